@@ -1,0 +1,25 @@
+// The command table: command name -> store operation, with every request checked in one place.
+#pragma once
+#include <map>
+#include <set>
+#include <optional>
+#include <string>
+
+#include "result.h"
+#include "store.h"
+
+namespace brassnote {
+
+// A request from the page: a command name and its named arguments. An argument that is
+// present but not text is recorded in `non_text_args` by the bridge (its value is dropped).
+struct Request {
+    std::string command;
+    std::map<std::string, std::string> args;
+    std::set<std::string> non_text_args;
+};
+
+// Checks the request (command known, required arguments present and text) and runs it.
+// Unknown commands and bad arguments are rejected without touching the store.
+Result dispatch(const Store& store, const Request& request);
+
+}  // namespace brassnote
