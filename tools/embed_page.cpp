@@ -81,7 +81,7 @@ static std::string replace_all(const std::string& text, const std::regex& patter
 
 static std::string expand_includes(const std::string& text, const fs::path& root, int depth) {
     if (depth > 8) throw std::runtime_error("includes nested too deeply");
-    static const std::regex include(R"(<!--\s*include\s+([^\s]+)\s*-->)");
+    static const std::regex include(R"re(<!--\s*include\s+([^\s]+)\s*-->)re");
     return replace_all(text, include, [&](const std::smatch& m) {
         return expand_includes(read_file(root / m[1].str()), root, depth + 1);
     });
@@ -91,12 +91,12 @@ static std::string assemble(const fs::path& index) {
     const fs::path root = index.parent_path();
     std::string html = expand_includes(read_file(index), root, 0);
 
-    static const std::regex style(R"(<link\s+rel="stylesheet"\s+href="([^"]+)"\s*/?>)");
+    static const std::regex style(R"re(<link\s+rel="stylesheet"\s+href="([^"]+)"\s*/?>)re");
     html = replace_all(html, style, [&](const std::smatch& m) {
         return "<style>\n" + read_file(root / m[1].str()) + "</style>";
     });
 
-    static const std::regex script(R"(<script\s+src="([^"]+)"\s*>\s*</script>)");
+    static const std::regex script(R"re(<script\s+src="([^"]+)"\s*>\s*</script>)re");
     html = replace_all(html, script, [&](const std::smatch& m) {
         std::string code = read_file(root / m[1].str());
         if (code.find("</script") != std::string::npos)
@@ -104,7 +104,7 @@ static std::string assemble(const fs::path& index) {
         return "<script>\n" + code + "</script>";
     });
 
-    static const std::regex image(R"(src="(images/[^"]+\.png)")");
+    static const std::regex image(R"re(src="(images/[^"]+\.png)")re");
     html = replace_all(html, image, [&](const std::smatch& m) {
         return "src=\"data:image/png;base64," + base64(read_file(root / m[1].str())) + "\"";
     });

@@ -1,0 +1,52 @@
+// The element builder: the short way to build views is the safe way. Values become text
+// nodes and properties, never markup.
+
+function appendChildren(node, children) {
+  for (var i = 0; i < children.length; i++) {
+    var child = children[i];
+    if (child == null || child === false) continue;
+    if (Array.isArray(child)) appendChildren(node, child);
+    else if (child instanceof Node) node.appendChild(child);
+    else node.appendChild(document.createTextNode(String(child)));
+  }
+}
+
+// el('div', { className: 'x', text: 'y', onclick: fn, dataset: {...}, attrs: {...}, style: {...} }, ...children)
+function el(tag, props) {
+  var node = document.createElement(tag);
+  if (props) {
+    for (var key in props) {
+      var value = props[key];
+      if (value == null) continue;
+      if (key === 'text') node.textContent = String(value);
+      else if (key === 'className') node.className = value;
+      else if (key === 'dataset') Object.assign(node.dataset, value);
+      else if (key === 'style') Object.assign(node.style, value);
+      else if (key === 'attrs') for (var a in value) node.setAttribute(a, String(value[a]));
+      else if (key.slice(0, 2) === 'on' && typeof value === 'function') node.addEventListener(key.slice(2), value);
+      else node[key] = value;
+    }
+  }
+  appendChildren(node, Array.prototype.slice.call(arguments, 2));
+  return node;
+}
+
+// Replaces a node's content at once (views render whole, off-document, then swap in).
+function replaceContent(node) {
+  var fragment = document.createDocumentFragment();
+  appendChildren(fragment, Array.prototype.slice.call(arguments, 1));
+  node.replaceChildren(fragment);
+}
+
+// Refills a <select> with (text, value) pairs, keeping the current choice when it is still offered.
+function fillSelect(select, options) {
+  var current = select.value;
+  var fragment = document.createDocumentFragment();
+  var found = false;
+  for (var i = 0; i < options.length; i++) {
+    fragment.appendChild(new Option(options[i][0], options[i][1]));
+    if (options[i][1] === current) found = true;
+  }
+  select.replaceChildren(fragment);
+  select.value = found ? current : '';
+}

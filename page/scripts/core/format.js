@@ -1,0 +1,69 @@
+// Number and date formatting, and the parsing of typed number fields. No DOM here: Node tests
+// load this file as it is.
+
+// A figure shown with n decimals: the exact stored value rounded as toFixed does.
+function formatFixed(value, decimals) {
+  return Number(value).toFixed(decimals);
+}
+
+// A number shown as stored: its shortest round-trip decimal form.
+function formatShortest(value) {
+  return String(value);
+}
+
+// A count with the user's locale digit grouping (1,234 in English).
+function formatCount(value) {
+  return Number(value).toLocaleString();
+}
+
+// US money with two decimals and digit grouping: "$1,299.99".
+function formatMoney(value) {
+  return '$' + Number(value).toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+}
+
+function pad2(n) {
+  return (n < 10 ? '0' : '') + n;
+}
+
+// Today's local calendar day as YYYY-MM-DD.
+function todayISO(now) {
+  var d = now || new Date();
+  return d.getFullYear() + '-' + pad2(d.getMonth() + 1) + '-' + pad2(d.getDate());
+}
+
+// A YYYY-MM-DD calendar day as a local Date (never through Date's own parser, which reads
+// the text as midnight UTC and shows the day before west of Greenwich). Null when malformed.
+function parseCalendarDate(text) {
+  var m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(String(text || ''));
+  if (!m) return null;
+  var d = new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]));
+  return isNaN(d.getTime()) ? null : d;
+}
+
+// A calendar day in the user's locale short date form; text that is not a date is shown as is.
+function formatCalendarDate(text) {
+  var d = parseCalendarDate(text);
+  return d ? d.toLocaleDateString() : String(text == null ? '' : text);
+}
+
+// Integer fields: the leading integer of the typed text, 0 when empty or not a number.
+function parseIntegerField(text) {
+  var n = parseInt(String(text == null ? '' : text), 10);
+  return isNaN(n) ? 0 : n;
+}
+
+// Decimal fields: the leading decimal number of the typed text, 0 when empty or not a number.
+function parseDecimalField(text) {
+  var n = parseFloat(String(text == null ? '' : text));
+  return isNaN(n) ? 0 : n;
+}
+
+// Text for markup written as a whole document (the print window): the one escaping helper.
+function escapeHtml(value) {
+  return String(value == null ? '' : value)
+    .replace(/&/g, '&amp;')
+    .replace(/</g, '&lt;')
+    .replace(/>/g, '&gt;')
+    .replace(/"/g, '&quot;')
+    .replace(/'/g, '&#39;');
+}

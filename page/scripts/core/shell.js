@@ -1,0 +1,151 @@
+// The page frame: tabs, dialogs, toasts, the dashboard, the shared selectors, the keyboard.
+
+var TOAST_LIFETIME_MS = 3000;
+
+function showToast(message, type) {
+  var kind = type || 'success';
+  var toast = el('div', { className: 'toast ' + kind, attrs: { role: 'status' } },
+    el('span', { className: 'toast-icon', text: kind === 'success' ? '✓' : '⚠' }),
+    el('span', { className: 'toast-message', text: message }));
+  document.getElementById('toastContainer').appendChild(toast);
+  setTimeout(function () { toast.remove(); }, TOAST_LIFETIME_MS);
+}
+
+function openModal(modalId) {
+  var modal = document.getElementById(modalId);
+  if (modal) modal.classList.add('active');
+}
+
+function closeModal(modalId) {
+  var modal = document.getElementById(modalId);
+  if (modal) modal.classList.remove('active');
+}
+
+// Closes one open dialog the way its own close button does: a dialog built when it was opened
+// (data-built) is removed; one that names its own close function (data-close) gets it called.
+function closeDialog(modal) {
+  if (modal.hasAttribute('data-built')) {
+    modal.remove();
+    return;
+  }
+  var closer = modal.getAttribute('data-close');
+  if (closer && typeof window[closer] === 'function') window[closer]();
+  else modal.classList.remove('active');
+}
+
+function switchTab(tabName, clickedTab) {
+  document.querySelectorAll('.nav-tab:not(.nav-tab-external)').forEach(function (tab) {
+    tab.classList.remove('active');
+  });
+  document.querySelectorAll('.content-panel').forEach(function (panel) {
+    panel.classList.remove('active');
+  });
+  if (clickedTab) clickedTab.classList.add('active');
+  var panel = document.getElementById(tabName);
+  if (panel) panel.classList.add('active');
+}
+
+function totalRoundsLogged() {
+  var total = 0;
+  appData.sessions.forEach(function (session) {
+    var n = parseInt(session.rounds, 10);
+    if (!isNaN(n)) total += n;
+  });
+  return total;
+}
+
+function updateStats() {
+  document.getElementById('statFirearms').textContent = String(appData.firearms.length);
+  document.getElementById('statLoads').textContent = String(appData.loads.length);
+  document.getElementById('statSessions').textContent = String(appData.sessions.length);
+  document.getElementById('statRounds').textContent = formatCount(totalRoundsLogged());
+}
+
+function firearmName(firearm) {
+  return firearm.make + ' ' + firearm.model + ' (' + firearm.caliber + ')';
+}
+
+function findFirearm(id) {
+  for (var i = 0; i < appData.firearms.length; i++) if (appData.firearms[i].id === id) return appData.firearms[i];
+  return null;
+}
+
+function findLoad(id) {
+  for (var i = 0; i < appData.loads.length; i++) if (appData.loads[i].id === id) return appData.loads[i];
+  return null;
+}
+
+function updateLoadFilterDropdown() {
+  var select = document.getElementById('loadFilterFirearm');
+  if (!select) return;
+  var options = [['All Firearms', '']];
+  appData.firearms.forEach(function (f) { options.push([firearmName(f), f.id]); });
+  fillSelect(select, options);
+}
+
+// The text that names a load in the ballistics selectors.
+function ballisticsLoadLabel(load) {
+  var text = load.caliber + ' - ' + load.bulletWeight + 'gr ' + load.bullet;
+  var firearm = findFirearm(load.firearmId);
+  if (firearm) text += ' (' + firearm.make + ' ' + firearm.model + ')';
+  return text;
+}
+
+function updateBallisticsLoadDropdown() {
+  var select = document.getElementById('ballisticsLoad');
+  if (!select) return;
+  var options = [['-- Select a load --', '']];
+  appData.loads.forEach(function (load) { options.push([ballisticsLoadLabel(load), load.id]); });
+  fillSelect(select, options);
+}
+
+function callIfPresent(name) {
+  if (typeof window[name] === 'function') window[name]();
+}
+
+// Brings every view up to date with appData. The firearm filter is rebuilt before the load
+// list because the load list reads it.
+function renderAll() {
+  ['renderFirearms', 'updateLoadFilterDropdown', 'renderLoads', 'renderSessions', 'renderAllInventory',
+    'renderAllAnalysis', 'updateBallisticsLoadDropdown', 'updateTrajectoryCompareDropdowns', 'updateStats']
+    .forEach(callIfPresent);
+}
+
+function openDocumentation() {
+  var url = BRASSNOTE_CONFIG.documentationUrl;
+  if (window.hostApi && typeof window.hostApi.openUrl === 'function') {
+    window.hostApi.openUrl(url).catch(function () { /* a browser that fails to open is not reported */ });
+  } else {
+    window.open(url, '_blank', 'noopener');
+  }
+}
+
+function showLoadFailure() {
+  var banner = document.getElementById('loadFailureBanner');
+  if (!banner) return;
+  if (loadFailure === null) {
+    banner.hidden = true;
+    banner.replaceChildren();
+    return;
+  }
+  replaceContent(banner,
+    el('strong', { text: 'Your data file could not be loaded: ' }), loadFailure,
+    el('br'),
+    'Nothing is saved until you restore a backup or delete all data in 📁 Data. Data Location: ',
+    el('code', { text: dataLocation }));
+  banner.hidden = false;
+}
+
+function handleKeydown(event) {
+  var viewer = document.getElementById('imageViewerModal');
+  if (viewer && viewer.classList.contains('active')) {
+    if (event.key === 'Escape') { callIfPresent('closeImageViewer'); event.preventDefault(); return; }
+    if (event.key === 'ArrowLeft') { if (typeof navigateImage === 'function') navigateImage(-1); event.preventDefault(); return; }
+    if (event.key === 'ArrowRight') { if (typeof navigateImage === 'function') navigateImage(1); event.preventDefault(); return; }
+  }
+  if (event.key === 'Escape') {
+    document.querySelectorAll('.modal.active').forEach(closeDialog);
+  }
+}
+
+document.addEventListener('keydown', handleKeydown);

@@ -1,0 +1,87 @@
+// Opens the built page in Debian's Chromium, in browser mode (no hostApi; local storage).
+const http = require('node:http');
+const fs = require('node:fs');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+
+const PAGE_PATH = process.env.BRASSNOTE_PAGE || path.join(__dirname, '../../build/page/index.html');
+
+const CHROMIUM_ARGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+// Serves the assembled page at /index.html and an empty page at /blank (to seed local storage
+// on the same origin before the app starts). Extra routes: { '/path': { type, body } }.
+function startServer(extraRoutes = {}) {
+  const html = fs.readFileSync(PAGE_PATH);
+  const server = http.createServer((req, res) => {
+    const url = req.url.split('?')[0];
+    if (url === '/' || url === '/index.html') {
+      res.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
+      res.end(html);
+    } else if (extraRoutes[url]) {
+      res.writeHead(200, { 'content-type': extraRoutes[url].type });
+      res.end(extraRoutes[url].body);
+    } else {
+      res.writeHead(200, { 'content-type': 'text/html' });
+      res.end('<!DOCTYPE html><title>blank</title>');
+    }
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({ server, origin: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((r) => server.close(r)) });
+    });
+  });
+}
+
+function launchBrowser() {
+  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_ARGS });
+}
+
+// One test environment: a server and a browser, shared by the tests of one file.
+async function setup(extraRoutes) {
+  const served = await startServer(extraRoutes);
+  const browser = await launchBrowser();
+  return {
+    origin: served.origin,
+    browser,
+    openApp: (options) => openApp(browser, served.origin, options),
+    async close() {
+      await browser.close();
+      await served.close();
+    },
+  };
+}
+
+// Opens the app in a fresh context. `data`: a document (object) or raw text stored under
+// brassnote_data before start; `waitFor`: text of a toast to wait for ("Data loaded" by default,
+// null for none). Returns { page, context, console, errors }.
+async function openApp(browser, origin, options = {}) {
+  const context = await browser.newContext({
+    locale: options.locale || 'en-US',
+    timezoneId: options.timezoneId || 'America/Denver',
+    viewport: options.viewport || { width: 1280, height: 900 },
+    acceptDownloads: true,
+  });
+  const page = await context.newPage();
+  const consoleMessages = [];
+  const errors = [];
+  page.on('console', (msg) => consoleMessages.push({ type: msg.type(), text: msg.text() }));
+  page.on('pageerror', (err) => errors.push(err));
+  page.on('dialog', (dialog) => (options.onDialog ? options.onDialog(dialog) : dialog.dismiss()));
+  if (options.data !== undefined) {
+    await page.goto(origin + '/blank');
+    const text = typeof options.data === 'string' ? options.data : JSON.stringify(options.data);
+    await page.evaluate((t) => localStorage.setItem('brassnote_data', t), text);
+  }
+  await page.goto(origin + '/index.html');
+  const waitFor = options.waitFor === undefined ? 'Data loaded' : options.waitFor;
+  if (waitFor) await page.locator('#toastContainer .toast', { hasText: waitFor }).first().waitFor();
+  return { page, context, console: consoleMessages, errors };
+}
+
+// The stored document as the page last saved it.
+async function storedDocument(page) {
+  return JSON.parse(await page.evaluate(() => localStorage.getItem('brassnote_data')));
+}
+
+module.exports = { setup, storedDocument, PAGE_PATH, CHROMIUM_ARGS };
