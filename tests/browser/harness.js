@@ -54,7 +54,7 @@ async function setup(extraRoutes) {
 
 // Opens the app in a fresh context. `data`: a document (object) or raw text stored under
 // brassnote_data before start; `waitFor`: text of a toast to wait for ("Data loaded" by default,
-// null for none). Returns { page, context, console, errors }.
+// null for none); `clock`: install Playwright's fake clock. Returns { page, context, console, errors }.
 async function openApp(browser, origin, options = {}) {
   const context = await browser.newContext({
     locale: options.locale || 'en-US',
@@ -68,6 +68,8 @@ async function openApp(browser, origin, options = {}) {
   page.on('console', (msg) => consoleMessages.push({ type: msg.type(), text: msg.text() }));
   page.on('pageerror', (err) => errors.push(err));
   page.on('dialog', (dialog) => (options.onDialog ? options.onDialog(dialog) : dialog.dismiss()));
+  // A fake clock lets tests move time on (toast lifetimes) without waiting.
+  if (options.clock) await page.clock.install();
   if (options.data !== undefined) {
     await page.goto(origin + '/blank');
     const text = typeof options.data === 'string' ? options.data : JSON.stringify(options.data);

@@ -1,0 +1,146 @@
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { setup, storedDocument } = require('./harness');
+
+let env;
+before(async () => { env = await setup(); });
+after(async () => { await env.close(); });
+
+const EMPTY = '{"firearms":[],"loads":[],"sessions":[],"inventory":{"powder":[],"primers":[],"bullets":[],"brass":[],' +
+  '"shellholders":[],"dies":[],"misc":[]},"analysis":{"ocwTests":[],"ladderTests":[],"groupTests":[],"sdTests":[],' +
+  '"tempTests":[]},"settings":{}}';
+
+async function counters(page) {
+  return page.evaluate(() => ['statFirearms', 'statLoads', 'statSessions', 'statRounds']
+    .map((id) => document.getElementById(id).textContent));
+}
+
+test('a first start shows the frame, zero counters, the browser data location and "Data loaded"', async () => {
+  const { page, context, console: log } = await env.openApp();
+  assert.equal(await page.title(), 'Brassnote - Professional Reloading Data Management');
+  assert.deepEqual(await counters(page), ['0', '0', '0', '0']);
+  assert.equal(await page.locator('#dataLocation').inputValue(), 'Browser LocalStorage');
+  assert.equal(await page.locator('.toast.success').first().textContent(), '✓Data loaded');
+  assert.ok(await page.locator('#appContainer.visible').isVisible());
+  assert.deepEqual(await page.locator('.nav-tab').allTextContents(),
+    ['Dashboard', 'Firearms', 'Load Data', 'Range Sessions', 'Analysis', 'Ballistics', 'Inventory', 'Docs ↗']);
+  assert.ok(log.some((m) => m.type === 'warning' && /browser mode/.test(m.text)));
+  // Nothing was saved just by starting.
+  assert.equal(await page.evaluate(() => localStorage.getItem('brassnote_data')), null);
+  await context.close();
+});
+
+test('the counters count records and group the rounds logged', async () => {
+  const doc = JSON.parse(EMPTY);
+  doc.firearms = [{ id: '1' }, { id: '2' }];
+  doc.loads = [{ id: '3' }];
+  doc.sessions = [{ id: '4', rounds: 1200 }, { id: '5', rounds: '34' }, { id: '6', rounds: 'lots' }, { id: '7' }];
+  const { page, context } = await env.openApp({ data: doc });
+  assert.deepEqual(await counters(page), ['2', '1', '4', '1,234']);
+  await context.close();
+});
+
+test('switching tabs shows exactly one panel; the Docs tab opens the manual and keeps the active tab', async () => {
+  const { page, context } = await env.openApp();
+  await page.evaluate(() => { window.opened = []; window.open = (url) => { window.opened.push(url); return null; }; });
+  for (const [label, id] of [['Firearms', 'firearms'], ['Inventory', 'inventory'], ['Dashboard', 'dashboard']]) {
+    await page.locator('.nav-tab', { hasText: label }).click();
+    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('.content-panel.active')].map((p) => p.id)), [id]);
+    assert.deepEqual(await page.locator('.nav-tab.active').allTextContents(), [label]);
+  }
+  await page.locator('.nav-tab', { hasText: 'Docs' }).click();
+  assert.deepEqual(await page.locator('.nav-tab.active').allTextContents(), ['Dashboard']);
+  assert.equal((await page.evaluate(() => window.opened)).length, 1);
+  await context.close();
+});
+
+test('Escape closes every open dialog at once, each its own way', async () => {
+  const { page, context } = await env.openApp();
+  const state = await page.evaluate(() => {
+    const make = (id, attrs) => {
+      const m = el('div', { className: 'modal', id, attrs }, el('div', { className: 'modal-content' }));
+      document.body.appendChild(m);
+      return m;
+    };
+    make('first', {}); make('second', {}); make('built', { 'data-built': '' });
+    window.customClosed = 0;
+    window.closeCustom = () => { window.customClosed++; closeModal('custom'); };
+    make('custom', { 'data-close': 'closeCustom' });
+    ['first', 'second', 'built', 'custom'].forEach(openModal);
+    return document.querySelectorAll('.modal.active').length;
+  });
+  assert.equal(state, 4);
+  await page.keyboard.press('Escape');
+  assert.deepEqual(await page.evaluate(() => [document.querySelectorAll('.modal.active').length,
+    !!document.getElementById('built'), window.customClosed]), [0, false, 1]);
+  // Arrow keys with no viewer open change nothing.
+  await page.keyboard.press('ArrowRight');
+  assert.deepEqual(await page.evaluate(() => document.querySelectorAll('.modal.active').length), 0);
+  await context.close();
+});
+
+test('toasts stack newest at the bottom and each leaves 3000 ms after it appeared', async () => {
+  const { page, context } = await env.openApp({ clock: true });
+  await page.clock.runFor(3000); // "Data loaded" goes
+  await page.evaluate(() => {
+    showToast('one');
+    showToast('two <b>bold</b>', 'error');
+    showToast('three', 'info');
+  });
+  await page.clock.runFor(1000);
+  await page.evaluate(() => { showToast('four'); showToast('five', 'error'); });
+  const toasts = () => page.locator('#toastContainer .toast').evaluateAll((ts) => ts.map((t) => [t.className, t.textContent]));
+  assert.deepEqual(await toasts(), [
+    ['toast success', '✓one'], ['toast error', '⚠two <b>bold</b>'], ['toast info', '⚠three'],
+    ['toast success', '✓four'], ['toast error', '⚠five']]);
+  assert.equal(await page.locator('#toastContainer b').count(), 0);
+  await page.clock.runFor(2000);
+  assert.deepEqual((await toasts()).map((t) => t[1]), ['✓four', '⚠five']);
+  await page.clock.runFor(1000);
+  assert.deepEqual(await toasts(), []);
+  await context.close();
+});
+
+test('saved data survives a reload; unknown keys and settings are carried unchanged', async () => {
+  const doc = { firearms: [{ id: '1', make: 'A', extra: { keep: true } }], custom: [1, 2], settings: { theme: 'x' } };
+  const { page, context } = await env.openApp({ data: doc });
+  await page.evaluate(async () => { appData.loads.push({ id: '9', caliber: '6.5' }); await saveData(); });
+  const stored = await storedDocument(page);
+  assert.deepEqual(Object.keys(stored), ['firearms', 'loads', 'sessions', 'inventory', 'analysis', 'settings', 'custom']);
+  assert.deepEqual(stored.analysis, { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: [] });
+  assert.deepEqual(Object.keys(stored.inventory), ['powder', 'primers', 'bullets', 'brass', 'shellholders', 'dies', 'misc']);
+  assert.deepEqual(stored.settings, { theme: 'x' });
+  assert.deepEqual(stored.firearms[0].extra, { keep: true });
+  await page.reload();
+  await page.locator('.toast', { hasText: 'Data loaded' }).waitFor();
+  assert.deepEqual(await counters(page), ['1', '1', '0', '0']);
+  await context.close();
+});
+
+test('a document that cannot be used is reported, rendered from nothing and never saved over', async () => {
+  for (const text of ['{"firearms": [', '[1,2]', '{"firearms": {}}']) {
+    const { page, context, console: log } = await env.openApp({ data: text, waitFor: 'Failed to load data' });
+    assert.ok(log.some((m) => m.type === 'error' && m.text.startsWith('Failed to load data:')), text);
+    assert.equal(await page.locator('.toast', { hasText: 'Data loaded' }).count(), 0);
+    assert.ok(await page.locator('#loadFailureBanner').isVisible());
+    assert.match(await page.locator('#loadFailureBanner').textContent(), /Browser LocalStorage/);
+    await page.evaluate(async () => { appData.firearms.push({ id: '1' }); await saveData(); });
+    assert.equal(await page.evaluate(() => localStorage.getItem('brassnote_data')), text, 'the stored text is untouched');
+    assert.equal(await page.locator('.toast.error', { hasText: 'Not saved' }).count(), 1);
+    await context.close();
+  }
+});
+
+test('a refused save shows the error toast and keeps the change in memory', async () => {
+  const { page, context } = await env.openApp();
+  await page.evaluate(async () => {
+    Storage.prototype.setItem = () => { throw new Error('disk full'); };
+    appData.firearms.push({ id: '1' });
+    await saveData();
+    showToast('Firearm added');
+  });
+  assert.deepEqual(await page.locator('.toast').allTextContents(),
+    ['✓Data loaded', '⚠Failed to save data: disk full', '✓Firearm added']);
+  assert.equal(await page.evaluate(() => appData.firearms.length), 1);
+  await context.close();
+});

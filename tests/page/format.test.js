@@ -1,0 +1,39 @@
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const { loadScripts } = require('./load-scripts');
+
+const f = loadScripts('core/format.js');
+
+test('typed number fields keep the leading number or fall back to 0', () => {
+  const cases = [
+    ['', 0, 0], ['175', 175, 175], ['175.0', 175, 175], ['42.50', 42, 42.5], ['  12abc', 12, 12],
+    ['abc', 0, 0], ['-3.5', -3, -3.5], [null, 0, 0], ['.308', 0, 0.308],
+  ];
+  for (const [text, integer, decimal] of cases) {
+    assert.equal(f.parseIntegerField(text), integer, `integer of ${text}`);
+    assert.equal(f.parseDecimalField(text), decimal, `decimal of ${text}`);
+  }
+});
+
+test('figures are shown as toFixed rounds the exact value, money in US form', () => {
+  assert.equal(f.formatFixed(1.005, 2), '1.00'); // 1.005 is stored just below 1.005
+  assert.equal(f.formatFixed(2.5, 0), '3');
+  assert.equal(f.formatShortest(175.0), '175');
+  assert.equal(f.formatMoney(1299.99), '$1,299.99');
+  assert.equal(f.formatMoney(0), '$0.00');
+  assert.equal(f.formatMoney(5.5), '$5.50');
+});
+
+test('calendar days are read as local days, never shifted by the time zone', () => {
+  const d = f.parseCalendarDate('2025-03-01');
+  assert.deepEqual([d.getFullYear(), d.getMonth(), d.getDate()], [2025, 2, 1]);
+  assert.equal(f.parseCalendarDate('2025-3-1'), null);
+  assert.equal(f.parseCalendarDate(''), null);
+  assert.equal(f.todayISO(new Date(2026, 0, 5, 23, 59)), '2026-01-05');
+  assert.equal(f.formatCalendarDate('not a date'), 'not a date');
+});
+
+test('text for the print document is escaped', () => {
+  assert.equal(f.escapeHtml(`<img src=x onerror="a('b')">&`), '&lt;img src=x onerror=&quot;a(&#39;b&#39;)&quot;&gt;&amp;');
+  assert.equal(f.escapeHtml(null), '');
+});
