@@ -1,0 +1,102 @@
+// Drag model and atmosphere shared by every trajectory solver: drag coefficient by Mach number,
+// speed of sound, air density ratio and the drag deceleration. No DOM: Node tests load this file.
+// Needs drag-tables.js.
+
+// Reference constant of the drag formula: 2 x 0.03108 slug / (0.00238 slug/ft^3 x 0.00545 ft^2)
+// for the 1 lb, 1 in standard projectile, rounded to 4790.
+var RETARDATION_CONSTANT = 4790;
+var GRAVITY_FPS2 = 32.174;
+var STANDARD_TEMPERATURE_F = 59;
+var STANDARD_PRESSURE_INHG = 29.92;
+var ABSOLUTE_ZERO_F = -459.67;
+
+// A drag table unpacked into flat arrays for the solvers' inner loops, with the bracket found by
+// the previous lookup: consecutive integration steps change the Mach number very little, so the
+// same bracket (or its neighbour) is nearly always the answer.
+function makeDragCurve(table) {
+  var n = table.length;
+  var machs = new Float64Array(n);
+  var cds = new Float64Array(n);
+  for (var i = 0; i < n; i++) {
+    machs[i] = table[i].mach;
+    cds[i] = table[i].cd;
+  }
+  return { machs: machs, cds: cds, last: n - 1, hint: 0 };
+}
+
+var G1_DRAG_CURVE = makeDragCurve(G1_DRAG_TABLE);
+var G7_DRAG_CURVE = makeDragCurve(G7_DRAG_TABLE);
+
+// Exactly "G7" selects the G7 function; anything else, lower-case "g7" and empty included, G1.
+function dragCurveFor(bcType) {
+  return bcType === 'G7' ? G7_DRAG_CURVE : G1_DRAG_CURVE;
+}
+
+// Linear interpolation in the first pair of neighbours i, i+1 with mach(i) <= mach <= mach(i+1),
+// that is the pair with mach(i) < mach <= mach(i+1) once mach is above the first entry. The
+// remembered bracket is tried first, then a binary search finds that same pair; both give the
+// result a scan from the start would give, to the last bit.
+function dragCoefficientOf(curve, mach) {
+  var machs = curve.machs;
+  var cds = curve.cds;
+  if (mach <= machs[0]) return cds[0];
+  if (mach >= machs[curve.last]) return cds[curve.last];
+  if (mach !== mach) return cds[0]; // not a number: no bracket exists
+  var i = curve.hint;
+  if (!(machs[i] < mach && mach <= machs[i + 1])) {
+    if (i + 1 < curve.last && machs[i + 1] < mach && mach <= machs[i + 2]) {
+      i = i + 1;
+    } else if (i > 0 && machs[i - 1] < mach && mach <= machs[i]) {
+      i = i - 1;
+    } else {
+      // Smallest i with mach <= machs[i + 1]; machs[0] < mach <= machs[last] holds here.
+      var lo = 0;
+      var hi = curve.last - 1;
+      while (lo < hi) {
+        var mid = (lo + hi) >> 1;
+        if (mach <= machs[mid + 1]) hi = mid;
+        else lo = mid + 1;
+      }
+      i = lo;
+    }
+    curve.hint = i;
+  }
+  var f = (mach - machs[i]) / (machs[i + 1] - machs[i]);
+  return cds[i] + f * (cds[i + 1] - cds[i]);
+}
+
+function getDragCoefficient(mach, bcType) {
+  return dragCoefficientOf(dragCurveFor(bcType), mach);
+}
+
+// Speed of sound in fps at an air temperature in degrees Fahrenheit.
+function getSpeedOfSound(tempF) {
+  var tempC = (tempF - 32) * 5 / 9;
+  var kelvin = tempC + 273.15;
+  var metresPerSecond = 20.05 * Math.sqrt(kelvin);
+  return metresPerSecond * 3.28084;
+}
+
+// Air density relative to the standard atmosphere (59 F, 29.92 inHg, dry). The pressure is the
+// station pressure read at the firing point, which already reflects the altitude, so the
+// altitude argument is accepted and has no effect.
+function getAirDensityRatio(altitude, tempF, pressureInHg, humidity) {
+  var rankine = tempF + 459.67;
+  var pressure = pressureInHg;
+  var saturation = 0.0004231 * Math.pow(10, 7.5 * (tempF - 32) / (237.7 + (tempF - 32) / 1.8));
+  var vapour = (humidity / 100) * saturation;
+  var dryPressure = pressure - 0.3783 * vapour;
+  return (dryPressure / STANDARD_PRESSURE_INHG) * (518.67 / rankine);
+}
+
+// Drag deceleration in ft/s^2, acting against the velocity. The solvers use this same formula,
+// in this same order of operations, at every integration step.
+function getRetardation(velocity, bc, bcType, speedOfSound, densityRatio) {
+  var cd = getDragCoefficient(velocity / speedOfSound, bcType);
+  return cd * (velocity * velocity) / (bc * RETARDATION_CONSTANT) * densityRatio;
+}
+
+// True for a temperature the atmosphere formulas can use (above absolute zero).
+function isValidTemperature(tempF) {
+  return typeof tempF === 'number' && tempF > ABSOLUTE_ZERO_F;
+}

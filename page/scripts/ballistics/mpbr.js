@@ -1,0 +1,127 @@
+// Maximum point-blank range: the zero range whose trajectory stays within half the vital zone of
+// the line of sight for the longest distance. Standard density, no wind; the temperature enters
+// through the speed of sound only. No DOM: Node tests load it. Needs drag-tables.js, drag-model.js.
+
+var MPBR_TIME_STEP = 0.0005;
+var MPBR_MAX_TIME = 5;
+var MPBR_ZERO_HALVINGS = 25;
+var MPBR_MAX_ANGLE = 0.05;
+var MPBR_MIN_VELOCITY = 500;
+
+// Height (ft) when a flight at angle theta first reaches 3 x zeroRange feet (or its time runs
+// out). Semi-implicit Euler: velocities first, then positions with the new velocities.
+function mpbrZeroingHeight(p, zeroRange, theta, stats) {
+  var curve = dragCurveFor(p.bcType);
+  var a = p.speedOfSound;
+  var k = p.bc * RETARDATION_CONSTANT;
+  var dt = MPBR_TIME_STEP;
+  var g = GRAVITY_FPS2;
+  var limit = 3 * zeroRange;
+  var x = 0;
+  var y = -p.sightHeight / 12;
+  var vx = p.velocity * Math.cos(theta);
+  var vy = p.velocity * Math.sin(theta);
+  var t = 0;
+  var steps = 0;
+  while (x < limit && t < MPBR_MAX_TIME) {
+    var v = Math.sqrt(vx * vx + vy * vy);
+    var d = dragCoefficientOf(curve, v / a) * (v * v) / k;
+    vx -= d * vx / v * dt;
+    vy -= (d * vy / v + g) * dt;
+    x += vx * dt;
+    y += vy * dt;
+    t += dt;
+    steps++;
+  }
+  stats.steps += steps;
+  return y;
+}
+
+function mpbrZeroAngle(p, zeroRange, stats) {
+  var low = 0;
+  var high = MPBR_MAX_ANGLE;
+  for (var i = 0; i < MPBR_ZERO_HALVINGS; i++) {
+    var mid = (low + high) / 2;
+    if (mpbrZeroingHeight(p, zeroRange, mid, stats) > 0) high = mid;
+    else low = mid;
+  }
+  return (low + high) / 2;
+}
+
+// One candidate zero range: { zeroRange, zeroAngle, maxRise (in), nearZero, farZero, mpbr (yd) }.
+// The flight runs to its end (5 s or 500 fps downrange) even after the bullet leaves the zone.
+function evaluateMPBRZero(p, zeroRange, stats) {
+  var theta = mpbrZeroAngle(p, zeroRange, stats);
+  var curve = dragCurveFor(p.bcType);
+  var a = p.speedOfSound;
+  var k = p.bc * RETARDATION_CONSTANT;
+  var dt = MPBR_TIME_STEP;
+  var g = GRAVITY_FPS2;
+  var half = p.halfVital;
+  var x = 0;
+  var y = -p.sightHeight / 12;
+  var vx = p.velocity * Math.cos(theta);
+  var vy = p.velocity * Math.sin(theta);
+  var t = 0;
+  var steps = 0;
+  var maxRise = -p.sightHeight;
+  var nearZero = 0;
+  var nearFound = false;
+  var farZero = 0;
+  var mpbr = 0;
+  var previous = y;
+  while (t < MPBR_MAX_TIME && vx > MPBR_MIN_VELOCITY) {
+    var v = Math.sqrt(vx * vx + vy * vy);
+    var d = dragCoefficientOf(curve, v / a) * (v * v) / k;
+    vx -= d * vx / v * dt;
+    vy -= (d * vy / v + g) * dt;
+    x += vx * dt;
+    y += vy * dt;
+    t += dt;
+    steps++;
+    var r = x / 3;
+    var height = 12 * y;
+    if (height > maxRise) maxRise = height;
+    if (!nearFound && previous < 0 && height >= 0) {
+      nearZero = r;
+      nearFound = true;
+    }
+    if (nearFound && previous > 0 && height <= 0) farZero = r;
+    if (height < -half && mpbr === 0) mpbr = r;
+    previous = y;
+  }
+  stats.steps += steps;
+  return { zeroRange: zeroRange, zeroAngle: theta, maxRise: maxRise, nearZero: nearZero, farZero: farZero, mpbr: mpbr };
+}
+
+// Coarse search over zero ranges 50 to 400 yd in 5-yd steps, then 1-yd steps from 5 yd below
+// the best zero to 5 yd above the best zero, the upper end following each improvement. A
+// candidate counts when it never rises above half the zone and beats the best MPBR so far; ties
+// keep the shorter zero.
+// input: { velocity, bc, bcType, sightHeight, temperature, vitalZone }.
+// Returns { best: candidate or null, steps }.
+function searchMPBR(input) {
+  var p = {
+    velocity: input.velocity,
+    bc: input.bc,
+    bcType: input.bcType || 'G1',
+    sightHeight: input.sightHeight,
+    halfVital: input.vitalZone / 2,
+    speedOfSound: getSpeedOfSound(input.temperature),
+  };
+  var stats = { steps: 0 };
+  var best = null;
+  var bestMPBR = 0;
+  function consider(zeroRange) {
+    var result = evaluateMPBRZero(p, zeroRange, stats);
+    if (result.maxRise <= p.halfVital && result.mpbr > bestMPBR) {
+      best = result;
+      bestMPBR = result.mpbr;
+    }
+  }
+  for (var zero = 50; zero <= 400; zero += 5) consider(zero);
+  if (best) {
+    for (var fine = best.zeroRange - 5; fine <= best.zeroRange + 5; fine++) consider(fine);
+  }
+  return { best: best, steps: stats.steps };
+}

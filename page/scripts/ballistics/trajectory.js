@@ -1,0 +1,164 @@
+// The trajectory calculator's solver: the zero angle for the chosen zero range, then the full
+// flight with crosswind, recorded as table rows at each range mark. No DOM: Node tests load it.
+// Needs drag-tables.js and drag-model.js.
+//
+// Frame: x downrange (ft), y height relative to the horizontal line of sight (ft, up positive),
+// z lateral (ft). The bore starts sight height below the line of sight.
+
+var TRAJECTORY_TIME_STEP = 0.0005;
+var TRAJECTORY_MAX_TIME = 10;
+var TRAJECTORY_ZERO_HALVINGS = 30;
+var TRAJECTORY_MAX_ANGLE = 0.1;
+var FPS_PER_MPH = 1.467;
+var ENERGY_DIVISOR = 450437;
+var DEFAULT_BULLET_WEIGHT = 150;
+
+// Height (ft) at the first step of a flight at launch angle theta that reaches or passes the zero
+// range, integrated with Heun's method. The head-wind component enters here only, as a small extra
+// deceleration. stats.steps counts integration steps.
+function zeroingFlightHeight(p, theta, stats) {
+  var curve = dragCurveFor(p.bcType);
+  var a = p.speedOfSound;
+  var k = p.bc * RETARDATION_CONSTANT;
+  var rho = p.densityRatio;
+  var headDrag = 0.001 * p.headWind;
+  var dt = TRAJECTORY_TIME_STEP;
+  var g = GRAVITY_FPS2;
+  var limit = 3 * p.zeroRange;
+  var x = 0;
+  var y = -p.sightHeight / 12;
+  var vx = p.velocity * Math.cos(theta);
+  var vy = p.velocity * Math.sin(theta);
+  var t = 0;
+  var steps = 0;
+  while (x < limit && t < TRAJECTORY_MAX_TIME && vy > -2000) {
+    var v = Math.sqrt(vx * vx + vy * vy);
+    var d = dragCoefficientOf(curve, v / a) * (v * v) / k * rho;
+    var ax = -d * vx / v - headDrag;
+    var ay = -d * vy / v - g;
+    var pvx = vx + ax * dt;
+    var pvy = vy + ay * dt;
+    var pv = Math.sqrt(pvx * pvx + pvy * pvy);
+    var pd = dragCoefficientOf(curve, pv / a) * (pv * pv) / k * rho;
+    var pax = -pd * pvx / pv - headDrag;
+    var pay = -pd * pvy / pv - g;
+    var mx = (ax + pax) / 2;
+    var my = (ay + pay) / 2;
+    x += vx * dt + 0.5 * mx * dt * dt;
+    y += vy * dt + 0.5 * my * dt * dt;
+    vx += mx * dt;
+    vy += my * dt;
+    t += dt;
+    steps++;
+  }
+  stats.steps += steps;
+  return y;
+}
+
+// Bisection on the launch angle between 0 and 0.1 rad: above the line of sight at the zero range
+// means the angle is too high.
+function trajectoryZeroAngle(p, stats) {
+  var low = 0;
+  var high = TRAJECTORY_MAX_ANGLE;
+  for (var i = 0; i < TRAJECTORY_ZERO_HALVINGS; i++) {
+    var mid = (low + high) / 2;
+    if (zeroingFlightHeight(p, mid, stats) > 0) high = mid;
+    else low = mid;
+  }
+  return (low + high) / 2;
+}
+
+// One table row from the state at a range mark. Angles are 0 at the muzzle.
+function trajectoryRow(range, y, z, speed, t, bulletWeight) {
+  var dropIn = 12 * y;
+  var windIn = 12 * z;
+  return {
+    range: range,
+    dropIn: dropIn,
+    dropMOA: range > 0 ? dropIn / range * 100 / 1.047 : 0,
+    dropMIL: range > 0 ? dropIn / range * 100 / 3.6 : 0,
+    windIn: windIn,
+    windMOA: range > 0 ? windIn / range * 100 / 1.047 : 0,
+    windMIL: range > 0 ? windIn / range * 100 / 3.6 : 0,
+    velocity: Math.round(speed),
+    energy: Math.round(bulletWeight * speed * speed / ENERGY_DIVISOR),
+    time: t,
+  };
+}
+
+// Full flight at the zero angle (explicit Euler, crosswind drives the lateral velocity towards a
+// tenth of the wind speed). A row is taken from the first state at or beyond each range mark.
+function trajectoryRows(p, theta, stats) {
+  var curve = dragCurveFor(p.bcType);
+  var a = p.speedOfSound;
+  var k = p.bc * RETARDATION_CONSTANT;
+  var rho = p.densityRatio;
+  var windPush = 0.1 * p.crossWind;
+  var dt = TRAJECTORY_TIME_STEP;
+  var g = GRAVITY_FPS2;
+  var maxRange = p.maxRange;
+  var increment = p.increment;
+  var limit = (maxRange + increment) * 3;
+  var rows = [];
+  var next = 0;
+  var x = 0;
+  var y = -p.sightHeight / 12;
+  var z = 0;
+  var vx = p.velocity * Math.cos(theta);
+  var vy = p.velocity * Math.sin(theta);
+  var vz = 0;
+  var t = 0;
+  var steps = 0;
+  while (x <= limit && t < TRAJECTORY_MAX_TIME) {
+    if (x / 3 >= next && next <= maxRange) {
+      rows.push(trajectoryRow(next, y, z, Math.sqrt(vx * vx + vy * vy), t, p.bulletWeight));
+      next += increment;
+      if (next > maxRange) break;
+    }
+    var v = Math.sqrt(vx * vx + vy * vy + vz * vz);
+    var cd = dragCoefficientOf(curve, v / a);
+    var d = cd * (v * v) / k * rho;
+    var lag = cd * v / k * rho;
+    var ax = -d * vx / v;
+    var ay = -d * vy / v - g;
+    var az = -d * vz / v + windPush * lag;
+    x += vx * dt;
+    y += vy * dt;
+    z += vz * dt;
+    vx += ax * dt;
+    vy += ay * dt;
+    vz += az * dt;
+    t += dt;
+    steps++;
+    if (vx < 100 || vy < -2000) break;
+  }
+  stats.steps += steps;
+  return rows;
+}
+
+// The whole calculation for one load under the given settings.
+// load: { velocity (fps), bc, bcType, bulletWeight }; settings: { zeroRange, sightHeight,
+// temperature, pressure, humidity, altitude, windSpeed, windAngle, maxRange, increment }.
+// Returns { bcType, zeroAngle, rows, steps }.
+function solveTrajectory(load, settings) {
+  var bcType = load.bcType || 'G1';
+  var angle = settings.windAngle * Math.PI / 180;
+  var p = {
+    velocity: load.velocity,
+    bc: load.bc,
+    bcType: bcType,
+    bulletWeight: load.bulletWeight || DEFAULT_BULLET_WEIGHT,
+    zeroRange: settings.zeroRange,
+    sightHeight: settings.sightHeight,
+    maxRange: settings.maxRange,
+    increment: settings.increment,
+    speedOfSound: getSpeedOfSound(settings.temperature),
+    densityRatio: getAirDensityRatio(settings.altitude, settings.temperature, settings.pressure, settings.humidity),
+    crossWind: settings.windSpeed * Math.sin(angle) * FPS_PER_MPH,
+    headWind: settings.windSpeed * Math.cos(angle) * FPS_PER_MPH,
+  };
+  var stats = { steps: 0 };
+  var zeroAngle = trajectoryZeroAngle(p, stats);
+  var rows = trajectoryRows(p, zeroAngle, stats);
+  return { bcType: bcType, zeroAngle: zeroAngle, rows: rows, steps: stats.steps };
+}
