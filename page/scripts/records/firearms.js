@@ -1,0 +1,131 @@
+// Firearms: the list, the dialog, save and delete.
+
+function firearmPriceText(price) {
+  var text = recordText(price);
+  if (text.trim() === '') return '-';
+  var value = Number(text);
+  return isFinite(value) ? formatMoney(value) : text;
+}
+
+function firearmCard(firearm) {
+  var id = firearm.id;
+  var rounds = recordText(firearm.roundCount);
+  return dataCard(
+    recordText(firearm.make) + ' ' + recordText(firearm.model),
+    recordText(firearm.caliber),
+    [
+      ['Barrel', textOrDash(firearm.barrelLength)],
+      ['Twist', textOrDash(firearm.twistRate)],
+      ['Rounds', rounds === '' ? '0' : rounds],
+      ['Price', firearmPriceText(firearm.purchasePrice)],
+    ],
+    cardGallery('firearm', firearm),
+    [
+      withTitle(smallButton('View Loads', 'btn-primary', function () { viewLoadsForFirearm(id); }),
+        'View load recipes for this firearm'),
+      smallButton('Edit', 'btn-secondary', function () { editFirearm(id); }),
+      smallButton('Delete', 'btn-danger', function () { deleteFirearm(id); }),
+    ]);
+}
+
+function renderFirearms() {
+  var grid = document.getElementById('firearmsGrid');
+  if (!grid) return;
+  if (appData.firearms.length === 0) {
+    replaceContent(grid, emptyState('🎯', 'No Firearms Yet', 'Add your first firearm to get started.'));
+    return;
+  }
+  replaceContent(grid, appData.firearms.map(firearmCard));
+}
+
+function showFirearmPhotos(images) {
+  tempFirearmImages = images;
+  callIfDefined('renderFirearmImagePreview');
+}
+
+function showAddFirearmModal() {
+  document.getElementById('firearmModalTitle').textContent = 'Add Firearm';
+  document.getElementById('addFirearmForm').reset();
+  setFieldValue('firearmId', '');
+  setFieldValue('firearmRounds', 0);
+  showFirearmPhotos([]);
+  openModal('addFirearmModal');
+}
+
+function editFirearm(id) {
+  var firearm = findFirearm(id);
+  if (!firearm) return;
+  document.getElementById('firearmModalTitle').textContent = 'Edit Firearm';
+  document.getElementById('addFirearmForm').reset();
+  setFieldValue('firearmId', firearm.id);
+  setFieldValue('firearmMake', firearm.make);
+  setFieldValue('firearmModel', firearm.model);
+  setFieldValue('firearmCaliber', firearm.caliber);
+  setFieldValue('firearmBarrel', firearm.barrelLength);
+  setFieldValue('firearmTwist', firearm.twistRate);
+  setFieldValue('firearmSerial', firearm.serialNumber);
+  setFieldValue('firearmRounds', firearm.roundCount == null || firearm.roundCount === '' ? 0 : firearm.roundCount);
+  setFieldValue('firearmPrice', firearm.purchasePrice);
+  setFieldValue('firearmNotes', firearm.notes);
+  showFirearmPhotos(photoList(firearm.images));
+  openModal('addFirearmModal');
+}
+
+function firearmFromDialog() {
+  var id = fieldValue('firearmId');
+  return {
+    id: id || newId(),
+    make: fieldValue('firearmMake'),
+    model: fieldValue('firearmModel'),
+    caliber: fieldValue('firearmCaliber'),
+    barrelLength: fieldValue('firearmBarrel'),
+    twistRate: fieldValue('firearmTwist'),
+    serialNumber: fieldValue('firearmSerial'),
+    roundCount: parseIntegerField(fieldValue('firearmRounds')),
+    purchasePrice: fieldValue('firearmPrice'),
+    images: photoList(tempFirearmImages),
+    notes: fieldValue('firearmNotes'),
+  };
+}
+
+// Views that show firearm names: the firearm list, the load filter with the load list that reads
+// it, the session cards, the load selectors and the dashboard.
+function refreshAfterFirearmChange() {
+  renderFirearms();
+  updateLoadFilterDropdown();
+  callIfDefined('renderLoads');
+  callIfDefined('renderSessions');
+  updateBallisticsLoadDropdown();
+  callIfDefined('updateTrajectoryCompareDropdowns');
+  callIfDefined('updateComparisonDropdowns');
+  updateStats();
+}
+
+async function saveFirearm(event) {
+  if (event) event.preventDefault();
+  var editing = fieldValue('firearmId') !== '';
+  var firearm = firearmFromDialog();
+  storeRecord(appData.firearms, firearm, editing);
+  await saveData();
+  refreshAfterFirearmChange();
+  closeModal('addFirearmModal');
+  showToast(editing ? 'Firearm updated' : 'Firearm added');
+}
+
+async function deleteFirearm(id) {
+  if (!confirm('Delete this firearm?')) return;
+  var index = indexOfId(appData.firearms, id);
+  if (index < 0) return;
+  appData.firearms.splice(index, 1);
+  await saveData();
+  refreshAfterFirearmChange();
+  showToast('Firearm deleted');
+}
+
+function viewLoadsForFirearm(firearmId) {
+  var tab = document.querySelector('.nav-tab[onclick*="\'loads\'"]');
+  switchTab('loads', tab);
+  var filter = document.getElementById('loadFilterFirearm');
+  if (filter) filter.value = recordText(firearmId);
+  renderLoads();
+}

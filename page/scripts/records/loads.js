@@ -1,0 +1,157 @@
+// Load recipes: the filtered list, the dialog with its caliber auto-fill, save and delete.
+
+function loadBcText(load) {
+  var bc = recordText(load.bc);
+  if (bc === '' || Number(bc) === 0) return '-';
+  return bc + ' ' + (recordText(load.bcType) || 'G1');
+}
+
+function loadCard(load, firearmsById) {
+  var id = load.id;
+  var firearm = firearmsById.get(load.firearmId);
+  var weight = recordText(load.bulletWeight);
+  if (weight !== '' && Number(weight) === 0) weight = '';
+  var subtitle = (firearm ? recordText(firearm.make) + ' ' + recordText(firearm.model) : 'No firearm') +
+    ' • ' + weight + 'gr ' + recordText(load.bullet);
+  return dataCard(
+    recordText(load.caliber),
+    subtitle,
+    [
+      ['Powder', recordText(load.powder) + ' ' + recordText(load.charge) + 'gr'],
+      ['Velocity', textOrDash(load.velocity) + ' fps'],
+      ['BC', loadBcText(load)],
+      ['OAL', textOrDash(load.oal)],
+    ],
+    cardGallery('load', load),
+    [
+      smallButton('Edit', 'btn-secondary', function () { editLoad(id); }),
+      withTitle(smallButton('🏷️', 'btn-secondary', function () { callIfDefined('printLoadLabelDirect', id); }),
+        'Print Labels'),
+      smallButton('Delete', 'btn-danger', function () { deleteLoad(id); }),
+    ]);
+}
+
+function renderLoads() {
+  var grid = document.getElementById('loadsGrid');
+  if (!grid) return;
+  var filterSelect = document.getElementById('loadFilterFirearm');
+  var filter = filterSelect ? filterSelect.value : '';
+  var loads = filter ? appData.loads.filter(function (l) { return l.firearmId === filter; }) : appData.loads;
+  if (loads.length === 0) {
+    replaceContent(grid, emptyState('📊', 'No Load Recipes',
+      filter ? 'No load recipes for this firearm.' : 'Add your first load recipe to start tracking.'));
+    return;
+  }
+  var firearmsById = recordsById(appData.firearms);
+  replaceContent(grid, loads.map(function (load) { return loadCard(load, firearmsById); }));
+}
+
+function showLoadPhotos(images) {
+  tempLoadImages = images;
+  callIfDefined('renderLoadImagePreview');
+}
+
+function showAddLoadModal() {
+  document.getElementById('loadModalTitle').textContent = 'Add Load Recipe';
+  document.getElementById('addLoadForm').reset();
+  setFieldValue('loadId', '');
+  setSelectOptions(document.getElementById('loadFirearm'), firearmSelectOptions(), '');
+  setFieldValue('loadBCType', 'G1');
+  showLoadPhotos([]);
+  openModal('addLoadModal');
+}
+
+// A stored 0 in a decimal field is shown as an empty field.
+function decimalFieldText(value) {
+  var text = recordText(value);
+  return text !== '' && Number(text) === 0 ? '' : text;
+}
+
+function editLoad(id) {
+  var load = findLoad(id);
+  if (!load) return;
+  document.getElementById('loadModalTitle').textContent = 'Edit Load Recipe';
+  document.getElementById('addLoadForm').reset();
+  setFieldValue('loadId', load.id);
+  setSelectOptions(document.getElementById('loadFirearm'), firearmSelectOptions(), recordText(load.firearmId));
+  setFieldValue('loadCaliber', load.caliber);
+  setFieldValue('loadBullet', load.bullet);
+  setFieldValue('loadBulletWeight', decimalFieldText(load.bulletWeight));
+  setFieldValue('loadBC', decimalFieldText(load.bc));
+  setFieldValue('loadBCType', load.bcType === 'G7' ? 'G7' : 'G1');
+  setFieldValue('loadPowder', load.powder);
+  setFieldValue('loadCharge', load.charge);
+  setFieldValue('loadVelocity', load.velocity);
+  setFieldValue('loadOAL', load.oal);
+  setFieldValue('loadCBTO', load.cbto);
+  setFieldValue('loadPrimer', load.primer);
+  setFieldValue('loadBrass', load.brass);
+  setFieldValue('loadTrimLength', load.trimLength);
+  setFieldValue('loadShoulderBump', load.shoulderBump);
+  setFieldValue('loadNeckTension', load.neckTension);
+  setFieldValue('loadNotes', load.notes);
+  showLoadPhotos(photoList(load.images));
+  openModal('addLoadModal');
+}
+
+// Choosing a firearm in the dialog puts its caliber into Caliber, whatever that held.
+function autoFillLoadCaliber() {
+  var firearm = findFirearm(fieldValue('loadFirearm'));
+  if (firearm && recordText(firearm.caliber) !== '') setFieldValue('loadCaliber', firearm.caliber);
+}
+
+function loadFromDialog() {
+  return {
+    id: fieldValue('loadId') || newId(),
+    firearmId: fieldValue('loadFirearm'),
+    caliber: fieldValue('loadCaliber'),
+    bullet: fieldValue('loadBullet'),
+    bulletWeight: parseDecimalField(fieldValue('loadBulletWeight')),
+    bc: parseDecimalField(fieldValue('loadBC')),
+    bcType: fieldValue('loadBCType'),
+    powder: fieldValue('loadPowder'),
+    charge: fieldValue('loadCharge'),
+    velocity: fieldValue('loadVelocity'),
+    oal: fieldValue('loadOAL'),
+    cbto: fieldValue('loadCBTO'),
+    primer: fieldValue('loadPrimer'),
+    brass: fieldValue('loadBrass'),
+    trimLength: fieldValue('loadTrimLength'),
+    shoulderBump: fieldValue('loadShoulderBump'),
+    neckTension: fieldValue('loadNeckTension'),
+    images: photoList(tempLoadImages),
+    notes: fieldValue('loadNotes'),
+  };
+}
+
+// The load list, every selector that names recipes, the session cards that show them, and the
+// dashboard.
+function refreshAfterLoadChange() {
+  renderLoads();
+  updateBallisticsLoadDropdown();
+  callIfPresent('updateTrajectoryCompareDropdowns');
+  callIfPresent('updateComparisonDropdowns');
+  callIfDefined('renderSessions');
+  updateStats();
+}
+
+async function saveLoad(event) {
+  if (event) event.preventDefault();
+  var editing = fieldValue('loadId') !== '';
+  var load = loadFromDialog();
+  storeRecord(appData.loads, load, editing);
+  await saveData();
+  refreshAfterLoadChange();
+  closeModal('addLoadModal');
+  showToast(editing ? 'Load updated' : 'Load added');
+}
+
+async function deleteLoad(id) {
+  if (!confirm('Delete this load recipe?')) return;
+  var index = indexOfId(appData.loads, id);
+  if (index < 0) return;
+  appData.loads.splice(index, 1);
+  await saveData();
+  refreshAfterLoadChange();
+  showToast('Load deleted');
+}

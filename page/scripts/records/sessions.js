@@ -1,0 +1,172 @@
+// Range sessions: the list with target thumbnails, the dialog with its dependent load selector,
+// save and delete, which keep the firearms' round counts.
+
+function targetBadgeText(analysis) {
+  if (!analysis || typeof analysis !== 'object') return null;
+  var spread = Number(analysis.extremeSpread);
+  if (analysis.extremeSpread == null || analysis.extremeSpread === '' || !isFinite(spread)) return null;
+  return formatFixed(spread, 2) + '"';
+}
+
+function sessionTargetStrip(session) {
+  var entries = Array.isArray(session.targetImages) ? session.targetImages : [];
+  if (entries.length === 0) return null;
+  var id = session.id;
+  var strip = el('div', { className: 'session-targets' });
+  entries.forEach(function (raw, index) {
+    var entry = targetPhotoEntry(raw);
+    var badge = targetBadgeText(entry.analysis);
+    strip.appendChild(el('div', {
+      className: 'session-target',
+      title: 'Target ' + (index + 1),
+      onclick: function () { callIfDefined('viewSessionTarget', id, index); },
+    },
+    el('img', { src: recordText(entry.image), alt: 'Target ' + (index + 1), loading: 'lazy', decoding: 'async' }),
+    badge === null ? null : el('span', { className: 'session-target-badge', text: badge })));
+  });
+  return strip;
+}
+
+function sessionCard(session, firearmsById, loadsById) {
+  var id = session.id;
+  var firearm = session.firearmId ? firearmsById.get(session.firearmId) : null;
+  var load = session.loadId ? loadsById.get(session.loadId) : null;
+  var card = dataCard(
+    formatCalendarDate(session.date),
+    recordText(session.location) || 'No location',
+    [
+      ['Rounds', recordText(session.rounds)],
+      ['Distance', textOrDash(session.distance)],
+      ['Group', textOrDash(session.groupSize)],
+    ],
+    sessionTargetStrip(session),
+    [
+      smallButton('Edit', 'btn-secondary', function () { editSession(id); }),
+      smallButton('Delete', 'btn-danger', function () { deleteSession(id); }),
+    ]);
+  if (firearm || load) {
+    card.firstChild.after(el('div', { className: 'session-refs' },
+      firearm ? el('div', { text: '🔫 ' + recordText(firearm.make) + ' ' + recordText(firearm.model) }) : null,
+      load ? el('div', { text: '💊 ' + loadSummaryText(load) }) : null));
+  }
+  return card;
+}
+
+function renderSessions() {
+  var grid = document.getElementById('sessionsGrid');
+  if (!grid) return;
+  if (appData.sessions.length === 0) {
+    replaceContent(grid, emptyState('📈', 'No Range Sessions Yet', 'Log your first range session.'));
+    return;
+  }
+  var firearmsById = recordsById(appData.firearms);
+  var loadsById = recordsById(appData.loads);
+  replaceContent(grid, appData.sessions.map(function (s) { return sessionCard(s, firearmsById, loadsById); }));
+}
+
+// The load selector follows the chosen firearm: nothing chosen, a firearm without recipes, or
+// the firearm's recipes.
+function sessionLoadOptions(firearmId) {
+  if (!firearmId) return [['Select firearm first...', '']];
+  var options = [['Select load...', '']];
+  appData.loads.forEach(function (load) {
+    if (load.firearmId === firearmId) options.push([loadSummaryText(load), recordText(load.id)]);
+  });
+  return options.length > 1 ? options : [['No loads for this firearm', '']];
+}
+
+function updateSessionLoadDropdown() {
+  setSelectOptions(document.getElementById('sessionLoad'), sessionLoadOptions(fieldValue('sessionFirearm')), '');
+}
+
+function showSessionPhotos(entries) {
+  tempSessionImages = entries;
+  callIfDefined('renderSessionImagePreview');
+}
+
+function showAddSessionModal() {
+  document.getElementById('sessionModalTitle').textContent = 'Add Range Session';
+  document.getElementById('addSessionForm').reset();
+  setFieldValue('sessionId', '');
+  setFieldValue('sessionDate', todayISO());
+  showSessionPhotos([]);
+  setSelectOptions(document.getElementById('sessionFirearm'), firearmSelectOptions(), '');
+  setSelectOptions(document.getElementById('sessionLoad'), sessionLoadOptions(''), '');
+  openModal('addSessionModal');
+}
+
+function findSession(id) {
+  var index = indexOfId(appData.sessions, id);
+  return index < 0 ? null : appData.sessions[index];
+}
+
+function editSession(id) {
+  var session = findSession(id);
+  if (!session) return;
+  document.getElementById('sessionModalTitle').textContent = 'Edit Range Session';
+  document.getElementById('addSessionForm').reset();
+  setFieldValue('sessionId', session.id);
+  setFieldValue('sessionDate', session.date);
+  setFieldValue('sessionRounds', session.rounds);
+  setFieldValue('sessionLocation', session.location);
+  setFieldValue('sessionDistance', session.distance);
+  setFieldValue('sessionGroupSize', session.groupSize);
+  setFieldValue('sessionConditions', session.conditions);
+  setFieldValue('sessionNotes', session.notes);
+  showSessionPhotos(targetPhotoList(session.targetImages));
+  var firearmId = recordText(session.firearmId);
+  setSelectOptions(document.getElementById('sessionFirearm'), firearmSelectOptions(), firearmId);
+  setSelectOptions(document.getElementById('sessionLoad'), sessionLoadOptions(firearmId), recordText(session.loadId));
+  openModal('addSessionModal');
+}
+
+function sessionFromDialog() {
+  return {
+    id: fieldValue('sessionId') || newId(),
+    date: fieldValue('sessionDate'),
+    location: fieldValue('sessionLocation'),
+    firearmId: fieldValue('sessionFirearm'),
+    loadId: fieldValue('sessionLoad'),
+    rounds: parseIntegerField(fieldValue('sessionRounds')),
+    distance: fieldValue('sessionDistance'),
+    groupSize: fieldValue('sessionGroupSize'),
+    conditions: fieldValue('sessionConditions'),
+    notes: fieldValue('sessionNotes'),
+    targetImages: targetPhotoList(tempSessionImages),
+  };
+}
+
+function refreshAfterSessionChange() {
+  renderSessions();
+  renderFirearms();
+  updateStats();
+}
+
+async function saveSession(event) {
+  if (event) event.preventDefault();
+  var session = sessionFromDialog();
+  var index = fieldValue('sessionId') !== '' ? indexOfId(appData.sessions, session.id) : -1;
+  if (index >= 0) {
+    moveSessionRounds(appData.firearms, appData.sessions[index], session);
+    appData.sessions[index] = session;
+  } else {
+    // A session that vanished while its dialog was open is stored again rather than lost.
+    addSessionRounds(appData.firearms, session);
+    appData.sessions.push(session);
+  }
+  await saveData();
+  refreshAfterSessionChange();
+  closeModal('addSessionModal');
+  showToast(index >= 0 ? 'Session updated' : 'Session added');
+}
+
+async function deleteSession(id) {
+  if (!confirm('Delete this range session?')) return;
+  var index = indexOfId(appData.sessions, id);
+  if (index < 0) return;
+  removeSessionRounds(appData.firearms, appData.sessions[index]);
+  appData.sessions.splice(index, 1);
+  await saveData();
+  refreshAfterSessionChange();
+  showToast('Session deleted');
+}
