@@ -1,0 +1,166 @@
+// Photo buffers of the record dialogs, their upload areas (file choice and drag and drop) and
+// their previews. Uploads change only the buffer; the record's Save stores it.
+
+var tempFirearmImages = [], tempLoadImages = [], tempSessionImages = [];
+
+// The three upload areas. Buffers are read by name each time, because the dialogs replace them
+// when they open.
+var PHOTO_AREAS = {
+  firearm: {
+    area: 'firearmImageUpload', input: 'firearmImageInput',
+    buffer: function () { return tempFirearmImages; },
+    entry: function (photo) { return photo; },
+    render: function () { renderFirearmImagePreview(); },
+  },
+  load: {
+    area: 'loadImageUpload', input: 'loadImageInput',
+    buffer: function () { return tempLoadImages; },
+    entry: function (photo) { return photo; },
+    render: function () { renderLoadImagePreview(); },
+  },
+  session: {
+    area: 'sessionImageUpload', input: 'sessionImageInput',
+    buffer: function () { return tempSessionImages; },
+    entry: function (photo) { return { image: photo, analysis: null }; },
+    render: function () { renderSessionImagePreview(); },
+  },
+};
+
+function isImageFile(file) {
+  return typeof file.type === 'string' && file.type.indexOf('image/') === 0;
+}
+
+// Reduces the image files among `files` one after another, in their order, and appends them to
+// the buffer that was open when they were chosen (so photos never slip into a dialog opened
+// meanwhile for another record). A file that fails is logged and skipped; the rest go on.
+async function addPhotoFiles(kind, files, failureMessage) {
+  var area = PHOTO_AREAS[kind];
+  var buffer = area.buffer();
+  var images = Array.prototype.filter.call(files || [], isImageFile);
+  for (var i = 0; i < images.length; i++) {
+    try {
+      var dataUrl = await fileToBase64(images[i]);
+      buffer.push(area.entry(await resizeImage(dataUrl)));
+    } catch (error) {
+      console.error(failureMessage, error);
+    }
+  }
+  area.render();
+}
+
+// A file input's choice: its files are taken, then the input is cleared so that choosing the
+// same file again adds it again.
+function addChosenPhotos(kind, event) {
+  var input = event.target;
+  var files = Array.prototype.slice.call(input.files || []);
+  input.value = '';
+  return addPhotoFiles(kind, files, 'Error processing image:');
+}
+
+function handleFirearmImageUpload(event) { return addChosenPhotos('firearm', event); }
+function handleLoadImageUpload(event) { return addChosenPhotos('load', event); }
+function handleSessionImageUpload(event) { return addChosenPhotos('session', event); }
+
+function previewRemoveButton(position, remove) {
+  return el('button', {
+    type: 'button', className: 'image-preview-remove', text: '×',
+    title: 'Remove photo', attrs: { 'aria-label': 'Remove photo ' + (position + 1) },
+    onclick: function () { remove(position); },
+  });
+}
+
+function renderPhotoPreview(gridId, photos, remove) {
+  var grid = document.getElementById(gridId);
+  if (!grid) return;
+  replaceContent(grid, photos.map(function (photo, i) {
+    return el('div', { className: 'image-preview-item' },
+      el('img', { src: photo, alt: 'Photo ' + (i + 1) }),
+      previewRemoveButton(i, remove));
+  }));
+}
+
+function renderFirearmImagePreview() {
+  renderPhotoPreview('firearmImagePreview', tempFirearmImages, function (i) { removeFirearmImage(i); });
+}
+
+function renderLoadImagePreview() {
+  renderPhotoPreview('loadImagePreview', tempLoadImages, function (i) { removeLoadImage(i); });
+}
+
+// Entries stored in the older form are bare photo strings.
+function targetPhotoOf(entry) {
+  return typeof entry === 'string' ? entry : (entry && entry.image) || '';
+}
+
+function targetAnalysisOf(entry) {
+  return entry && typeof entry === 'object' ? entry.analysis || null : null;
+}
+
+function targetBadge(analysis) {
+  return el('span', { className: 'target-thumb-badge', text: formatFixed(Number(analysis.extremeSpread), 2) + '"' });
+}
+
+function analyzeTargetPhoto(position) {
+  // The analyzer is an optional part of the page.
+  if (typeof window.openTargetAnalyzer === 'function') window.openTargetAnalyzer(position);
+}
+
+function renderSessionImagePreview() {
+  var grid = document.getElementById('sessionImagePreview');
+  if (!grid) return;
+  replaceContent(grid, tempSessionImages.map(function (entry, i) {
+    var analysis = targetAnalysisOf(entry);
+    return el('div', { className: 'image-preview-item session-preview-item' },
+      el('div', { className: 'image-preview-thumb' },
+        el('img', { src: targetPhotoOf(entry), alt: 'Target ' + (i + 1) }),
+        analysis ? targetBadge(analysis) : null),
+      el('button', { type: 'button', className: 'image-preview-btn analyze', text: 'Analyze',
+        onclick: function () { analyzeTargetPhoto(i); } }),
+      el('button', { type: 'button', className: 'image-preview-btn delete', text: 'Delete',
+        onclick: function () { removeSessionImage(i); } }));
+  }));
+}
+
+function removeFirearmImage(idx) {
+  tempFirearmImages.splice(idx, 1);
+  renderFirearmImagePreview();
+}
+
+function removeLoadImage(idx) {
+  tempLoadImages.splice(idx, 1);
+  renderLoadImagePreview();
+}
+
+function removeSessionImage(idx) {
+  tempSessionImages.splice(idx, 1);
+  renderSessionImagePreview();
+}
+
+// Drop handling for the upload areas present in the page; attached once. A click on an area
+// opens its file chooser unless the markup already wires that itself.
+function setupDragDrop() {
+  Object.keys(PHOTO_AREAS).forEach(function (kind) {
+    var area = document.getElementById(PHOTO_AREAS[kind].area);
+    if (!area || area.dataset.dropReady) return;
+    area.dataset.dropReady = 'true';
+    area.addEventListener('dragover', function (event) {
+      event.preventDefault();
+      area.classList.add('dragover');
+    });
+    area.addEventListener('dragleave', function () {
+      area.classList.remove('dragover');
+    });
+    area.addEventListener('drop', function (event) {
+      event.preventDefault();
+      area.classList.remove('dragover');
+      var files = event.dataTransfer ? Array.prototype.slice.call(event.dataTransfer.files) : [];
+      addPhotoFiles(kind, files, 'Error processing dropped image:');
+    });
+    if (!area.hasAttribute('onclick')) {
+      area.addEventListener('click', function (event) {
+        var input = document.getElementById(PHOTO_AREAS[kind].input);
+        if (input && event.target !== input) input.click();
+      });
+    }
+  });
+}

@@ -1,0 +1,31 @@
+// Size arithmetic of photo reduction. Touches no DOM so that it can be checked on its own.
+
+var PHOTO_MAX_WIDTH = 1200;
+var PHOTO_MAX_HEIGHT = 1200;
+var PHOTO_JPEG_QUALITY = 0.8;
+
+// Rounds the exact quotient num / den (both positive integers) to the nearest whole number,
+// halves up. Done in integers so that a true half is never lost to a binary fraction such as
+// 159 * (1200 / 1696) = 112.49999999999999.
+function roundQuotientHalfUp(num, den) {
+  return Math.floor((2 * num + den) / (2 * den));
+}
+
+// The size a w x h image is drawn at: unchanged when it fits within maxWidth x maxHeight,
+// otherwise scaled by the smaller of the two ratios, keeping its aspect. Never below 1 pixel,
+// since an empty drawing surface cannot be encoded as an image.
+function scaledSize(width, height, maxWidth, maxHeight) {
+  var maxW = maxWidth === undefined ? PHOTO_MAX_WIDTH : maxWidth;
+  var maxH = maxHeight === undefined ? PHOTO_MAX_HEIGHT : maxHeight;
+  if (width <= maxW && height <= maxH) return { width: width, height: height };
+  var w, h;
+  if (width * maxH >= height * maxW) {
+    // The width limits: ratio = maxW / width.
+    w = maxW;
+    h = roundQuotientHalfUp(height * maxW, width);
+  } else {
+    w = roundQuotientHalfUp(width * maxH, height);
+    h = maxH;
+  }
+  return { width: Math.max(1, w), height: Math.max(1, h) };
+}

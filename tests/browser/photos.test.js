@@ -1,0 +1,184 @@
+// Photo uploads in the record dialogs: reduction, file choice, drag and drop, previews.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert');
+const { setup, storedDocument } = require('./harness');
+
+let env;
+before(async () => { env = await setup(); });
+after(async () => { await env.close(); });
+
+const EMPTY = { firearms: [], loads: [], sessions: [], inventory: {}, analysis: {}, settings: {} };
+
+// Draws a test picture in the page and encodes it: a coloured field, or for `transparent` a
+// fully transparent field with one opaque red square in the middle.
+async function makePicture(page, { width, height, type = 'image/jpeg', transparent = false }) {
+  const base64 = await page.evaluate(async ([w, h, t, clear]) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    const ctx = canvas.getContext('2d');
+    if (!clear) {
+      ctx.fillStyle = '#3366cc';
+      ctx.fillRect(0, 0, w, h);
+    }
+    ctx.fillStyle = '#ff0000';
+    ctx.fillRect(w / 4, h / 4, w / 2, h / 2);
+    const blob = await new Promise((resolve) => canvas.toBlob(resolve, t, 0.9));
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }, [width, height, type, transparent]);
+  return Buffer.from(base64, 'base64');
+}
+
+function file(name, mimeType, buffer) {
+  return { name, mimeType, buffer };
+}
+
+// Size of a stored photo and the colour of its top left pixel, decoded in the page.
+function inspectPhoto(page, dataUrl) {
+  return page.evaluate(async (src) => {
+    const img = new Image();
+    img.src = src;
+    await img.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = img.naturalWidth;
+    canvas.height = img.naturalHeight;
+    const ctx = canvas.getContext('2d');
+    ctx.drawImage(img, 0, 0);
+    const [r, g, b] = ctx.getImageData(0, 0, 1, 1).data;
+    return { width: img.naturalWidth, height: img.naturalHeight, corner: [r, g, b] };
+  }, dataUrl);
+}
+
+async function waitForPreviewCount(page, gridId, count) {
+  await page.waitForFunction(([id, n]) => document.querySelectorAll('#' + id + ' .image-preview-item').length === n,
+    [gridId, count]);
+}
+
+test('chosen photos are reduced to JPEG within 1200 x 1200 in their order, other files are ignored, Save stores them', async () => {
+  const { page, errors } = await env.openApp({ data: EMPTY });
+  const pictures = [
+    // [file, expected width, expected height, expect black corner]
+    [file('big.jpg', 'image/jpeg', await makePicture(page, { width: 4032, height: 3024 })), 1200, 900, false],
+    [file('manual.pdf', 'application/pdf', Buffer.from('%PDF-1.4\n%%EOF\n')), null],
+    [file('tall.jpg', 'image/jpeg', await makePicture(page, { width: 3024, height: 4032 })), 900, 1200, false],
+    [file('small.png', 'image/png', await makePicture(page, { width: 800, height: 600, type: 'image/png' })), 800, 600, false],
+    [file('clear.png', 'image/png', await makePicture(page, { width: 300, height: 200, type: 'image/png', transparent: true })), 300, 200, true],
+  ];
+  await page.evaluate(() => showAddFirearmModal());
+  await page.fill('#firearmMake', 'Tikka');
+  await page.fill('#firearmModel', 'T3x');
+  await page.fill('#firearmCaliber', '6.5 Creedmoor');
+  await page.setInputFiles('#firearmImageInput', pictures.map((p) => p[0]));
+  const expected = pictures.filter((p) => p[1] !== null);
+  await waitForPreviewCount(page, 'firearmImagePreview', expected.length);
+
+  const buffer = await page.evaluate(() => tempFirearmImages);
+  assert.strictEqual(await page.inputValue('#firearmImageInput'), '');
+  for (let i = 0; i < expected.length; i++) {
+    const [source, width, height, blackCorner] = expected[i];
+    assert.match(buffer[i], /^data:image\/jpeg;base64,/, source.name);
+    const photo = await inspectPhoto(page, buffer[i]);
+    assert.deepStrictEqual([photo.width, photo.height], [width, height], source.name);
+    if (blackCorner) assert.ok(photo.corner.every((c) => c < 16), `${source.name}: corner ${photo.corner}`);
+    else assert.ok(photo.corner[2] > 150, `${source.name}: corner ${photo.corner}`);
+  }
+  assert.deepStrictEqual(await page.$$eval('#firearmImagePreview img', (imgs) => imgs.map((i) => i.alt)),
+    ['Photo 1', 'Photo 2', 'Photo 3', 'Photo 4']);
+
+  await page.click('#addFirearmModal button[type=submit]');
+  await page.locator('#toastContainer .toast', { hasText: 'Firearm added' }).waitFor();
+  assert.deepStrictEqual((await storedDocument(page)).firearms[0].images, buffer);
+  assert.deepStrictEqual(errors, []);
+});
+
+test('the same photo chosen twice is added twice; an undecodable file is skipped with a console message', async () => {
+  const { page, console: messages } = await env.openApp({ data: EMPTY });
+  const photo = file('target.jpg', 'image/jpeg', await makePicture(page, { width: 640, height: 480 }));
+  await page.evaluate(() => showAddLoadModal());
+  await page.setInputFiles('#loadImageInput', [photo]);
+  await waitForPreviewCount(page, 'loadImagePreview', 1);
+  await page.setInputFiles('#loadImageInput', [photo]);
+  await waitForPreviewCount(page, 'loadImagePreview', 2);
+
+  const broken = file('broken.jpg', 'image/jpeg', Buffer.from('not a picture at all'));
+  await page.setInputFiles('#loadImageInput', [broken, photo]);
+  await waitForPreviewCount(page, 'loadImagePreview', 3);
+  const failures = messages.filter((m) => m.text.startsWith('Error processing image:'));
+  assert.strictEqual(failures.length, 1);
+  const buffer = await page.evaluate(() => tempLoadImages);
+  assert.strictEqual(new Set(buffer).size, 1, 'the three entries are the same photo');
+  assert.strictEqual(await page.locator('#toastContainer .toast.error').count(), 0);
+});
+
+test('dropped files become target photo entries of the session dialog; a bad drop is logged as such', async () => {
+  const { page, console: messages } = await env.openApp({ data: EMPTY });
+  await page.evaluate(() => showAddSessionModal());
+  const area = page.locator('#sessionImageUpload');
+  await page.evaluate(async () => {
+    const canvas = document.createElement('canvas');
+    canvas.width = 1600;
+    canvas.height = 1600;
+    canvas.getContext('2d').fillRect(0, 0, 10, 10);
+    const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([blob], 'target.png', { type: 'image/png' }));
+    transfer.items.add(new File(['plain text'], 'notes.txt', { type: 'text/plain' }));
+    transfer.items.add(new File(['garbage'], 'bad.png', { type: 'image/png' }));
+    window.testTransfer = transfer;
+    const target = document.getElementById('sessionImageUpload');
+    target.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  });
+  assert.ok(await area.evaluate((a) => a.classList.contains('dragover')));
+  const dropCancelled = await page.evaluate(() => {
+    const event = new DragEvent('drop', { dataTransfer: window.testTransfer, bubbles: true, cancelable: true });
+    document.getElementById('sessionImageUpload').dispatchEvent(event);
+    return event.defaultPrevented;
+  });
+  assert.ok(dropCancelled, 'the web view must not open the dropped file');
+  assert.ok(!(await area.evaluate((a) => a.classList.contains('dragover'))));
+  await waitForPreviewCount(page, 'sessionImagePreview', 1);
+
+  const entries = await page.evaluate(() => tempSessionImages);
+  assert.strictEqual(entries.length, 1);
+  assert.deepStrictEqual(Object.keys(entries[0]), ['image', 'analysis']);
+  assert.strictEqual(entries[0].analysis, null);
+  assert.deepStrictEqual(await inspectPhoto(page, entries[0].image).then((p) => [p.width, p.height]), [1200, 1200]);
+  assert.strictEqual(messages.filter((m) => m.text.startsWith('Error processing dropped image:')).length, 1);
+});
+
+test('previews remove the right photo; session previews show the spread badge and tolerate a missing analyzer', async () => {
+  const { page, errors } = await env.openApp({ data: EMPTY });
+  const svg = (colour) => 'data:image/svg+xml,' + encodeURIComponent(
+    `<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10" fill="${colour}"/></svg>`);
+  const photos = ['red', 'green', 'blue'].map(svg);
+
+  await page.evaluate((p) => { showAddFirearmModal(); tempFirearmImages = p.slice(); renderFirearmImagePreview(); }, photos);
+  await page.click('#firearmImagePreview .image-preview-item:nth-child(2) .image-preview-remove');
+  assert.deepStrictEqual(await page.evaluate(() => tempFirearmImages), [photos[0], photos[2]]);
+  assert.deepStrictEqual(await page.$$eval('#firearmImagePreview img', (imgs) => imgs.map((i) => i.alt)), ['Photo 1', 'Photo 2']);
+  assert.ok(await page.locator('#addFirearmModal').evaluate((m) => m.classList.contains('active')), 'removing does not submit the form');
+  await page.evaluate(() => closeModal('addFirearmModal'));
+
+  await page.evaluate((p) => {
+    showAddSessionModal();
+    delete window.openTargetAnalyzer;
+    tempSessionImages = [p[0], { image: p[1], analysis: { extremeSpread: 1.237 } }, { image: p[2], analysis: null }];
+    renderSessionImagePreview();
+  }, photos);
+  const items = page.locator('#sessionImagePreview .image-preview-item');
+  assert.deepStrictEqual(await items.evaluateAll((list) => list.map((item) => {
+    const badge = item.querySelector('.target-thumb-badge');
+    return [item.querySelector('img').alt, badge ? badge.textContent : null];
+  })), [['Target 1', null], ['Target 2', '1.24"'], ['Target 3', null]]);
+
+  await items.nth(1).locator('.image-preview-btn.analyze').click();
+  assert.strictEqual(await page.evaluate(() => tempSessionImages.length), 3);
+  await items.nth(0).locator('.image-preview-btn.delete').click();
+  assert.deepStrictEqual(await page.evaluate(() => tempSessionImages.map((e) => (typeof e === 'string' ? e : e.image))),
+    [photos[1], photos[2]]);
+  assert.ok(await page.locator('#addSessionModal').evaluate((m) => m.classList.contains('active')));
+  assert.deepStrictEqual(errors, []);
+});
