@@ -1,6 +1,6 @@
 // Drop curves for the trajectory comparison chart: every load flown under the same fixed standard
 // conditions (1.5 in sight height, 59 F, standard density, no wind), so that only the loads
-// differ. No DOM: Node tests load it. Needs drag-tables.js and drag-model.js.
+// differ. No DOM: Node tests load it. Needs drag-tables.js, drag-model.js and inputs.js.
 
 var COMPARISON_TIME_STEP = 0.001;
 var COMPARISON_MAX_TIME = 10;
@@ -52,9 +52,9 @@ function comparisonPoint(range, y) {
 }
 
 // The curve of one load every 25 yd from the muzzle to maxRange: { load, points, steps }, or
-// undefined when the load has no velocity or no ballistic coefficient.
+// undefined when the load has no usable velocity or ballistic coefficient.
 function calculateTrajectoryForLoad(load, zeroRange, maxRange) {
-  if (!load || String(load.velocity == null ? '' : load.velocity).trim() === '' || !load.bc) return undefined;
+  if (!load || !loadHasBallistics(load)) return undefined;
   var p = {
     velocity: parseDecimalField(load.velocity),
     bc: Number(load.bc),
@@ -118,7 +118,7 @@ function comparisonLoads(selectedIds, loads) {
     for (var j = 0; j < loads.length; j++) {
       var load = loads[j];
       if (load.id !== id) continue;
-      if (String(load.velocity == null ? '' : load.velocity).trim() !== '' && load.bc) taken.push(load);
+      if (loadHasBallistics(load)) taken.push(load);
       break;
     }
   }
