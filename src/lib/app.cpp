@@ -1,0 +1,189 @@
+// pkg-config: gtk+-3.0 webkit2gtk-4.1
+#include "app.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <iostream>
+
+#include "assets.h"
+#include "bridge.h"
+#include "embedded.h"
+#include "native.h"
+#include "store.h"
+
+namespace brassnote {
+
+namespace {
+
+constexpr const char* app_id = "com.brassnote.Brassnote";
+constexpr const char* probe_handler = "brassnoteProbe";
+
+struct Host {
+    explicit Host(const HostOptions& o)
+        : options(o), store(Store::for_current_user()), native(options), bridge(store, native, options) {}
+
+    HostOptions options;
+    Store store;
+    NativeServices native;
+    Bridge bridge;
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+    bool loaded = false;
+    int status = 0;
+};
+
+void serve_asset(WebKitURISchemeRequest* request, gpointer) {
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    const embedded::Asset* asset = find_asset(path && *path ? path : "/");
+    char* body = nullptr;
+    std::size_t size = 0;
+    if (!asset || !decode_asset(*asset, &body, &size)) {
+        GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "No such page: %s", path ? path : "");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    // The stream owns the decoded bytes: no further copy on the way to the engine.
+    GInputStream* stream = g_memory_input_stream_new_from_data(body, static_cast<gssize>(size), g_free);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+    webkit_uri_scheme_response_set_content_type(response, content_type_for(asset->path));
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+}
+
+void load_start_page(Host* host) {
+    if (host->loaded) return;
+    host->loaded = true;
+    webkit_web_view_load_uri(host->view, start_address);
+}
+
+void set_window_icon(GtkWindow* window) {
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (!loader) return;
+    if (gdk_pixbuf_loader_write(loader, embedded::window_icon_png, embedded::window_icon_png_size, nullptr) &&
+        gdk_pixbuf_loader_close(loader, nullptr)) {
+        if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_icon(window, icon);
+    } else {
+        gdk_pixbuf_loader_close(loader, nullptr);
+    }
+    g_object_unref(loader);
+}
+
+WebKitWebContext* create_context(Host* host) {
+    WebKitWebContext* context = webkit_web_context_new_ephemeral();  // no website data kept
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    webkit_web_context_register_uri_scheme(context, app_scheme, serve_asset, nullptr, nullptr);
+    webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context),
+                                                          app_scheme);
+    host->native.attach_to_context(context);
+    if (host->options.automation) {
+        webkit_web_context_set_automation_allowed(context, TRUE);
+        g_signal_connect(context, "automation-started", G_CALLBACK(+[](WebKitWebContext*,
+                                                                       WebKitAutomationSession* session,
+                                                                       gpointer data) {
+            WebKitApplicationInfo* info = webkit_application_info_new();
+            webkit_application_info_set_name(info, "Brassnote");
+            webkit_application_info_set_version(info, 1, 0, 3);
+            webkit_automation_session_set_application_info(session, info);
+            webkit_application_info_unref(info);
+            g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*,
+                                                                        gpointer data) -> WebKitWebView* {
+                auto* host = static_cast<Host*>(data);
+                load_start_page(host);
+                return host->view;
+            }), data);
+        }), host);
+    }
+    return context;
+}
+
+WebKitUserContentManager* create_content_manager(Host* host) {
+    WebKitUserContentManager* manager = webkit_user_content_manager_new();
+    host->bridge.install(manager);
+    if (host->options.on_probe) {
+        WebKitUserScript* script = webkit_user_script_new(
+            host->options.probe_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(manager, script);
+        webkit_user_script_unref(script);
+        g_signal_connect(manager, "script-message-received::brassnoteProbe",
+                         G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer data) {
+                             gchar* text = jsc_value_to_string(value);
+                             static_cast<Host*>(data)->options.on_probe(text);
+                             g_free(text);
+                         }), host);
+        webkit_user_content_manager_register_script_message_handler(manager, probe_handler);
+    }
+    return manager;
+}
+
+void activate(GtkApplication* app, Host* host) {
+    if (host->window) {  // a second start of the program raises the window
+        gtk_window_present(GTK_WINDOW(host->window));
+        return;
+    }
+    host->window = gtk_application_window_new(app);
+    if (!host->window) {
+        std::cerr << "Brassnote: the main window could not be created\n";
+        host->status = 1;
+        g_application_quit(G_APPLICATION(app));
+        return;
+    }
+    GtkWindow* window = GTK_WINDOW(host->window);
+    gtk_window_set_title(window, "Brassnote");
+    gtk_window_set_default_size(window, 800, 600);
+    set_window_icon(window);
+    host->native.set_main_window(window);
+
+    WebKitWebContext* context = create_context(host);
+    WebKitUserContentManager* manager = create_content_manager(host);
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);  // print windows
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+
+    host->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
+                                              "user-content-manager", manager, "is-controlled-by-automation",
+                                              host->options.automation ? TRUE : FALSE, nullptr));
+    g_object_unref(settings);
+    g_object_unref(manager);
+    g_object_unref(context);
+    host->native.attach_to_view(host->view);
+    // window.close() from the page, or the end of a WebDriver session, closes the program.
+    g_signal_connect_swapped(host->view, "close", G_CALLBACK(gtk_widget_destroy), host->window);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host->view));
+    gtk_widget_show_all(host->window);
+    gtk_widget_grab_focus(GTK_WIDGET(host->view));
+    // Under WebDriver the page loads when the session asks for the view, so that the test
+    // sees the page start.
+    if (!host->options.automation) load_start_page(host);
+}
+
+}  // namespace
+
+int run() { return run(HostOptions{}); }
+
+int run(const HostOptions& options) {
+    if (!gtk_init_check(nullptr, nullptr)) {
+        std::cerr << "Brassnote: cannot open a window (no display available)\n";
+        return 1;
+    }
+    GApplicationFlags flags = G_APPLICATION_DEFAULT_FLAGS;
+    if (options.automation || options.on_probe) flags = G_APPLICATION_NON_UNIQUE;
+    GtkApplication* app = gtk_application_new(app_id, flags);
+    if (!app) {
+        std::cerr << "Brassnote: the application could not be created\n";
+        return 1;
+    }
+    Host host(options);
+    g_signal_connect(app, "activate", G_CALLBACK(activate), &host);
+    // No command-line options of its own: GApplication sees no arguments.
+    int status = g_application_run(G_APPLICATION(app), 0, nullptr);
+    g_object_unref(app);
+    return status != 0 ? status : host.status;
+}
+
+}  // namespace brassnote
