@@ -1,0 +1,173 @@
+'use strict';
+// Runs the test host under its own X server, D-Bus session and WebKitWebDriver, each with a
+// private HOME and XDG folders, and ends every process it started, by process group.
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const net = require('node:net');
+const os = require('node:os');
+const path = require('node:path');
+const { Session, request, waitFor } = require('./webdriver.js');
+
+const testHost = process.env.BRASSNOTE_TEST_HOST ||
+  path.join(__dirname, '..', '..', 'build', 'brassnote-test-host');
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// A child in a process group of its own, so that it and everything it starts can be ended.
+function startGroup(command, args, options) {
+  const child = spawn(command, args, { detached: true, ...options });
+  child.exited = new Promise((resolve) => child.once('exit', resolve));
+  return child;
+}
+
+async function endGroup(child) {
+  if (!child || child.exitCode !== null || child.signalCode !== null) return;
+  const signal = (sig) => { try { process.kill(-child.pid, sig); } catch { /* already gone */ } };
+  signal('SIGTERM');
+  const timer = setTimeout(() => signal('SIGKILL'), 3000);
+  await child.exited;
+  clearTimeout(timer);
+  signal('SIGKILL');  // whatever the group left behind
+}
+
+// Xvfb picks a free display itself and writes its number to the given descriptor.
+function startXvfb() {
+  const xvfb = startGroup('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'],
+    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  return new Promise((resolve, reject) => {
+    let text = '';
+    xvfb.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) resolve({ xvfb, display: ':' + text.trim() });
+    });
+    xvfb.once('exit', () => reject(new Error('Xvfb ended before it was ready')));
+  });
+}
+
+const busConfig = (dir) => `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=${dir}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+`;
+
+class Desktop {
+  // hostArgs: extra arguments of the test host (see tests/desktop/test_host.cpp).
+  // files: {relative path under the temporary root: content} written before the start.
+  static async start({ hostArgs = [], files = {} } = {}) {
+    const desktop = new Desktop();
+    try {
+      await desktop.#start(hostArgs, files);
+    } catch (e) {
+      await desktop.stop();
+      throw e;
+    }
+    return desktop;
+  }
+
+  async #start(hostArgs, files) {
+    this.root = fs.mkdtempSync(path.join(os.tmpdir(), 'brassnote-desktop-'));
+    const dir = (name, mode = 0o755) => {
+      const p = path.join(this.root, name);
+      fs.mkdirSync(p, { recursive: true, mode });
+      fs.chmodSync(p, mode);
+      return p;
+    };
+    this.home = dir('home');
+    this.runtime = dir('runtime', 0o700);
+    this.config = dir('config');
+    this.data = dir('data');
+    this.downloads = dir('downloads');
+    this.prints = dir('prints');
+    this.bus = dir('bus', 0o700);
+    this.appDir = path.join(this.data, 'com.brassnote.Brassnote');
+    this.eventLog = path.join(this.root, 'events.log');
+    fs.writeFileSync(path.join(this.config, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${this.downloads}"\n`);
+    fs.writeFileSync(path.join(this.root, 'bus.conf'), busConfig(this.bus));
+    for (const [name, content] of Object.entries(files)) {
+      const p = path.join(this.root, name);
+      fs.mkdirSync(path.dirname(p), { recursive: true });
+      fs.writeFileSync(p, content);
+    }
+
+    const { xvfb, display } = await startXvfb();
+    this.xvfb = xvfb;
+    const port = await freePort();
+    const env = {
+      PATH: process.env.PATH,
+      LANG: 'C.UTF-8',
+      DISPLAY: display,
+      HOME: this.home,
+      XDG_RUNTIME_DIR: this.runtime,
+      XDG_CONFIG_HOME: this.config,
+      XDG_DATA_HOME: this.data,
+      XDG_CACHE_HOME: dir('cache'),
+      XDG_DOWNLOAD_DIR: this.downloads,
+      GSETTINGS_BACKEND: 'memory',
+      NO_AT_BRIDGE: '1',
+    };
+    this.log = path.join(this.root, 'driver.log');
+    const out = fs.openSync(this.log, 'a');
+    this.driver = startGroup('dbus-run-session',
+      ['--config-file', path.join(this.root, 'bus.conf'), '--', 'WebKitWebDriver', `--port=${port}`],
+      { env, stdio: ['ignore', out, out] });
+    fs.closeSync(out);
+    const base = `http://127.0.0.1:${port}`;
+    await waitFor(() => request(base, 'GET', '/status').then((v) => v && v.ready), 15000, 'WebKitWebDriver');
+    this.session = await Session.create(base, {
+      'webkitgtk:browserOptions': {
+        binary: testHost,
+        args: ['--automation', `--event-log=${this.eventLog}`, `--print-folder=${this.prints}`, ...hostArgs],
+      },
+    });
+  }
+
+  // Lines of the test host's event log, split at tabs.
+  events() {
+    if (!fs.existsSync(this.eventLog)) return [];
+    return fs.readFileSync(this.eventLog, 'utf8').split('\n').filter(Boolean).map((l) => l.split('\t'));
+  }
+
+  // Every file under `folder`, relative, sorted.
+  listFiles(folder) {
+    if (!fs.existsSync(folder)) return [];
+    return fs.readdirSync(folder, { recursive: true })
+      .filter((name) => fs.statSync(path.join(folder, name)).isFile()).sort();
+  }
+
+  async stop() {
+    if (this.session) {
+      await Promise.race([this.session.delete().catch(() => {}), new Promise((r) => setTimeout(r, 5000))]);
+      this.session = null;
+    }
+    await endGroup(this.driver);
+    await endGroup(this.xvfb);
+    if (this.root && !process.env.BRASSNOTE_KEEP_TEST_FILES) fs.rmSync(this.root, { recursive: true, force: true });
+  }
+}
+
+// Waits for the page's start-up toast.
+function waitForDataLoaded(session) {
+  return waitFor(() => session.execute(`
+    const c = document.getElementById('toastContainer');
+    return !!c && Array.from(c.querySelectorAll('.toast')).some((t) => t.textContent.includes('Data loaded'));
+  `), 15000, 'the toast "Data loaded"');
+}
+
+module.exports = { Desktop, waitForDataLoaded, testHost };

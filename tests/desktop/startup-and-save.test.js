@@ -1,0 +1,84 @@
+'use strict';
+// The real program: start-up, the page's saves through the bridge, and requests the bridge
+// refuses before anything reaches the disk.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { Desktop, waitForDataLoaded } = require('./harness.js');
+
+let desktop;
+let session;
+
+before(async () => {
+  desktop = await Desktop.start();
+  session = desktop.session;
+});
+
+after(async () => {
+  if (desktop) await desktop.stop();
+});
+
+const dataFile = () => path.join(desktop.appDir, 'brassnote_data.json');
+const backups = () => desktop.listFiles(path.join(desktop.appDir, 'backups'));
+
+test('starts with the page from the app scheme in an 800 x 600 view and shows "Data loaded"', async () => {
+  await waitForDataLoaded(session);
+  assert.equal(await session.url(), 'brassnote://app/index.html');
+  const view = await session.execute('return [window.innerWidth, window.innerHeight, typeof hostApi]');
+  assert.deepEqual(view, [800, 600, 'object']);
+  assert.equal(fs.existsSync(dataFile()), false, 'loading alone creates no data file');
+});
+
+test('saveData writes the document, and the second save keeps a backup copy of the first', async () => {
+  await waitForDataLoaded(session);
+  const first = await session.executePromise(`
+    appData.firearms.push({ id: '1', name: 'Fixture rifle ✓' });
+    await saveData();
+    return JSON.stringify(appData);`);
+  assert.equal(fs.readFileSync(dataFile(), 'utf8'), first.value);
+  assert.deepEqual(backups(), []);
+
+  const second = await session.executePromise(`
+    appData.firearms.push({ id: '2', name: 'Second' });
+    await saveData();
+    return JSON.stringify(appData);`);
+  assert.equal(fs.readFileSync(dataFile(), 'utf8'), second.value);
+  const copies = backups();
+  assert.equal(copies.length, 1);
+  assert.match(copies[0], /^backup_\d{8}_\d{6}\.json$/);
+  assert.equal(fs.readFileSync(path.join(desktop.appDir, 'backups', copies[0]), 'utf8'), first.value);
+});
+
+test('refused requests reject with the text and leave the disk as it was', async () => {
+  const before = fs.readFileSync(dataFile(), 'utf8');
+  const backupsBefore = backups();
+  const cases = [
+    ["hostApi.invoke('nope')", /nope/],
+    ["hostApi.invoke('save_app_data', {})", /data/],
+    ["hostApi.invoke('save_app_data', { data: 42 })", /data/],
+    ["hostApi.invoke('save_app_data', { data: '{' })", /^Invalid JSON: /],
+    ["hostApi.invoke('save_app_data', 'not an object')", /object/],
+    ['hostApi.invoke(7)', /text/],
+  ];
+  for (const [call, message] of cases) {
+    const result = await session.executePromise(`return ${call};`);
+    assert.equal(result.type, 'string', `${call} rejects with a string`);
+    assert.match(result.rejected, message, call);
+  }
+  assert.equal(fs.readFileSync(dataFile(), 'utf8'), before);
+  assert.deepEqual(backups(), backupsBefore);
+});
+
+test('host commands answer with text', async () => {
+  const location = await session.executePromise("return hostApi.invoke('get_data_location');");
+  assert.equal(location.value, desktop.appDir);
+  const loaded = await session.executePromise("return hostApi.invoke('load_app_data');");
+  assert.equal(loaded.value, fs.readFileSync(dataFile(), 'utf8'));
+});
+
+test('an address that is not in the page table shows the page itself', async () => {
+  await session.navigate('brassnote://app/no/such/page');
+  await waitForDataLoaded(session);
+  assert.equal(await session.execute("return !!document.getElementById('appContainer')"), true);
+});
