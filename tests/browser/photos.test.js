@@ -32,6 +32,17 @@ async function makePicture(page, { width, height, type = 'image/jpeg', transpare
   return Buffer.from(base64, 'base64');
 }
 
+// A JPEG as a camera writes it for a photo taken with the phone turned: the pixels lie on their
+// side and an Exif orientation tag (6: turn clockwise) says how to show them.
+function withOrientation(jpeg, orientation) {
+  const tiff = Buffer.from([0x4d, 0x4d, 0x00, 0x2a, 0, 0, 0, 8, // big-endian header, first directory at 8
+    0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, orientation, 0, 0, 0, 0, 0, 0]);
+  const body = Buffer.concat([Buffer.from('Exif\0\0', 'binary'), tiff]);
+  const length = Buffer.alloc(2);
+  length.writeUInt16BE(body.length + 2);
+  return Buffer.concat([jpeg.subarray(0, 2), Buffer.from([0xff, 0xe1]), length, body, jpeg.subarray(2)]);
+}
+
 function file(name, mimeType, buffer) {
   return { name, mimeType, buffer };
 }
@@ -57,7 +68,7 @@ async function waitForPreviewCount(page, gridId, count) {
     [gridId, count]);
 }
 
-test('chosen photos are reduced to JPEG within 1200 x 1200 in their order, other files are ignored, Save stores them', async () => {
+test('chosen photos are reduced to upright JPEGs within 1200 x 1200 in their order, other files are ignored, Save stores them', async () => {
   const { page, errors } = await env.openApp({ data: EMPTY });
   const pictures = [
     // [file, expected width, expected height, expect black corner]
@@ -65,6 +76,7 @@ test('chosen photos are reduced to JPEG within 1200 x 1200 in their order, other
     [file('manual.pdf', 'application/pdf', Buffer.from('%PDF-1.4\n%%EOF\n')), null],
     [file('tall.jpg', 'image/jpeg', await makePicture(page, { width: 3024, height: 4032 })), 900, 1200, false],
     [file('small.png', 'image/png', await makePicture(page, { width: 800, height: 600, type: 'image/png' })), 800, 600, false],
+    [file('turned.jpg', 'image/jpeg', withOrientation(await makePicture(page, { width: 400, height: 300 }), 6)), 300, 400, false],
     [file('clear.png', 'image/png', await makePicture(page, { width: 300, height: 200, type: 'image/png', transparent: true })), 300, 200, true],
   ];
   await page.evaluate(() => showAddFirearmModal());
@@ -86,7 +98,7 @@ test('chosen photos are reduced to JPEG within 1200 x 1200 in their order, other
     else assert.ok(photo.corner[2] > 150, `${source.name}: corner ${photo.corner}`);
   }
   assert.deepStrictEqual(await page.$$eval('#firearmImagePreview img', (imgs) => imgs.map((i) => i.alt)),
-    ['Photo 1', 'Photo 2', 'Photo 3', 'Photo 4']);
+    ['Photo 1', 'Photo 2', 'Photo 3', 'Photo 4', 'Photo 5']);
 
   await page.click('#addFirearmModal button[type=submit]');
   await page.locator('#toastContainer .toast', { hasText: 'Firearm added' }).waitFor();

@@ -39,8 +39,7 @@ async function addPhotoFiles(kind, files, failureMessage) {
   var images = Array.prototype.filter.call(files || [], isImageFile);
   for (var i = 0; i < images.length; i++) {
     try {
-      var dataUrl = await fileToBase64(images[i]);
-      buffer.push(area.entry(await resizeImage(dataUrl)));
+      buffer.push(area.entry(await resizeImage(images[i])));
     } catch (error) {
       console.error(failureMessage, error);
     }

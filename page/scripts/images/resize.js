@@ -41,8 +41,15 @@ function encodeReducedPhoto(source, width, height, maxWidth, maxHeight, quality)
   return result;
 }
 
-// Reduces an image given as a data URL; yields the JPEG data URL.
-async function resizeImage(dataUrl, maxWidth, maxHeight, quality) {
-  var image = await decodeImageAddress(dataUrl);
-  return encodeReducedPhoto(image, image.naturalWidth, image.naturalHeight, maxWidth, maxHeight, quality);
+// Reduces an image given as a data URL, or as a File or Blob, and yields the JPEG data URL.
+// A file is decoded straight from an object URL: the same decoder as for a data URL (so that
+// camera orientation is applied alike) without the detour through Base64 text.
+async function resizeImage(source, maxWidth, maxHeight, quality) {
+  var blobUrl = typeof source === 'string' ? null : URL.createObjectURL(source);
+  try {
+    var image = await decodeImageAddress(blobUrl || source);
+    return encodeReducedPhoto(image, image.naturalWidth, image.naturalHeight, maxWidth, maxHeight, quality);
+  } finally {
+    if (blobUrl) URL.revokeObjectURL(blobUrl);
+  }
 }
