@@ -10,18 +10,25 @@ var STANDARD_TEMPERATURE_F = 59;
 var STANDARD_PRESSURE_INHG = 29.92;
 var ABSOLUTE_ZERO_F = -459.67;
 
-// A drag table unpacked into flat arrays for the solvers' inner loops, with the bracket found by
-// the previous lookup: consecutive integration steps change the Mach number very little, so the
-// same bracket (or its neighbour) is nearly always the answer.
+// A drag table unpacked into flat arrays for the solvers' inner loops: Mach numbers, drag
+// coefficients, and each interval's width and rise (the very differences the interpolation
+// formula takes). `hint` is the interval of the previous lookup: consecutive integration steps
+// change the Mach number very little, so it is nearly always the answer again.
 function makeDragCurve(table) {
   var n = table.length;
   var machs = new Float64Array(n);
   var cds = new Float64Array(n);
+  var widths = new Float64Array(n - 1);
+  var rises = new Float64Array(n - 1);
   for (var i = 0; i < n; i++) {
     machs[i] = table[i].mach;
     cds[i] = table[i].cd;
   }
-  return { machs: machs, cds: cds, last: n - 1, hint: 0 };
+  for (var j = 0; j < n - 1; j++) {
+    widths[j] = machs[j + 1] - machs[j];
+    rises[j] = cds[j + 1] - cds[j];
+  }
+  return { machs: machs, cds: cds, widths: widths, rises: rises, last: n - 1, hint: 0 };
 }
 
 var G1_DRAG_CURVE = makeDragCurve(G1_DRAG_TABLE);
@@ -32,37 +39,45 @@ function dragCurveFor(bcType) {
   return bcType === 'G7' ? G7_DRAG_CURVE : G1_DRAG_CURVE;
 }
 
-// Linear interpolation in the first pair of neighbours i, i+1 with mach(i) <= mach <= mach(i+1),
-// that is the pair with mach(i) < mach <= mach(i+1) once mach is above the first entry. The
-// remembered bracket is tried first, then a binary search finds that same pair; both give the
-// result a scan from the start would give, to the last bit.
+// Linear interpolation in the first pair of neighbours i, i+1 with mach(i) <= mach <= mach(i+1):
+// cd(i) + f x (cd(i+1) - cd(i)), f = (mach - mach(i)) / (mach(i+1) - mach(i)). Above the first
+// entry that pair is the one with mach(i) < mach <= mach(i+1). The remembered interval is tried
+// first (strictly inside it: a Mach number on an entry takes the careful way), then its
+// neighbours, then a binary search; each finds the pair a scan from the start would find, so the
+// result is the same to the last bit.
 function dragCoefficientOf(curve, mach) {
   var machs = curve.machs;
-  var cds = curve.cds;
-  if (mach <= machs[0]) return cds[0];
-  if (mach >= machs[curve.last]) return cds[curve.last];
-  if (mach !== mach) return cds[0]; // not a number: no bracket exists
   var i = curve.hint;
-  if (!(machs[i] < mach && mach <= machs[i + 1])) {
-    if (i + 1 < curve.last && machs[i + 1] < mach && mach <= machs[i + 2]) {
-      i = i + 1;
-    } else if (i > 0 && machs[i - 1] < mach && mach <= machs[i]) {
-      i = i - 1;
-    } else {
-      // Smallest i with mach <= machs[i + 1]; machs[0] < mach <= machs[last] holds here.
-      var lo = 0;
-      var hi = curve.last - 1;
-      while (lo < hi) {
-        var mid = (lo + hi) >> 1;
-        if (mach <= machs[mid + 1]) hi = mid;
-        else lo = mid + 1;
-      }
-      i = lo;
-    }
-    curve.hint = i;
+  if (machs[i] < mach && mach < machs[i + 1]) {
+    return curve.cds[i] + (mach - machs[i]) / curve.widths[i] * curve.rises[i];
   }
-  var f = (mach - machs[i]) / (machs[i + 1] - machs[i]);
-  return cds[i] + f * (cds[i + 1] - cds[i]);
+  return dragCoefficientSearch(curve, mach);
+}
+
+function dragCoefficientSearch(curve, mach) {
+  var machs = curve.machs;
+  var last = curve.last;
+  if (mach <= machs[0]) return curve.cds[0];
+  if (mach >= machs[last]) return curve.cds[last];
+  if (mach !== mach) return curve.cds[0]; // not a number: no pair brackets it
+  var i = curve.hint;
+  if (i + 1 < last && machs[i + 1] < mach && mach <= machs[i + 2]) {
+    i = i + 1;
+  } else if (i > 0 && machs[i - 1] < mach && mach <= machs[i]) {
+    i = i - 1;
+  } else if (!(machs[i] < mach && mach <= machs[i + 1])) {
+    // Smallest i with mach <= machs[i + 1]; machs[0] < mach < machs[last] holds here.
+    var lo = 0;
+    var hi = last - 1;
+    while (lo < hi) {
+      var mid = (lo + hi) >> 1;
+      if (mach <= machs[mid + 1]) hi = mid;
+      else lo = mid + 1;
+    }
+    i = lo;
+  }
+  curve.hint = i;
+  return curve.cds[i] + (mach - machs[i]) / curve.widths[i] * curve.rises[i];
 }
 
 function getDragCoefficient(mach, bcType) {

@@ -133,13 +133,15 @@ function trajectoryRows(p, theta, stats) {
     if (vx < 100 || vy < -2000) break;
   }
   stats.steps += steps;
+  stats.flightSteps += steps;
   return rows;
 }
 
 // The whole calculation for one load under the given settings.
 // load: { velocity (fps), bc, bcType, bulletWeight }; settings: { zeroRange, sightHeight,
 // temperature, pressure, humidity, altitude, windSpeed, windAngle, maxRange, increment }.
-// Returns { bcType, zeroAngle, rows, steps }.
+// Returns { bcType, zeroAngle, rows, steps, flightSteps } (steps: all integration steps, of which
+// flightSteps in the full flight and the rest in zeroing flights).
 function solveTrajectory(load, settings) {
   var bcType = load.bcType || 'G1';
   var angle = settings.windAngle * Math.PI / 180;
@@ -157,8 +159,8 @@ function solveTrajectory(load, settings) {
     crossWind: settings.windSpeed * Math.sin(angle) * FPS_PER_MPH,
     headWind: settings.windSpeed * Math.cos(angle) * FPS_PER_MPH,
   };
-  var stats = { steps: 0 };
+  var stats = { steps: 0, flightSteps: 0 };
   var zeroAngle = trajectoryZeroAngle(p, stats);
   var rows = trajectoryRows(p, zeroAngle, stats);
-  return { bcType: bcType, zeroAngle: zeroAngle, rows: rows, steps: stats.steps };
+  return { bcType: bcType, zeroAngle: zeroAngle, rows: rows, steps: stats.steps, flightSteps: stats.flightSteps };
 }

@@ -1,0 +1,175 @@
+// Page-side workload of the ballistics benchmark. ballisticsWorkload() runs inside the app's page
+// (Chromium through playwright, or the real program through WebDriver: execute
+// "return (" + WORKLOAD_SOURCE + ")(reps)") and returns the timings of the three calculations
+// beside their floors: the same number of integration steps, in the same step structure, with a
+// constant drag coefficient in place of the drag-table lookup.
+//
+// Self-contained: it uses only the page's own globals and nothing from Node.
+
+function ballisticsWorkload(reps) {
+  reps = reps || 5;
+  var LOAD = { id: 'bench-2800', firearmId: '', caliber: '.308 Win', bullet: 'Bench', bulletWeight: 168,
+    bc: 0.5, bcType: 'G1', velocity: '2800' };
+  var CONSTANT_CD = 0.5;
+  var G = 32.174;
+  var K = 0.5 * 4790;
+  var sink = 0;
+
+  // Best time of one call in ms for each of the given functions, over reps rounds in which each
+  // runs once in turn (so that a busy machine slows all of them alike). Short calculations are
+  // repeated `inner` times inside a sample so that the timer's coarse resolution does not dominate.
+  function bestOf(fns, inner) {
+    inner = inner || 1;
+    var fastest = fns.map(function () { return Infinity; });
+    for (var i = 0; i < reps; i++) {
+      for (var f = 0; f < fns.length; f++) {
+        var t0 = performance.now();
+        for (var j = 0; j < inner; j++) fns[f]();
+        var elapsed = (performance.now() - t0) / inner;
+        if (elapsed < fastest[f]) fastest[f] = elapsed;
+      }
+    }
+    return fastest;
+  }
+
+  // Floor of the point-blank search: semi-implicit Euler steps, flights of at most 5 s that end
+  // below 500 fps downrange, restarted from the muzzle until the step budget is spent.
+  function mpbrFloor(budget) {
+    var steps = 0;
+    while (steps < budget) {
+      var x = 0, y = -0.125, vx = 2800, vy = 2.8, t = 0;
+      while (t < 5 && vx > 500 && steps < budget) {
+        var v = Math.sqrt(vx * vx + vy * vy);
+        var d = CONSTANT_CD * (v * v) / K;
+        vx -= d * vx / v * 0.0005;
+        vy -= (d * vy / v + G) * 0.0005;
+        x += vx * 0.0005;
+        y += vy * 0.0005;
+        t += 0.0005;
+        steps++;
+      }
+      sink += x + y;
+    }
+  }
+
+  // Floor of the trajectory table: Heun steps (two drag evaluations) for the zeroing flights, then
+  // explicit Euler steps with the lateral component for the full flight.
+  function trajectoryFloor(zeroingBudget, flightBudget) {
+    var steps = 0;
+    var dt = 0.0005, rho = 0.99998, head = 0;
+    while (steps < zeroingBudget) {
+      var x = 0, y = -0.125, vx = 2800, vy = 2.8, t = 0;
+      while (x < 300 && t < 10 && vy > -2000 && steps < zeroingBudget) {
+        var v = Math.sqrt(vx * vx + vy * vy);
+        var d = CONSTANT_CD * (v * v) / K * rho;
+        var ax = -d * vx / v - head;
+        var ay = -d * vy / v - G;
+        var pvx = vx + ax * dt, pvy = vy + ay * dt;
+        var pv = Math.sqrt(pvx * pvx + pvy * pvy);
+        var pd = CONSTANT_CD * (pv * pv) / K * rho;
+        var pax = -pd * pvx / pv - head;
+        var pay = -pd * pvy / pv - G;
+        var mx = (ax + pax) / 2, my = (ay + pay) / 2;
+        x += vx * dt + 0.5 * mx * dt * dt;
+        y += vy * dt + 0.5 * my * dt * dt;
+        vx += mx * dt;
+        vy += my * dt;
+        t += dt;
+        steps++;
+      }
+      sink += y;
+    }
+    steps = 0;
+    while (steps < flightBudget) {
+      var fx = 0, fy = -0.125, fz = 0, fvx = 2800, fvy = 2.8, fvz = 0, ft = 0;
+      while (fx <= 3075 && ft < 10 && steps < flightBudget) {
+        var fv = Math.sqrt(fvx * fvx + fvy * fvy + fvz * fvz);
+        var cd = CONSTANT_CD;
+        var fd = cd * (fv * fv) / K * rho;
+        var lag = cd * fv / K * rho;
+        var fax = -fd * fvx / fv;
+        var fay = -fd * fvy / fv - G;
+        var faz = -fd * fvz / fv + 1.467 * lag;
+        fx += fvx * dt; fy += fvy * dt; fz += fvz * dt;
+        fvx += fax * dt; fvy += fay * dt; fvz += faz * dt;
+        ft += dt;
+        steps++;
+        if (fvx < 100 || fvy < -2000) break;
+      }
+      sink += fy + fz;
+    }
+  }
+
+  // Floor of the comparison curves: explicit Euler steps, 1 ms each.
+  function comparisonFloor(budget) {
+    var steps = 0;
+    while (steps < budget) {
+      var x = 0, y = -0.125, vx = 2800, vy = 2.8, t = 0;
+      while (x <= 3075 && t < 10 && vy > -2000 && steps < budget) {
+        var v = Math.sqrt(vx * vx + vy * vy);
+        var d = CONSTANT_CD * (v * v) / K;
+        var ax = -d * vx / v;
+        var ay = -d * vy / v - G;
+        x += vx * 0.001;
+        y += vy * 0.001;
+        vx += ax * 0.001;
+        vy += ay * 0.001;
+        t += 0.001;
+        steps++;
+        if (vx < 100) break;
+      }
+      sink += y;
+    }
+  }
+
+  // The page's own entry points, driven through their inputs.
+  appData.loads.push(LOAD);
+  renderAll();
+  var set = function (id, value) { document.getElementById(id).value = value; };
+  set('ballisticsLoad', LOAD.id);
+  loadBallisticsData();
+  set('zeroRange', '100'); set('sightHeight', '1.5'); set('altitude', '0'); set('temperature', '59');
+  set('barometer', '29.92'); set('humidity', '50'); set('windSpeed', '10'); set('windAngle', '90');
+  set('maxRange', '1000'); set('rangeIncrement', '25'); set('vitalZone', '6');
+  ['trajCompare1', 'trajCompare2', 'trajCompare3', 'trajCompare4', 'trajCompare5'].forEach(function (id) { set(id, LOAD.id); });
+  set('trajCompareZero', '100'); set('trajCompareMax', '1000'); set('trajCompareUnit', 'inches');
+
+  // Step counts of the very calculations timed below.
+  var mpbrSteps = searchMPBR({ velocity: 2800, bc: 0.5, bcType: 'G1', sightHeight: 1.5, temperature: 59, vitalZone: 6 }).steps;
+  var trajectory = solveTrajectory({ velocity: 2800, bc: 0.5, bcType: 'G1', bulletWeight: 168 },
+    readBallisticsFields(TRAJECTORY_FIELDS, fieldTexts(TRAJECTORY_FIELDS)));
+  if (trajectory.rows.length !== 41) throw new Error('expected 41 rows at 25-yd steps, got ' + trajectory.rows.length);
+  var comparisonSteps = 5 * calculateTrajectoryForLoad(LOAD, 100, 1000).steps;
+
+  // ms: the page's whole entry point (solving, then the table, toast or chart drawn);
+  // solveMs: its calculation alone, which the floor is the bound of.
+  var trajectoryInputs = readBallisticsFields(TRAJECTORY_FIELDS, fieldTexts(TRAJECTORY_FIELDS));
+  function figures(steps, times) {
+    return { steps: steps, ms: times[0], solveMs: times[1], floorMs: times[2] };
+  }
+  var results = {
+    calculateMPBR: figures(mpbrSteps, bestOf([
+      calculateMPBR,
+      function () { searchMPBR({ velocity: 2800, bc: 0.5, bcType: 'G1', sightHeight: 1.5, temperature: 59, vitalZone: 6 }); },
+      function () { mpbrFloor(mpbrSteps); },
+    ])),
+    calculateBallistics: figures(trajectory.steps, bestOf([
+      calculateBallistics,
+      function () { solveTrajectory({ velocity: 2800, bc: 0.5, bcType: 'G1', bulletWeight: 168 }, trajectoryInputs); },
+      function () { trajectoryFloor(trajectory.steps - trajectory.flightSteps, trajectory.flightSteps); },
+    ], 20)),
+    calculateTrajectoryComparison: figures(comparisonSteps, bestOf([
+      calculateTrajectoryComparison,
+      function () { for (var i = 0; i < 5; i++) calculateTrajectoryForLoad(LOAD, 100, 1000); },
+      function () { comparisonFloor(comparisonSteps); },
+    ], 20)),
+  };
+  appData.loads.pop();
+  renderAll();
+  results.sink = sink;
+  return results;
+}
+
+if (typeof module !== 'undefined') {
+  module.exports = { ballisticsWorkload: ballisticsWorkload, WORKLOAD_SOURCE: ballisticsWorkload.toString() };
+}

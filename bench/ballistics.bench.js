@@ -1,0 +1,40 @@
+// The three ballistics calculations against their floors: the same number of integration steps,
+// in the same step structure, with a constant drag coefficient (bench/ballistics-workload.js).
+// Each figure is the best of a few runs, measured in one page of one run.
+//   node bench/ballistics.bench.js        (BRASSNOTE_PAGE: the assembled page, build/page/index.html)
+const path = require('node:path');
+const { setup } = require(path.join(__dirname, '../tests/browser/harness'));
+const { WORKLOAD_SOURCE } = require('./ballistics-workload');
+
+const REPS = 9;
+const TARGET = 1.5;
+
+// The ratio compares the calculation with its floor; the whole entry point (with the table,
+// toast or chart it draws) is printed beside it.
+function line(name, figures) {
+  const ratio = figures.solveMs / figures.floorMs;
+  const rate = figures.steps / figures.solveMs / 1000;
+  return `${name}: ${figures.solveMs.toFixed(2)} ms, ${figures.steps.toLocaleString('en-US')} steps ` +
+    `(${rate.toFixed(1)} M steps/s), floor ${figures.floorMs.toFixed(2)} ms, ratio ${ratio.toFixed(2)} ` +
+    `(target <= ${TARGET})${ratio <= TARGET ? '' : '  ABOVE TARGET'}; ` +
+    `with its view ${figures.ms.toFixed(2)} ms`;
+}
+
+async function main() {
+  const env = await setup();
+  try {
+    const { page } = await env.openApp({ data: { firearms: [], loads: [], sessions: [], inventory: {}, analysis: {}, settings: {} } });
+    await page.click('.nav-tab:has-text("Ballistics")');
+    const results = await page.evaluate(`(${WORKLOAD_SOURCE})(${REPS})`);
+    for (const name of ['calculateMPBR', 'calculateBallistics', 'calculateTrajectoryComparison']) {
+      console.log(line(name, results[name]));
+    }
+  } finally {
+    await env.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exitCode = 1;
+});
