@@ -80,6 +80,7 @@ function calculateTrajectoryForLoad(load, zeroRange, maxRange) {
   var limit = (maxRange + COMPARISON_RANGE_STEP) * 3;
   var points = [];
   var next = 0;
+  var nearMark = markFilter(next);
   var x = 0;
   var y = -COMPARISON_SIGHT_HEIGHT / 12;
   var vx = p.velocity * Math.cos(theta);
@@ -87,9 +88,10 @@ function calculateTrajectoryForLoad(load, zeroRange, maxRange) {
   var t = 0;
   var steps = 0;
   while (x <= limit && t < COMPARISON_MAX_TIME) {
-    if (x / 3 >= next && next <= maxRange) {
+    if (x >= nearMark && x / 3 >= next && next <= maxRange) {
       points.push(comparisonPoint(next, y));
       next += COMPARISON_RANGE_STEP;
+      nearMark = markFilter(next);
       if (next > maxRange) break;
     }
     var v = Math.sqrt(vx * vx + vy * vy);

@@ -115,3 +115,9 @@ function getRetardation(velocity, bc, bcType, speedOfSound, densityRatio) {
 function isValidTemperature(tempF) {
   return typeof tempF === 'number' && tempF > ABSOLUTE_ZERO_F;
 }
+
+// A distance in feet just short of the range mark `yards`: every x with x / 3 >= yards is at
+// least this far, so a flight compares x with it and divides only near the mark.
+function markFilter(yards) {
+  return yards * 3 * (1 - 1e-9);
+}

@@ -79,15 +79,15 @@ function evaluateMPBRZero(p, zeroRange, stats) {
     y += vy * dt;
     t += dt;
     steps++;
-    var r = x / 3;
+    // Ranges (x / 3 yd) are taken only at the crossings, not at every step.
     var height = 12 * y;
     if (height > maxRise) maxRise = height;
     if (!nearFound && previous < 0 && height >= 0) {
-      nearZero = r;
+      nearZero = x / 3;
       nearFound = true;
     }
-    if (nearFound && previous > 0 && height <= 0) farZero = r;
-    if (height < -half && mpbr === 0) mpbr = r;
+    if (nearFound && previous > 0 && height <= 0) farZero = x / 3;
+    if (height < -half && mpbr === 0) mpbr = x / 3;
     previous = y;
   }
   stats.steps += steps;

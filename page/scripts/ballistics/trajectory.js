@@ -101,6 +101,7 @@ function trajectoryRows(p, theta, stats) {
   var limit = (maxRange + increment) * 3;
   var rows = [];
   var next = 0;
+  var nearMark = markFilter(next);
   var x = 0;
   var y = -p.sightHeight / 12;
   var z = 0;
@@ -110,9 +111,10 @@ function trajectoryRows(p, theta, stats) {
   var t = 0;
   var steps = 0;
   while (x <= limit && t < TRAJECTORY_MAX_TIME) {
-    if (x / 3 >= next && next <= maxRange) {
+    if (x >= nearMark && x / 3 >= next && next <= maxRange) {
       rows.push(trajectoryRow(next, y, z, Math.sqrt(vx * vx + vy * vy), t, p.bulletWeight));
       next += increment;
+      nearMark = markFilter(next);
       if (next > maxRange) break;
     }
     var v = Math.sqrt(vx * vx + vy * vy + vz * vz);
