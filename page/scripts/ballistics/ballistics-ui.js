@@ -15,6 +15,11 @@ function fieldTexts(fields) {
   return texts;
 }
 
+// A stored value as shown: numbers in their shortest form, a missing value as nothing.
+function storedText(value) {
+  return value == null ? '' : formatShortest(value);
+}
+
 function loadBallisticsData() {
   var summary = document.getElementById('loadSummary');
   var id = document.getElementById('ballisticsLoad').value;
@@ -26,10 +31,10 @@ function loadBallisticsData() {
   var load = findLoad(id);
   if (!load) return;
   currentBallisticsLoad = load;
-  document.getElementById('sumBullet').textContent = String(load.bullet == null ? '' : load.bullet);
-  document.getElementById('sumWeight').textContent = formatShortest(load.bulletWeight) + 'gr';
-  document.getElementById('sumBC').textContent = formatShortest(load.bc) + ' (' + (load.bcType || 'G1') + ')';
-  document.getElementById('sumVelocity').textContent = String(load.velocity == null ? '' : load.velocity) + ' fps';
+  document.getElementById('sumBullet').textContent = storedText(load.bullet);
+  document.getElementById('sumWeight').textContent = storedText(load.bulletWeight) + 'gr';
+  document.getElementById('sumBC').textContent = storedText(load.bc) + ' (' + (load.bcType || 'G1') + ')';
+  document.getElementById('sumVelocity').textContent = storedText(load.velocity) + ' fps';
   summary.hidden = false;
 }
 
