@@ -110,8 +110,8 @@ WebKitUserContentManager* create_content_manager(Host* host) {
         webkit_user_content_manager_add_script(manager, script);
         webkit_user_script_unref(script);
         g_signal_connect(manager, "script-message-received::brassnoteProbe",
-                         G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer data) {
-                             gchar* text = jsc_value_to_string(value);
+                         G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+                             gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
                              static_cast<Host*>(data)->options.on_probe(text);
                              g_free(text);
                          }), host);

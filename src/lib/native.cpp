@@ -455,10 +455,8 @@ GtkWidget* NativeServices::on_create(WebKitWebView* view, WebKitNavigationAction
     // Only print windows (blank documents the page writes itself) open inside the program.
     if (kind != AddressKind::blank) return nullptr;
 
-    auto* child = GTK_WIDGET(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "related-view", view, "settings", webkit_web_view_get_settings(view),
-        "user-content-manager", webkit_web_view_get_user_content_manager(view),
-        "is-controlled-by-automation", webkit_web_view_is_controlled_by_automation(view), nullptr));
+    // The related view shares the opener's process, settings, content manager and automation.
+    GtkWidget* child = webkit_web_view_new_with_related_view(view);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "Brassnote");
     gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);

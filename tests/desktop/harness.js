@@ -68,12 +68,15 @@ const busConfig = (dir) => `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bu
 `;
 
 class Desktop {
-  // hostArgs: extra arguments of the test host (see tests/desktop/test_host.cpp).
+  // hostArgs: extra arguments of the test host (see tests/desktop/test_host.cpp), or a
+  // function of the desktop (its folders are known by then) that returns them.
   // files: {relative path under the temporary root: content} written before the start.
-  static async start({ hostArgs = [], files = {} } = {}) {
+  // driver: false starts the test host on its own, without WebDriver (which, for one,
+  // keeps a page from printing).
+  static async start({ hostArgs = [], files = {}, driver = true } = {}) {
     const desktop = new Desktop();
     try {
-      await desktop.#start(hostArgs, files);
+      await desktop.#start(hostArgs, files, driver);
     } catch (e) {
       await desktop.stop();
       throw e;
@@ -81,7 +84,7 @@ class Desktop {
     return desktop;
   }
 
-  async #start(hostArgs, files) {
+  async #start(hostArgs, files, driver) {
     this.root = fs.mkdtempSync(path.join(os.tmpdir(), 'brassnote-desktop-'));
     const dir = (name, mode = 0o755) => {
       const p = path.join(this.root, name);
@@ -122,18 +125,25 @@ class Desktop {
       GSETTINGS_BACKEND: 'memory',
       NO_AT_BRIDGE: '1',
     };
+    const args = [`--event-log=${this.eventLog}`, `--print-folder=${this.prints}`,
+      ...(typeof hostArgs === 'function' ? hostArgs(this) : hostArgs)];
+    const program = driver ? ['WebKitWebDriver', `--port=${port}`] : [testHost, ...args];
     this.log = path.join(this.root, 'driver.log');
     const out = fs.openSync(this.log, 'a');
     this.driver = startGroup('dbus-run-session',
-      ['--config-file', path.join(this.root, 'bus.conf'), '--', 'WebKitWebDriver', `--port=${port}`],
+      ['--config-file', path.join(this.root, 'bus.conf'), '--', ...program],
       { env, stdio: ['ignore', out, out] });
     fs.closeSync(out);
+    if (!driver) return;
     const base = `http://127.0.0.1:${port}`;
     await waitFor(() => request(base, 'GET', '/status').then((v) => v && v.ready), 15000, 'WebKitWebDriver');
     this.session = await Session.create(base, {
+      // The page's confirm and prompt are native dialogs that the test host answers itself;
+      // WebDriver must leave them alone.
+      unhandledPromptBehavior: 'ignore',
       'webkitgtk:browserOptions': {
         binary: testHost,
-        args: ['--automation', `--event-log=${this.eventLog}`, `--print-folder=${this.prints}`, ...hostArgs],
+        args: ['--automation', ...args],
       },
     });
   }
