@@ -47,21 +47,22 @@ async function main() {
         closeModal('addFirearmModal');
         return elapsed;
       }, 2 * run));
-      // The floor takes whichever way of decoding is quickest here: a bitmap from the file, or
-      // an image element on an object URL, drawn once loaded or after an explicit decode.
+      // The floor takes whichever way of decoding is quickest here: an image element on an
+      // object URL drawn once loaded (way 0, every run), after an explicit decode (way 1) or a
+      // bitmap made from the file (way 2), the last two tried once each.
       floor.push(await page.evaluate(async ([n, way]) => {
         const file = window.benchFiles[n];
         const start = performance.now();
         let picture;
         let url = null;
-        if (way === 0) {
+        if (way === 2) {
           picture = await createImageBitmap(file);
         } else {
           url = URL.createObjectURL(file);
           picture = new Image();
           const loaded = new Promise((resolve, reject) => { picture.onload = resolve; picture.onerror = reject; });
           picture.src = url;
-          await (way === 1 ? loaded : picture.decode());
+          await (way === 0 ? loaded : picture.decode());
         }
         const canvas = document.createElement('canvas');
         canvas.width = 1200;
@@ -74,7 +75,7 @@ async function main() {
         if (url) URL.revokeObjectURL(url);
         if (encoded.length < 1000) throw new Error('floor produced no picture');
         return elapsed;
-      }, [2 * run + 1, run % 3]));
+      }, [2 * run + 1, run < RUNS - 2 ? 0 : run - (RUNS - 3)]));
     }
     const best = (list) => Math.min(...list);
     const ratio = best(real) / best(floor);
