@@ -1,13 +1,25 @@
 // Well-formedness check of JSON text, at GB/s; the description of a fault names its line and column.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace brassnote {
 
-// Returns nothing when `text` is well-formed JSON (any value at the top), otherwise the
-// parser's description of the first fault, e.g. "EOF while parsing an object at line 1 column 2".
+// Returns nothing when `text` is well-formed JSON (RFC 8259 grammar, any value at the top,
+// UTF-8), otherwise the description of the first fault, for example
+// "EOF while parsing an object at line 1 column 1" or "expected value at line 3 column 5".
+// Lines and columns are 1-based; a column counts characters, and a fault at the end of the
+// text names the position of the last character read (so "" gives "line 1 column 0").
 std::optional<std::string> check_json(std::string_view text);
+
+// The same check for a text whose buffer may be read up to `capacity` bytes from its start
+// (capacity >= text.size(), for example std::string::capacity()). When the spare room holds
+// simdjson's padding the text is checked in place; otherwise it is copied once.
+std::optional<std::string> check_json(std::string_view text, std::size_t capacity);
+
+// True when `text` is valid UTF-8.
+bool is_valid_utf8(std::string_view text);
 
 }  // namespace brassnote

@@ -1,6 +1,8 @@
 // The data file store: brassnote_data.json and its automatic backup copies.
 // Depends on the standard library and GLib only.
 #pragma once
+#include <ctime>
+#include <functional>
 #include <string>
 
 #include "result.h"
@@ -12,26 +14,37 @@ extern const char* const empty_document;
 
 class Store {
 public:
+    // The time that names backup copies (seconds since the epoch, shown in local time).
+    using Clock = std::function<std::time_t()>;
+
     // `data_home` is the per-user data folder (normally g_get_user_data_dir()); the store
     // keeps its files in data_home/com.brassnote.Brassnote. An empty `data_home` means
     // the platform could not tell one: the store then works in "." and creates nothing.
-    explicit Store(std::string data_home);
+    // `clock` defaults to the system clock; tests pass their own.
+    explicit Store(std::string data_home, Clock clock = {});
 
     // The store of the running user: g_get_user_data_dir().
     static Store for_current_user();
 
     std::string get_app_dir() const;     // creates it (with parents), ignoring failure
     std::string get_backup_dir() const;  // get_app_dir()/backups, created likewise
-    std::string data_file_path() const;
+    std::string data_file_path() const;  // computed only: creates nothing
 
     Result load_app_data() const;
     Result save_app_data(const std::string& data) const;
     Result get_data_location() const;
+    // `path` must be absolute; the data file itself and the backup folder are refused as
+    // destinations, and an existing destination must be a regular file.
     Result export_data(const std::string& path) const;
+    // `path` must be absolute and name a regular file.
     Result import_data(const std::string& path) const;
 
 private:
+    std::string app_dir_path() const;  // computed only
+    std::string timestamp_now() const;
+
     std::string data_home_;
+    Clock clock_;
 };
 
 }  // namespace brassnote

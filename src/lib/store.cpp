@@ -1,0 +1,532 @@
+// The data file store (Part 1.2): paths, load, save, export, import, copies and rotation.
+// pkg-config: glib-2.0
+#include "store.h"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <future>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "json_check.h"
+
+namespace brassnote {
+
+const char* const empty_document =
+    "{\"firearms\":[],\"loads\":[],\"sessions\":[],\"inventory\":{\"powder\":[],\"primers\":[],"
+    "\"bullets\":[],\"brass\":[],\"shellholders\":[],\"dies\":[],\"misc\":[]},\"analysis\":{"
+    "\"ocwTests\":[],\"ladderTests\":[],\"groupTests\":[],\"sdTests\":[],\"tempTests\":[]},"
+    "\"settings\":{}}";
+
+namespace {
+
+constexpr const char* app_dir_name = "com.brassnote.Brassnote";
+constexpr const char* data_file_name = "brassnote_data.json";
+constexpr const char* backup_dir_name = "backups";
+constexpr std::size_t max_backup_files = 10;
+constexpr int folder_mode = 0700;  // XDG: data folders are private to the user
+constexpr std::size_t read_padding = 64;  // spare room so the JSON check needs no copy
+
+// An operating-system failure, described by the system (g_strerror is UTF-8).
+using Error = std::optional<std::string>;
+std::string os_error(int err) { return g_strerror(err); }
+
+// Closes its descriptor when it goes out of scope.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    int release() { return std::exchange(fd_, -1); }
+    // Closes now and reports the failure of close (a delayed write error shows up here).
+    int close() {
+        int rc = ::close(fd_);
+        fd_ = -1;
+        return rc;
+    }
+
+private:
+    int fd_;
+};
+
+std::string join(const std::string& a, const std::string& b) {
+    gchar* p = g_build_filename(a.c_str(), b.c_str(), nullptr);
+    std::string r(p);
+    g_free(p);
+    return r;
+}
+
+std::string dir_of(const std::string& path) {
+    gchar* d = g_path_get_dirname(path.c_str());
+    std::string r(d);
+    g_free(d);
+    return r;
+}
+
+// "Exists" as the behaviour means it: something is there, following symbolic links.
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The whole content of an open file, with spare capacity for the JSON check.
+Error read_all(int fd, std::size_t size_hint, std::string& out) {
+    out.clear();
+    out.reserve(size_hint + read_padding);
+    out.resize(size_hint);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == out.size()) {
+            // The expected end: one more read tells whether the file grew meanwhile.
+            char extra[4096];
+            ssize_t r = ::read(fd, extra, sizeof extra);
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) return os_error(errno);
+            if (r == 0) return std::nullopt;
+            out.append(extra, static_cast<std::size_t>(r));
+            got += static_cast<std::size_t>(r);
+            continue;
+        }
+        ssize_t r = ::read(fd, out.data() + got, out.size() - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return os_error(errno);
+        if (r == 0) {
+            out.resize(got);  // the file shrank meanwhile
+            return std::nullopt;
+        }
+        got += static_cast<std::size_t>(r);
+    }
+}
+
+// Reads a whole file. With `regular_only`, anything but a regular file is refused (a FIFO
+// would block the main thread, a device could be endless); it is opened without blocking.
+Error read_file(const std::string& path, std::string& out, bool regular_only) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regular_only ? O_NONBLOCK : 0)));
+    if (!fd.ok()) return os_error(errno);
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) return os_error(errno);
+    if (S_ISDIR(st.st_mode)) return os_error(EISDIR);
+    if (regular_only && !S_ISREG(st.st_mode)) return std::string("not a regular file");
+    std::size_t hint = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+    return read_all(fd.get(), hint, out);
+}
+
+bool write_all(int fd, std::string_view data) {
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        ssize_t w = ::write(fd, p, left);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) return false;
+        p += w;
+        left -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// Copies from the current offset of `in` to `out`, in the kernel when it can.
+Error copy_fd(int in, int out) {
+    for (;;) {
+        ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+        if (n > 0) continue;
+        if (n == 0) return std::nullopt;
+        if (errno == EINTR) continue;
+        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
+            errno == EBADF)
+            break;  // not offered here: copy through a buffer, from where it stopped
+        return os_error(errno);
+    }
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        ssize_t r = ::read(in, buffer.data(), buffer.size());
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return os_error(errno);
+        if (r == 0) return std::nullopt;
+        if (!write_all(out, std::string_view(buffer.data(), static_cast<std::size_t>(r))))
+            return os_error(errno);
+    }
+}
+
+// A byte-for-byte copy of `from` at `to`, creating it or replacing its content.
+Error copy_file(const std::string& from, const std::string& to) {
+    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.ok()) return os_error(errno);
+    struct stat st;
+    if (::fstat(in.get(), &st) != 0) return os_error(errno);
+    if (S_ISDIR(st.st_mode)) return os_error(EISDIR);
+    Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!out.ok()) return os_error(errno);
+    if (auto err = copy_fd(in.get(), out.get())) return err;
+    if (out.close() != 0) return os_error(errno);
+    return std::nullopt;
+}
+
+// Replaces the file at `path` by new content atomically: a temporary file in the same folder
+// is written (write) and synced (sync), then renamed over the file and the folder synced
+// (commit).
+// A crash at any moment leaves the old or the new content whole. A symbolic link at `path`
+// is followed, not replaced. The temporary file is removed unless committed.
+class Replacement {
+public:
+    Replacement() = default;
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+    ~Replacement() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!temp_.empty()) ::unlink(temp_.c_str());
+    }
+
+    Error write(const std::string& path, std::string_view data) {
+        target_ = path;
+        struct stat lst;
+        if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+            if (char* real = ::realpath(path.c_str(), nullptr)) {
+                target_ = real;
+                std::free(real);
+            }
+        }
+        folder_ = dir_of(target_);
+        gchar* base = g_path_get_basename(target_.c_str());
+        std::string temp = join(folder_, std::string(".") + base + ".XXXXXX");
+        g_free(base);
+
+        // Mode 0666 less the umask, as a plain create gives; an existing file keeps its mode.
+        Fd fd(g_mkstemp_full(temp.data(), O_WRONLY | O_CLOEXEC, 0666));
+        if (!fd.ok()) return os_error(errno);
+        temp_ = temp;
+        struct stat st;
+        if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::fchmod(fd.get(), st.st_mode & 07777);
+        if (!write_all(fd.get(), data)) return os_error(errno);
+        // Start the writing to disk now; sync() waits for it to end.
+        ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        fd_ = fd.release();
+        return std::nullopt;
+    }
+
+    Error sync() {
+        Fd fd(std::exchange(fd_, -1));
+        if (::fsync(fd.get()) != 0) return os_error(errno);
+        if (fd.close() != 0) return os_error(errno);
+        return std::nullopt;
+    }
+
+    Error commit() {
+        if (::rename(temp_.c_str(), target_.c_str()) != 0) return os_error(errno);
+        temp_.clear();
+        // The document is saved. A failed folder sync only weakens durability: not reported.
+        Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.ok()) ::fsync(dir.get());
+        return std::nullopt;
+    }
+
+private:
+    std::string target_, folder_, temp_;
+    int fd_ = -1;  // the temporary file, written and not yet synced
+};
+
+// Extension `json` exactly, as a path library sees it: ".json" alone is a hidden name
+// without an extension.
+bool has_json_extension(std::string_view name) {
+    constexpr std::string_view ext = ".json";
+    return name.size() > ext.size() && name.substr(name.size() - ext.size()) == ext;
+}
+
+// The names with the extension `json` in `dir`; false when it cannot be listed.
+bool list_json_files(const std::string& dir, std::vector<std::string>& names) {
+    GDir* d = g_dir_open(dir.c_str(), 0, nullptr);
+    if (!d) return false;
+    while (const gchar* name = g_dir_read_name(d))
+        if (has_json_extension(name)) names.emplace_back(name);
+    g_dir_close(d);
+    return true;
+}
+
+// Backup rotation: keeps at most 10 ".json" files in the backup folder, the first by name
+// going first. Listing or deletion failures are ignored (a failed deletion counts as gone).
+void rotate_backups(const std::string& dir) {
+    std::vector<std::string> names;
+    if (!list_json_files(dir, names) || names.size() <= max_backup_files) return;
+    std::sort(names.begin(), names.end());
+    for (std::size_t k = 0; names.size() - k > max_backup_files; ++k)
+        ::unlink(join(dir, names[k]).c_str());
+}
+
+// Overwrites the regular file `to` (not through a link) with the content of `from`.
+Error overwrite_file(const std::string& from, const std::string& to) {
+    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.ok()) return os_error(errno);
+    Fd out(::open(to.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!out.ok()) return os_error(errno);
+    if (auto err = copy_fd(in.get(), out.get())) return err;
+    off_t end = ::lseek(out.get(), 0, SEEK_CUR);
+    if (end < 0 || ::ftruncate(out.get(), end) != 0) return os_error(errno);
+    if (out.close() != 0) return os_error(errno);
+    return std::nullopt;
+}
+
+// Step 3.3 and 3.4 of a save: copies the data file to `name` in the backup folder `dir`
+// (replacing a file of that name; a failed copy is ignored), then rotates.
+//
+// Same outcome, less work: in the steady state (10 copies there already) the oldest
+// automatic copy is to be deleted right after the new one is written. Deleting a 20 MB file
+// costs about as much as writing one, so that file is renamed to the new name and overwritten
+// instead, when it is certainly ours alone: a regular file named backup_..., not a link, with
+// no other hard link, and the new copy is not itself among the files the rotation deletes.
+void copy_and_rotate(const std::string& data_path, const std::string& dir, const std::string& name) {
+    std::vector<std::string> names;
+    bool listed = list_json_files(dir, names);
+    if (listed && std::find(names.begin(), names.end(), name) == names.end()) {
+        names.push_back(name);
+        std::sort(names.begin(), names.end());
+        std::size_t excess = names.size() > max_backup_files ? names.size() - max_backup_files : 0;
+        std::size_t position = std::find(names.begin(), names.end(), name) - names.begin();
+        const std::string& oldest = names.front();
+        struct stat st;
+        if (excess > 0 && position >= excess && oldest.rfind("backup_", 0) == 0 &&
+            ::lstat(join(dir, oldest).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+            ::rename(join(dir, oldest).c_str(), join(dir, name).c_str()) == 0) {
+            // The oldest copy is gone under its own name. Were the copy to fail, the rotation
+            // would count one file less and so keep the last of the others.
+            std::size_t last = excess;
+            if (overwrite_file(data_path, join(dir, name))) {
+                ::unlink(join(dir, name).c_str());
+                last = excess - 1;
+            }
+            for (std::size_t k = 1; k < last; ++k) ::unlink(join(dir, names[k]).c_str());
+            return;
+        }
+    }
+    copy_file(data_path, join(dir, name));  // failure ignored
+    if (listed) rotate_backups(dir);
+}
+
+// What became of a replacement of the data file.
+struct Replaced {
+    std::optional<std::string> fault;  // the JSON check refused the text: nothing was changed
+    Error error;                       // writing the data file failed
+};
+
+// Replaces the data file at `path` by `text` as Part 1.2 orders it: check that the text is
+// well-formed JSON, copy the old data file to `copy_to` (none when empty; a failed copy is
+// ignored), rotate the backup folder when `rotate`, and write the file.
+//
+// To take about the time of the writing alone, the work runs on two threads:
+//   second thread: check ............. -> copy -> rotate
+//   this thread:   write temporary file -> (check passed?) -> sync ... -> rename, sync folder
+// The outcome is the ordered one: nothing visible happens before the check has passed (the
+// temporary file is hidden and removed when it fails), the copy and the rotation touch only
+// the old data file and the backup folder, and the rename that replaces the data file comes
+// after the copy is complete.
+Replaced replace_data_file(const std::string& path, std::string_view text, std::size_t capacity,
+                           const std::string& copy_to, bool rotate) {
+    std::promise<std::optional<std::string>> checked;
+    std::future<std::optional<std::string>> verdict = checked.get_future();
+    auto work = [&]() noexcept {
+        bool passed = false;
+        try {
+            auto fault = check_json(text, capacity);
+            passed = !fault;
+            checked.set_value(std::move(fault));
+        } catch (...) {
+            checked.set_exception(std::current_exception());
+            return;
+        }
+        if (!passed || copy_to.empty()) return;
+        try {
+            std::string backup_dir = dir_of(copy_to);
+            g_mkdir_with_parents(backup_dir.c_str(), folder_mode);
+            if (rotate) {
+                gchar* name = g_path_get_basename(copy_to.c_str());
+                std::string base = name;
+                g_free(name);
+                copy_and_rotate(path, backup_dir, base);
+            } else {
+                copy_file(path, copy_to);  // failure ignored
+            }
+        } catch (...) {
+            // Out of memory: the copy or the rotation is lost, as a failed one is.
+        }
+    };
+    struct Joined {
+        std::thread thread;
+        ~Joined() {
+            if (thread.joinable()) thread.join();
+        }
+    } worker;
+    try {
+        worker.thread = std::thread(work);
+    } catch (const std::system_error&) {
+        work();  // no second thread to be had: all in order on this one
+    }
+
+    Replacement replacement;
+    Error error = replacement.write(path, text);
+    if (auto fault = verdict.get()) return {std::move(fault), std::nullopt};
+    if (!error) error = replacement.sync();
+    if (worker.thread.joinable()) worker.thread.join();
+    if (!error) error = replacement.commit();
+    return {std::nullopt, std::move(error)};
+}
+
+// The path checks of export and import (paths come from outside the page's own flow).
+std::optional<std::string> path_fault(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return "the path contains a NUL character";
+    if (!g_path_is_absolute(path.c_str())) return "the path must be absolute";
+    return std::nullopt;
+}
+
+// The folder that holds `path` once symbolic links are resolved (the file need not exist).
+std::optional<struct stat> resolved_parent(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    std::string folder = real ? dir_of(real) : dir_of(path);
+    std::free(real);
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
+    return st;
+}
+
+}  // namespace
+
+Store::Store(std::string data_home, Clock clock)
+    : data_home_(std::move(data_home)), clock_(std::move(clock)) {}
+
+Store Store::for_current_user() {
+    const gchar* home = g_get_user_data_dir();
+    return Store(home ? home : "");
+}
+
+std::string Store::app_dir_path() const {
+    if (data_home_.empty()) return ".";
+    return join(data_home_, app_dir_name);
+}
+
+std::string Store::get_app_dir() const {
+    std::string dir = app_dir_path();
+    if (!data_home_.empty()) g_mkdir_with_parents(dir.c_str(), folder_mode);
+    return dir;
+}
+
+std::string Store::get_backup_dir() const {
+    std::string dir = join(get_app_dir(), backup_dir_name);
+    g_mkdir_with_parents(dir.c_str(), folder_mode);
+    return dir;
+}
+
+std::string Store::data_file_path() const { return join(app_dir_path(), data_file_name); }
+
+std::string Store::timestamp_now() const {
+    std::time_t now = clock_ ? clock_() : std::time(nullptr);
+    struct tm local;
+    char text[32];
+    if (!localtime_r(&now, &local) || std::strftime(text, sizeof text, "%Y%m%d_%H%M%S", &local) == 0)
+        return "00000000_000000";
+    return text;
+}
+
+Result Store::load_app_data() const {
+    std::string path = join(get_app_dir(), data_file_name);
+    if (!exists(path)) return Result::success(empty_document);
+    std::string text;
+    if (auto err = read_file(path, text, false)) return Result::failure("Failed to load data: " + *err);
+    if (!is_valid_utf8(text))
+        return Result::failure("Failed to load data: stream did not contain valid UTF-8");
+    return Result::success(std::move(text));
+}
+
+Result Store::save_app_data(const std::string& data) const {
+    std::string path = join(get_app_dir(), data_file_name);
+    std::string copy_to;  // the automatic backup copy, when there is a file to copy
+    if (exists(path))
+        copy_to = join(join(app_dir_path(), backup_dir_name), "backup_" + timestamp_now() + ".json");
+    Replaced r = replace_data_file(path, data, data.capacity(), copy_to, true);
+    if (r.fault) return Result::failure("Invalid JSON: " + *r.fault);
+    if (r.error) return Result::failure("Failed to save data: " + *r.error);
+    return Result::success("Data saved successfully");
+}
+
+Result Store::get_data_location() const {
+    std::string dir = get_app_dir();
+    gchar* valid = g_utf8_make_valid(dir.c_str(), static_cast<gssize>(dir.size()));
+    std::string text(valid);
+    g_free(valid);
+    return Result::success(std::move(text));
+}
+
+Result Store::export_data(const std::string& path) const {
+    if (auto fault = path_fault(path)) return Result::failure("Failed to export: " + *fault);
+    std::string app_dir = get_app_dir();
+    std::string data_path = join(app_dir, data_file_name);
+    struct stat data_st;
+    if (::stat(data_path.c_str(), &data_st) != 0) return Result::failure("No data to export");
+
+    // Copying the data file onto itself would empty it; a file put into the backup folder
+    // would take the place of an automatic copy in the rotation.
+    struct stat backups_st;
+    auto parent = resolved_parent(path);
+    if (parent && ::stat(join(app_dir, backup_dir_name).c_str(), &backups_st) == 0 &&
+        same_file(*parent, backups_st))
+        return Result::failure("Failed to export: the path is inside the backup folder");
+    struct stat dest_st;
+    bool dest_exists = ::stat(path.c_str(), &dest_st) == 0;
+    if (dest_exists && same_file(dest_st, data_st))
+        return Result::failure("Failed to export: the path is the data file itself");
+    if (dest_exists && !S_ISREG(dest_st.st_mode))
+        return Result::failure("Failed to export: " +
+                               (S_ISDIR(dest_st.st_mode) ? os_error(EISDIR) : "not a regular file"));
+
+    Fd in(::open(data_path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.ok()) return Result::failure("Failed to export: " + os_error(errno));
+    // Truncated only once the opened file is known to be a regular file other than the data file.
+    Fd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (!out.ok()) return Result::failure("Failed to export: " + os_error(errno));
+    struct stat in_st, out_st;
+    if (::fstat(in.get(), &in_st) != 0 || ::fstat(out.get(), &out_st) != 0)
+        return Result::failure("Failed to export: " + os_error(errno));
+    if (S_ISDIR(in_st.st_mode)) return Result::failure("Failed to export: " + os_error(EISDIR));
+    if (!S_ISREG(out_st.st_mode)) return Result::failure("Failed to export: not a regular file");
+    if (same_file(in_st, out_st))
+        return Result::failure("Failed to export: the path is the data file itself");
+    if (::ftruncate(out.get(), 0) != 0) return Result::failure("Failed to export: " + os_error(errno));
+    if (auto err = copy_fd(in.get(), out.get())) return Result::failure("Failed to export: " + *err);
+    if (out.close() != 0) return Result::failure("Failed to export: " + os_error(errno));
+    return Result::success("Data exported to " + path);
+}
+
+Result Store::import_data(const std::string& path) const {
+    if (auto fault = path_fault(path)) return Result::failure("Failed to read file: " + *fault);
+    if (!exists(path)) return Result::failure("Import file not found");
+    std::string text;
+    if (auto err = read_file(path, text, true)) return Result::failure("Failed to read file: " + *err);
+    if (!is_valid_utf8(text))
+        return Result::failure("Failed to read file: stream did not contain valid UTF-8");
+    std::string data_path = join(get_app_dir(), data_file_name);
+    std::string copy_to;  // and no rotation on import
+    if (exists(data_path))
+        copy_to = join(join(app_dir_path(), backup_dir_name), "pre_import_" + timestamp_now() + ".json");
+    Replaced r = replace_data_file(data_path, text, text.capacity(), copy_to, false);
+    if (r.fault) return Result::failure("Invalid JSON: " + *r.fault);
+    if (r.error) return Result::failure("Failed to import: " + *r.error);
+    return Result::success("Data imported successfully");
+}
+
+}  // namespace brassnote
