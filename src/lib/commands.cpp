@@ -1,4 +1,4 @@
-// The command table (Part 1.1): command name -> store operation, and the request checks.
+// The command table: command name -> store operation, and the request checks.
 #include "commands.h"
 
 #include <glib.h>

@@ -1,4 +1,4 @@
-// The data file store (Part 1.2): paths, load, save, export, import, copies and rotation.
+// The data file store: paths, load, save, export, import, copies and rotation.
 // pkg-config: glib-2.0
 #include "store.h"
 
@@ -326,7 +326,7 @@ struct Replaced {
     Error error;                       // writing the data file failed
 };
 
-// Replaces the data file at `path` by `text` as Part 1.2 orders it: check that the text is
+// Replaces the data file at `path` by `text` in the store's order: check that the text is
 // well-formed JSON, copy the old data file to `copy_to` (none when empty; a failed copy is
 // ignored), rotate the backup folder when `rotate`, and write the file.
 //

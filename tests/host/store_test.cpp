@@ -1,5 +1,5 @@
 // The data file store on temporary folders: first start, saves, backup rotation, import,
-// export, location, and the failures of Part 1.2.
+// export, location, and their failures.
 #include <gtest/gtest.h>
 #include <glib.h>
 #include <signal.h>
