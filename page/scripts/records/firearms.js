@@ -10,9 +10,10 @@ function firearmPriceText(price) {
 function firearmCard(firearm) {
   var id = firearm.id;
   var rounds = recordText(firearm.roundCount);
-  return dataCard(
+  return recordCard(
     recordText(firearm.make) + ' ' + recordText(firearm.model),
     recordText(firearm.caliber),
+    null,
     [
       ['Barrel', textOrDash(firearm.barrelLength)],
       ['Twist', textOrDash(firearm.twistRate)],
@@ -21,10 +22,9 @@ function firearmCard(firearm) {
     ],
     cardGallery('firearm', firearm),
     [
-      withTitle(smallButton('View Loads', 'btn-primary', function () { viewLoadsForFirearm(id); }),
-        'View load recipes for this firearm'),
-      smallButton('Edit', 'btn-secondary', function () { editFirearm(id); }),
-      smallButton('Delete', 'btn-danger', function () { deleteFirearm(id); }),
+      ['View Loads', 'btn-primary', function () { viewLoadsForFirearm(id); }, 'View load recipes for this firearm'],
+      ['Edit', 'btn-secondary', function () { editFirearm(id); }],
+      ['Delete', 'btn-danger', function () { deleteFirearm(id); }],
     ]);
 }
 
@@ -35,7 +35,7 @@ function renderFirearms() {
     replaceContent(grid, emptyState('🎯', 'No Firearms Yet', 'Add your first firearm to get started.'));
     return;
   }
-  replaceContent(grid, appData.firearms.map(firearmCard));
+  replaceCards(grid, appData.firearms.map(firearmCard));
 }
 
 function showFirearmPhotos(images) {

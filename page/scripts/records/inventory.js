@@ -29,9 +29,9 @@ function inventoryCard(type, item) {
   var details = [['Quantity', recordText(item.quantity) + ' ' + (recordText(item.unit) || category.unit)]];
   if (recordText(item.caliber) !== '') details.push(['Caliber', recordText(item.caliber)]);
   if (recordText(item.lotNumber) !== '') details.push(['Lot #', recordText(item.lotNumber)]);
-  return dataCard(recordText(item.name), recordText(item.brand) || 'No brand', details, null, [
-    smallButton('Edit', 'btn-secondary', function () { editInventoryItem(type, id); }),
-    smallButton('Delete', 'btn-danger', function () { deleteInventoryItem(type, id); }),
+  return recordCard(recordText(item.name), recordText(item.brand) || 'No brand', null, details, null, [
+    ['Edit', 'btn-secondary', function () { editInventoryItem(type, id); }],
+    ['Delete', 'btn-danger', function () { deleteInventoryItem(type, id); }],
   ]);
 }
 
@@ -45,7 +45,7 @@ function renderInventory(type) {
     replaceContent(grid, emptyState(category.icon, 'No ' + category.name + ' Yet', 'Add your first item to start tracking.'));
     return;
   }
-  replaceContent(grid, items.map(function (item) { return inventoryCard(type, item); }));
+  replaceCards(grid, items.map(function (item) { return inventoryCard(type, item); }));
 }
 
 function renderAllInventory() {

@@ -13,9 +13,10 @@ function loadCard(load, firearmsById) {
   if (weight !== '' && Number(weight) === 0) weight = '';
   var subtitle = (firearm ? recordText(firearm.make) + ' ' + recordText(firearm.model) : 'No firearm') +
     ' • ' + weight + 'gr ' + recordText(load.bullet);
-  return dataCard(
+  return recordCard(
     recordText(load.caliber),
     subtitle,
+    null,
     [
       ['Powder', recordText(load.powder) + ' ' + recordText(load.charge) + 'gr'],
       ['Velocity', textOrDash(load.velocity) + ' fps'],
@@ -24,10 +25,9 @@ function loadCard(load, firearmsById) {
     ],
     cardGallery('load', load),
     [
-      smallButton('Edit', 'btn-secondary', function () { editLoad(id); }),
-      withTitle(smallButton('🏷️', 'btn-secondary', function () { callIfDefined('printLoadLabelDirect', id); }),
-        'Print Labels'),
-      smallButton('Delete', 'btn-danger', function () { deleteLoad(id); }),
+      ['Edit', 'btn-secondary', function () { editLoad(id); }],
+      ['🏷️', 'btn-secondary', function () { callIfDefined('printLoadLabelDirect', id); }, 'Print Labels'],
+      ['Delete', 'btn-danger', function () { deleteLoad(id); }],
     ]);
 }
 
@@ -43,7 +43,7 @@ function renderLoads() {
     return;
   }
   var firearmsById = recordsById(appData.firearms);
-  replaceContent(grid, loads.map(function (load) { return loadCard(load, firearmsById); }));
+  replaceCards(grid, loads.map(function (load) { return loadCard(load, firearmsById); }));
 }
 
 function showLoadPhotos(images) {

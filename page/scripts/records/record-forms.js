@@ -60,6 +60,20 @@ function recordsById(list) {
   return map;
 }
 
+// One render formats many sessions of the same day: each distinct text is formatted once.
+function memoized(format) {
+  var cache = new Map();
+  return function (value) {
+    var key = recordText(value);
+    var text = cache.get(key);
+    if (text === undefined) {
+      text = format(value);
+      cache.set(key, text);
+    }
+    return text;
+  };
+}
+
 function indexOfId(list, id) {
   for (var i = 0; i < list.length; i++) if (list[i] && list[i].id === id) return i;
   return -1;
@@ -98,7 +112,70 @@ function cardGallery(type, record) {
   return typeof buildImageGallery === 'function' ? buildImageGallery(type, record) : null;
 }
 
-function withTitle(button, title) {
-  button.title = title;
-  return button;
+
+// A data card with the same nodes and classes as the shared dataCard, built with direct DOM
+// calls: the lists hold thousands of cards and render whole on every change.
+// details: [[label, value], ...]; below: an optional node under the header; extras: an optional
+// node under the details; actions: [[label, buttonClass, action, title?], ...], run on click
+// through the grid (replaceCards).
+function recordCard(title, subtitle, below, details, extras, actions) {
+  var card = document.createElement('div');
+  card.className = 'data-card';
+  var header = document.createElement('div');
+  header.className = 'data-card-header';
+  var heading = document.createElement('h3');
+  heading.textContent = title;
+  var sub = document.createElement('div');
+  sub.className = 'subtitle';
+  sub.textContent = subtitle;
+  header.appendChild(heading);
+  header.appendChild(sub);
+  card.appendChild(header);
+  if (below) card.appendChild(below);
+  var list = document.createElement('div');
+  list.className = 'data-card-details';
+  for (var i = 0; i < details.length; i++) {
+    var label = document.createElement('span');
+    label.className = 'detail-label';
+    label.textContent = details[i][0];
+    var value = document.createElement('span');
+    value.className = 'detail-value';
+    value.textContent = details[i][1];
+    list.appendChild(label);
+    list.appendChild(value);
+  }
+  card.appendChild(list);
+  if (extras) card.appendChild(extras);
+  var row = document.createElement('div');
+  row.className = 'data-card-actions';
+  for (var a = 0; a < actions.length; a++) {
+    var button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'btn btn-sm ' + actions[a][1];
+    button.textContent = actions[a][0];
+    button.recordAction = actions[a][2];
+    if (actions[a][3]) button.title = actions[a][3];
+    row.appendChild(button);
+  }
+  card.appendChild(row);
+  return card;
+}
+
+// Clicks in a list grid: one listener per grid runs the action of the clicked card element
+// (its recordAction), rather than one listener per button of thousands of cards.
+function runRecordAction(event) {
+  for (var node = event.target; node && node !== event.currentTarget; node = node.parentNode) {
+    if (typeof node.recordAction === 'function') {
+      node.recordAction(event);
+      return;
+    }
+  }
+}
+
+// Swaps a grid's content for a list of cards at once.
+function replaceCards(grid, cards) {
+  if (grid.onclick !== runRecordAction) grid.onclick = runRecordAction;
+  var fragment = document.createDocumentFragment();
+  for (var i = 0; i < cards.length; i++) fragment.appendChild(cards[i]);
+  grid.replaceChildren(fragment);
 }

@@ -12,28 +12,55 @@ function sessionTargetStrip(session) {
   var entries = Array.isArray(session.targetImages) ? session.targetImages : [];
   if (entries.length === 0) return null;
   var id = session.id;
-  var strip = el('div', { className: 'session-targets' });
+  var strip = document.createElement('div');
+  strip.className = 'session-targets';
   entries.forEach(function (raw, index) {
     var entry = targetPhotoEntry(raw);
+    var thumb = document.createElement('div');
+    thumb.className = 'session-target';
+    thumb.title = 'Target ' + (index + 1);
+    thumb.recordAction = function () { callIfDefined('viewSessionTarget', id, index); };
+    var img = document.createElement('img');
+    img.alt = 'Target ' + (index + 1);
+    img.decoding = 'async';
+    img.src = recordText(entry.image);
+    thumb.appendChild(img);
     var badge = targetBadgeText(entry.analysis);
-    strip.appendChild(el('div', {
-      className: 'session-target',
-      title: 'Target ' + (index + 1),
-      onclick: function () { callIfDefined('viewSessionTarget', id, index); },
-    },
-    el('img', { src: recordText(entry.image), alt: 'Target ' + (index + 1), loading: 'lazy', decoding: 'async' }),
-    badge === null ? null : el('span', { className: 'session-target-badge', text: badge })));
+    if (badge !== null) {
+      var tag = document.createElement('span');
+      tag.className = 'session-target-badge';
+      tag.textContent = badge;
+      thumb.appendChild(tag);
+    }
+    strip.appendChild(thumb);
   });
   return strip;
 }
 
-function sessionCard(session, firearmsById, loadsById) {
+function textLine(text) {
+  var line = document.createElement('div');
+  line.textContent = text;
+  return line;
+}
+
+// The firearm and recipe lines under the header; a dangling or empty reference leaves its line out.
+function sessionReferences(firearm, load) {
+  if (!firearm && !load) return null;
+  var block = document.createElement('div');
+  block.className = 'session-refs';
+  if (firearm) block.appendChild(textLine('🔫 ' + recordText(firearm.make) + ' ' + recordText(firearm.model)));
+  if (load) block.appendChild(textLine('💊 ' + loadSummaryText(load)));
+  return block;
+}
+
+function sessionCard(session, firearmsById, loadsById, formatDay) {
   var id = session.id;
   var firearm = session.firearmId ? firearmsById.get(session.firearmId) : null;
   var load = session.loadId ? loadsById.get(session.loadId) : null;
-  var card = dataCard(
-    formatCalendarDate(session.date),
+  return recordCard(
+    formatDay(session.date),
     recordText(session.location) || 'No location',
+    sessionReferences(firearm, load),
     [
       ['Rounds', recordText(session.rounds)],
       ['Distance', textOrDash(session.distance)],
@@ -41,15 +68,9 @@ function sessionCard(session, firearmsById, loadsById) {
     ],
     sessionTargetStrip(session),
     [
-      smallButton('Edit', 'btn-secondary', function () { editSession(id); }),
-      smallButton('Delete', 'btn-danger', function () { deleteSession(id); }),
+      ['Edit', 'btn-secondary', function () { editSession(id); }],
+      ['Delete', 'btn-danger', function () { deleteSession(id); }],
     ]);
-  if (firearm || load) {
-    card.firstChild.after(el('div', { className: 'session-refs' },
-      firearm ? el('div', { text: '🔫 ' + recordText(firearm.make) + ' ' + recordText(firearm.model) }) : null,
-      load ? el('div', { text: '💊 ' + loadSummaryText(load) }) : null));
-  }
-  return card;
 }
 
 function renderSessions() {
@@ -61,7 +82,8 @@ function renderSessions() {
   }
   var firearmsById = recordsById(appData.firearms);
   var loadsById = recordsById(appData.loads);
-  replaceContent(grid, appData.sessions.map(function (s) { return sessionCard(s, firearmsById, loadsById); }));
+  var formatDay = memoized(formatCalendarDate);
+  replaceCards(grid, appData.sessions.map(function (s) { return sessionCard(s, firearmsById, loadsById, formatDay); }));
 }
 
 // The load selector follows the chosen firearm: nothing chosen, a firearm without recipes, or
