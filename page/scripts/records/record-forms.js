@@ -113,25 +113,28 @@ function cardGallery(type, record) {
 }
 
 
-// A data card with the same nodes and classes as the shared dataCard, built with direct DOM
-// calls: the lists hold thousands of cards and render whole on every change.
+// A data card with the same nodes and classes as the shared dataCard. The lists hold thousands of
+// cards and render whole on every change, so each card is a deep copy of a prepared empty card of
+// its shape (detail labels and buttons), into which only the record's texts are written.
 // details: [[label, value], ...]; below: an optional node under the header; extras: an optional
 // node under the details; actions: [[label, buttonClass, action, title?], ...], run on click
 // through the grid (replaceCards).
-function recordCard(title, subtitle, below, details, extras, actions) {
+var cardTemplates = new Map();
+
+function cardTemplate(details, actions) {
+  var key = details.map(function (d) { return d[0]; }).join('\u0001') + '\u0002' +
+    actions.map(function (a) { return a[0] + '\u0003' + a[1] + '\u0003' + (a[3] || ''); }).join('\u0001');
+  var template = cardTemplates.get(key);
+  if (template) return template;
   var card = document.createElement('div');
   card.className = 'data-card';
   var header = document.createElement('div');
   header.className = 'data-card-header';
-  var heading = document.createElement('h3');
-  heading.textContent = title;
+  header.appendChild(document.createElement('h3'));
   var sub = document.createElement('div');
   sub.className = 'subtitle';
-  sub.textContent = subtitle;
-  header.appendChild(heading);
   header.appendChild(sub);
   card.appendChild(header);
-  if (below) card.appendChild(below);
   var list = document.createElement('div');
   list.className = 'data-card-details';
   for (var i = 0; i < details.length; i++) {
@@ -140,12 +143,10 @@ function recordCard(title, subtitle, below, details, extras, actions) {
     label.textContent = details[i][0];
     var value = document.createElement('span');
     value.className = 'detail-value';
-    value.textContent = details[i][1];
     list.appendChild(label);
     list.appendChild(value);
   }
   card.appendChild(list);
-  if (extras) card.appendChild(extras);
   var row = document.createElement('div');
   row.className = 'data-card-actions';
   for (var a = 0; a < actions.length; a++) {
@@ -153,11 +154,33 @@ function recordCard(title, subtitle, below, details, extras, actions) {
     button.type = 'button';
     button.className = 'btn btn-sm ' + actions[a][1];
     button.textContent = actions[a][0];
-    button.recordAction = actions[a][2];
     if (actions[a][3]) button.title = actions[a][3];
     row.appendChild(button);
   }
   card.appendChild(row);
+  cardTemplates.set(key, card);
+  return card;
+}
+
+function recordCard(title, subtitle, below, details, extras, actions) {
+  var card = cardTemplate(details, actions).cloneNode(true);
+  var header = card.firstChild;
+  header.firstChild.textContent = title;
+  header.lastChild.textContent = subtitle;
+  if (below) card.insertBefore(below, header.nextSibling);
+  var value = card.children[below ? 2 : 1].firstChild;
+  for (var i = 0; i < details.length; i++) {
+    value = value.nextSibling;
+    value.textContent = details[i][1];
+    value = value.nextSibling;
+  }
+  var row = card.lastChild;
+  if (extras) card.insertBefore(extras, row);
+  var button = row.firstChild;
+  for (var a = 0; a < actions.length; a++) {
+    button.recordAction = actions[a][2];
+    button = button.nextSibling;
+  }
   return card;
 }
 
