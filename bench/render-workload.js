@@ -6,7 +6,11 @@
 // createElement/textContent in one loop and inserted once. Runs alternate; each figure is the best
 // of its runs, since on a busy machine other work only ever adds time.
 //
-// Result: { renderAllMs, floorMs, ratio, cards }.
+// Result: { renderAllMs, floorMs, ratio, cards, stepMs } (stepMs: each step of renderAll by name).
+//
+// In another page: evaluate this file's text (it defines renderWorkload and exports nothing outside
+// Node), then e.g. through WebDriver's asynchronous script:
+//   renderWorkload({ runs: 11 }).then(arguments[arguments.length - 1]);
 
 async function renderWorkload(options) {
   var opts = Object.assign({ firearms: 100, loads: 1000, sessions: 3000, inventory: 700, photos: 40, runs: 11 }, options || {});

@@ -111,6 +111,9 @@ test('markup in every record field shows as text in cards, selectors, subtitles 
   }
   await assertNothingRan(page, dialogs, 'inventory dialogs');
 
+  for (const tab of await page.$$('.nav-tab:not(.nav-tab-external)')) await tab.click();
+  await assertNothingRan(page, dialogs, 'every tab');
+
   // Rebuilding every view once more, as after a restore or import, stays as safe.
   await page.evaluate(() => renderAll());
   await assertNothingRan(page, dialogs, 'renderAll');
