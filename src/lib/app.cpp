@@ -33,7 +33,8 @@ struct Host {
     int status = 0;
 };
 
-void serve_asset(WebKitURISchemeRequest* request, gpointer) {
+void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
+    if (static_cast<Host*>(data)->bridge.serve(request)) return;
     const char* path = webkit_uri_scheme_request_get_path(request);
     const embedded::Asset* asset = find_asset(path && *path ? path : "/");
     char* body = nullptr;
@@ -75,7 +76,7 @@ WebKitWebContext* create_context(Host* host) {
     WebKitWebContext* context = webkit_web_context_new_ephemeral();  // no website data kept
     webkit_web_context_set_sandbox_enabled(context, TRUE);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    webkit_web_context_register_uri_scheme(context, app_scheme, serve_asset, nullptr, nullptr);
+    webkit_web_context_register_uri_scheme(context, app_scheme, serve_asset, host, nullptr);
     webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context),
                                                           app_scheme);
     host->native.attach_to_context(context);
@@ -152,6 +153,7 @@ void activate(GtkApplication* app, Host* host) {
     g_object_unref(manager);
     g_object_unref(context);
     host->native.attach_to_view(host->view);
+    host->bridge.set_main_view(host->view);
     // window.close() from the page, or the end of a WebDriver session, closes the program.
     g_signal_connect_swapped(host->view, "close", G_CALLBACK(gtk_widget_destroy), host->window);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host->view));

@@ -1,6 +1,7 @@
 #include "bridge.h"
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -19,19 +20,51 @@ constexpr const char* script_source = R"JS((function () {
   var channel = handlers && handlers.brassnoteHost;
   if (!channel) return;
   var post = channel.postMessage.bind(channel);
-  function send(op, command, args) {
-    var sent;
-    try {
-      sent = post({ op: op, command: command, args: args });
-    } catch (e) {
-      return Promise.reject('Request could not be sent to the host: ' + String(e && e.message || e));
-    }
-    return Promise.resolve(sent).then(function (reply) {
-      if (reply && reply.ok === true) return reply.value === undefined ? null : reply.value;
-      throw reply && typeof reply.error === 'string' ? reply.error : 'The host gave no answer';
-    }, function (e) {
-      throw typeof e === 'string' ? e : String(e && e.message || e);
+  var base = location.protocol + '//' + location.host + '/.bridge/';
+  var LONG = 65536;
+  var nativeFetch = window.fetch.bind(window);
+  function reason(e) { return typeof e === 'string' ? e : String(e && e.message || e); }
+  // Long texts go to the host as the body of a request on the app's scheme; the message
+  // then names them by the ticket the host answers with.
+  function stage(text) {
+    return nativeFetch(base + 'text', { method: 'POST', body: text,
+      headers: { 'Content-Type': 'text/plain;charset=UTF-8' } }).then(function (response) {
+      if (!response.ok) throw 'The host did not take the text';
+      return response.text();
     });
+  }
+  function fetchResult(ticket) {
+    return nativeFetch(base + 'result/' + encodeURIComponent(ticket)).then(function (response) {
+      if (!response.ok) throw 'The host answer went missing';
+      return response.text();
+    });
+  }
+  // Messages leave in the order of the calls, even when one waits for a long text.
+  var lastSent = Promise.resolve();
+  function send(op, command, args) {
+    var shortArgs = args, longNames = [];
+    if (args !== null && typeof args === 'object' && !Array.isArray(args)) {
+      shortArgs = {};
+      Object.keys(args).forEach(function (key) {
+        var value = args[key];
+        if (typeof value === 'string' && value.length >= LONG) longNames.push(key);
+        else shortArgs[key] = value;
+      });
+    }
+    var staged = Promise.all(longNames.map(function (key) { return stage(args[key]); }));
+    var sent = lastSent.then(function () { return staged; }).then(function (tickets) {
+      var named = {};
+      longNames.forEach(function (key, i) { named[key] = tickets[i]; });
+      return { reply: post({ op: op, command: command, args: shortArgs, tickets: named }) };
+    });
+    lastSent = sent.catch(function () {});
+    return sent.then(function (s) { return s.reply; }).then(function (reply) {
+      if (reply && reply.ok === true) {
+        if (typeof reply.ticket === 'string') return fetchResult(reply.ticket);
+        return reply.value === undefined ? null : reply.value;
+      }
+      throw reply && typeof reply.error === 'string' ? reply.error : 'The host gave no answer';
+    }).catch(function (e) { throw reason(e); });
   }
   var api = Object.freeze({
     invoke: function (command, args) { return send('invoke', command, args); },
@@ -43,15 +76,35 @@ constexpr const char* script_source = R"JS((function () {
 })();
 )JS";
 
-std::string property_text(JSCValue* object, const char* name, bool* is_text) {
-    JSCValue* value = jsc_value_object_get_property(object, name);
+// Room for the JSON check to read past the end without a copy of the document.
+constexpr std::size_t text_padding = 64;
+
+std::string value_text(JSCValue* value) {
+    gchar* text = jsc_value_to_string(value);
     std::string out;
-    *is_text = jsc_value_is_string(value);
-    if (*is_text) {
-        gchar* text = jsc_value_to_string(value);
-        out = text;
-        g_free(text);
+    std::size_t size = std::strlen(text);
+    out.reserve(size + text_padding);
+    out.assign(text, size);
+    g_free(text);
+    return out;
+}
+
+// A text argument of a native service request: a string in `object`, or a long text
+// named by ticket in `tickets`. Anything else is "not text".
+std::string property_text(JSCValue* object, const char* name, bool* is_text, JSCValue* tickets = nullptr,
+                          TextTickets* texts = nullptr) {
+    *is_text = false;
+    std::string out;
+    if (tickets && texts && jsc_value_is_object(tickets) && jsc_value_object_has_property(tickets, name)) {
+        JSCValue* ticket = jsc_value_object_get_property(tickets, name);
+        if (jsc_value_is_string(ticket)) *is_text = texts->take(value_text(ticket), out);
+        g_object_unref(ticket);
+        return out;
     }
+    if (!jsc_value_is_object(object)) return out;
+    JSCValue* value = jsc_value_object_get_property(object, name);
+    *is_text = jsc_value_is_string(value);
+    if (*is_text) out = value_text(value);
     g_object_unref(value);
     return out;
 }
@@ -82,12 +135,19 @@ public:
         g_object_unref(yes);
         g_object_unref(answer);
     }
-    void ok_text(const std::string& text) {
-        GBytes* bytes = g_bytes_new_static(text.data(), text.size());
-        JSCValue* value = jsc_value_new_string_from_bytes(context_, bytes);
-        g_bytes_unref(bytes);
-        ok(value);
+    // A long text waits under a ticket for the page to fetch it from the app's scheme.
+    void ok_text(std::string text, TextTickets& long_texts) {
+        JSCValue* answer = jsc_value_new_object(context_, nullptr, nullptr);
+        JSCValue* yes = jsc_value_new_boolean(context_, TRUE);
+        jsc_value_object_set_property(answer, "ok", yes);
+        const bool is_long = text.size() >= long_text;
+        JSCValue* value = is_long ? jsc_value_new_string(context_, long_texts.put(std::move(text)).c_str())
+                                  : jsc_value_new_string(context_, text.c_str());
+        jsc_value_object_set_property(answer, is_long ? "ticket" : "value", value);
+        webkit_script_message_reply_return_value(reply_, answer);
         g_object_unref(value);
+        g_object_unref(yes);
+        g_object_unref(answer);
     }
     void ok_null() {
         JSCValue* value = jsc_value_new_null(context_);
@@ -105,7 +165,9 @@ public:
         g_object_unref(no);
         g_object_unref(answer);
     }
-    void result(const Result& r) { r.ok ? ok_text(r.text) : fail(r.text); }
+    void result(Result r, TextTickets& long_texts) {
+        r.ok ? ok_text(std::move(r.text), long_texts) : fail(r.text);
+    }
 
 private:
     WebKitScriptMessageReply* reply_;
@@ -171,24 +233,51 @@ std::optional<std::string> read_save_options(JSCValue* options, SaveDialogReques
 
 const char* bridge_script() { return script_source; }
 
-Request request_from_script(const std::string& command, JSCValue* args) {
+std::string TextTickets::put(std::string text) {
+    // A page that staged a text and then never sent its request leaves it here; only the
+    // few most recent are kept.
+    while (texts_.size() >= 8) texts_.pop_front();
+    std::string ticket = std::to_string(++next_);
+    texts_.emplace_back(ticket, std::move(text));
+    return ticket;
+}
+
+bool TextTickets::take(std::string_view ticket, std::string& text) {
+    for (auto it = texts_.begin(); it != texts_.end(); ++it) {
+        if (it->first != ticket) continue;
+        text = std::move(it->second);
+        texts_.erase(it);
+        return true;
+    }
+    return false;
+}
+
+Request request_from_script(const std::string& command, JSCValue* args, JSCValue* tickets, TextTickets& texts) {
     Request request;
     request.command = command;
-    if (!args || !jsc_value_is_object(args) || jsc_value_is_array(args)) return request;
-    gchar** names = jsc_value_object_enumerate_properties(args);
-    for (gchar** name = names; name && *name; ++name) {
-        JSCValue* value = jsc_value_object_get_property(args, *name);
-        if (jsc_value_is_string(value)) {
-            gchar* text = jsc_value_to_string(value);
+    if (args && jsc_value_is_object(args) && !jsc_value_is_array(args)) {
+        gchar** names = jsc_value_object_enumerate_properties(args);
+        for (gchar** name = names; name && *name; ++name) {
+            JSCValue* value = jsc_value_object_get_property(args, *name);
+            if (jsc_value_is_string(value)) request.args.emplace(*name, value_text(value));
+            else request.non_text_args.insert(*name);
             g_object_unref(value);
-            request.args.emplace(*name, text);
-            g_free(text);
-        } else {
-            g_object_unref(value);
-            request.non_text_args.insert(*name);
         }
+        g_strfreev(names);
     }
-    g_strfreev(names);
+    if (tickets && jsc_value_is_object(tickets)) {
+        gchar** names = jsc_value_object_enumerate_properties(tickets);
+        for (gchar** name = names; name && *name; ++name) {
+            JSCValue* ticket = jsc_value_object_get_property(tickets, *name);
+            std::string text;
+            if (jsc_value_is_string(ticket) && texts.take(value_text(ticket), text))
+                request.args.insert_or_assign(*name, std::move(text));
+            else
+                request.non_text_args.insert(*name);
+            g_object_unref(ticket);
+        }
+        g_strfreev(names);
+    }
     return request;
 }
 
@@ -219,6 +308,7 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
     bool is_text = false;
     const std::string op = property_text(message, "op", &is_text);
     JSCValue* args = jsc_value_object_get_property(message, "args");
+    JSCValue* tickets = jsc_value_object_get_property(message, "tickets");
     const bool args_missing = jsc_value_is_undefined(args) || jsc_value_is_null(args);
     const bool args_object = jsc_value_is_object(args) && !jsc_value_is_array(args);
 
@@ -230,9 +320,7 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
         } else if (!args_missing && !args_object) {
             reply->fail("Arguments of " + command + " must be an object");
         } else {
-            Request request = request_from_script(command, args_missing ? nullptr : args);
-            g_object_unref(args);
-            args = nullptr;
+            Request request = request_from_script(command, args_missing ? nullptr : args, tickets, to_host_);
             auto started = std::chrono::steady_clock::now();
             Result result = dispatch(store_, request);
             if (options_.on_command) {
@@ -240,23 +328,23 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
                 options_.on_command(command, took.count());
             }
             request = Request{};  // the document is no longer needed while the answer is built
-            reply->result(result);
+            reply->result(std::move(result), to_page_);
         }
     } else if (op == "saveFileDialog") {
         SaveDialogRequest request;
         if (auto problem = read_save_options(args, request)) {
             reply->fail(*problem);
         } else {
-            native_.save_file_dialog(request, [reply](std::optional<std::string> chosen) {
-                chosen ? reply->ok_text(*chosen) : reply->ok_null();
+            native_.save_file_dialog(request, [this, reply](std::optional<std::string> chosen) {
+                chosen ? reply->ok_text(*chosen, to_page_) : reply->ok_null();
             });
         }
     } else if ((op == "writeTextFile" || op == "openUrl") && !args_object) {
         reply->fail(op + ": arguments missing");
     } else if (op == "writeTextFile") {
         bool path_text = false, text_text = false;
-        std::string path = property_text(args, "path", &path_text);
-        std::string text = property_text(args, "text", &text_text);
+        std::string path = property_text(args, "path", &path_text, tickets, &to_host_);
+        std::string text = property_text(args, "text", &text_text, tickets, &to_host_);
         if (!path_text) reply->fail("writeTextFile: path must be text");
         else if (!text_text) reply->fail("writeTextFile: text must be text");
         else {
@@ -274,7 +362,86 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
     } else {
         reply->fail("Unknown request");
     }
-    if (args) g_object_unref(args);
+    g_object_unref(tickets);
+    g_object_unref(args);
+    return true;
+}
+
+namespace {
+
+void finish_with_status(WebKitURISchemeRequest* request, int status, GBytes* body) {
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
+    webkit_uri_scheme_response_set_status(response, status, nullptr);
+    webkit_uri_scheme_response_set_content_type(response, "text/plain; charset=utf-8");
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+}
+
+void finish_with_text(WebKitURISchemeRequest* request, int status, std::string text) {
+    // The response reads the text where it is: no copy of a long answer.
+    auto* owned = new std::string(std::move(text));
+    GBytes* body = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                              [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+    finish_with_status(request, status, body);
+    g_bytes_unref(body);
+}
+
+// The whole body of a request, read straight into a string with room for the JSON check.
+bool read_body(WebKitURISchemeRequest* request, std::string& out) {
+    GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+    if (!body) return true;  // an empty text
+    goffset length = -1;
+    if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request))
+        length = soup_message_headers_get_content_length(headers);
+    std::size_t used = 0;
+    // One byte more than announced, so that the end shows without a second buffer.
+    const std::size_t expected = length >= 0 ? static_cast<std::size_t>(length) : 65536;
+    out.reserve(expected + 64);
+    out.resize(expected + 1);
+    bool ok = true;
+    for (;;) {
+        if (used == out.size()) {
+            out.reserve(out.size() * 2 + 64);
+            out.resize(out.size() * 2);
+        }
+        gsize got = 0;
+        if (!g_input_stream_read_all(body, out.data() + used, out.size() - used, &got, nullptr, nullptr)) {
+            ok = false;
+            break;
+        }
+        used += got;
+        if (used < out.size()) break;  // end of the body
+    }
+    g_object_unref(body);
+    out.resize(used);
+    out.reserve(used + 64);
+    return ok;
+}
+
+}  // namespace
+
+bool Bridge::serve(WebKitURISchemeRequest* request) {
+    const std::string_view path = webkit_uri_scheme_request_get_path(request);
+    constexpr std::string_view prefix = "/.bridge/";
+    if (path.substr(0, prefix.size()) != prefix) return false;
+    const std::string_view what = path.substr(prefix.size());
+    const std::string_view method = webkit_uri_scheme_request_get_http_method(request);
+    if (!main_view_ || webkit_uri_scheme_request_get_web_view(request) != main_view_) {
+        finish_with_text(request, 403, "Not available here");
+    } else if (what == "text" && method == "POST") {
+        std::string text;
+        if (read_body(request, text)) finish_with_text(request, 200, to_host_.put(std::move(text)));
+        else finish_with_text(request, 400, "The text could not be read");
+    } else if (what.substr(0, 7) == "result/" && method == "GET") {
+        std::string text;
+        if (to_page_.take(what.substr(7), text)) finish_with_text(request, 200, std::move(text));
+        else finish_with_text(request, 404, "No such answer");
+    } else {
+        finish_with_text(request, 404, "No such request");
+    }
     return true;
 }
 

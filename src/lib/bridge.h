@@ -3,6 +3,12 @@
 #pragma once
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "app.h"
 #include "commands.h"
 #include "native.h"
@@ -13,9 +19,21 @@ namespace brassnote {
 // The script that defines window.hostApi in the app's own page (top frame only).
 const char* bridge_script();
 
-// Turns an `args` object from the page into a request: text values become arguments,
-// any other value is recorded by name in `non_text_args`. `args` may be null/undefined.
-Request request_from_script(const std::string& command, JSCValue* args);
+// Texts at least this long (whole documents) do not travel inside the script messages,
+// which copy them several times over; they go through the app's scheme as plain bytes,
+// each under a ticket that the message then names.
+inline constexpr std::size_t long_text = 65536;
+
+// Long texts on their way between the page and a command, by ticket. Each is taken once.
+class TextTickets {
+public:
+    std::string put(std::string text);
+    bool take(std::string_view ticket, std::string& text);
+
+private:
+    std::deque<std::pair<std::string, std::string>> texts_;
+    std::uint64_t next_ = 0;
+};
 
 class Bridge {
 public:
@@ -23,6 +41,11 @@ public:
 
     // Adds the script and registers the request handler on the view's content manager.
     void install(WebKitUserContentManager* manager);
+    // Only this view's page may use the bridge's paths on the app scheme.
+    void set_main_view(WebKitWebView* view) { main_view_ = view; }
+
+    // The bridge's own paths on the app scheme ("/.bridge/..."): true when it answered.
+    bool serve(WebKitURISchemeRequest* request);
 
     bool on_message(JSCValue* message, WebKitScriptMessageReply* reply);
 
@@ -30,6 +53,15 @@ private:
     const Store& store_;
     NativeServices& native_;
     const HostOptions& options_;
+    WebKitWebView* main_view_ = nullptr;
+    TextTickets to_host_;
+    TextTickets to_page_;
 };
+
+// Turns a request from the page into a request for the command table: the text values of
+// `args`, and the long texts named by ticket in `tickets`, become arguments; any other
+// value is recorded by name in `non_text_args`, as is a ticket that names no text.
+Request request_from_script(const std::string& command, JSCValue* args, JSCValue* tickets,
+                            TextTickets& texts);
 
 }  // namespace brassnote

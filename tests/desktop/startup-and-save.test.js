@@ -50,6 +50,20 @@ test('saveData writes the document, and the second save keeps a backup copy of t
   assert.equal(fs.readFileSync(path.join(desktop.appDir, 'backups', copies[0]), 'utf8'), first.value);
 });
 
+test('a document of several megabytes, with text beyond ASCII, goes to disk and back unchanged', async () => {
+  const result = await session.executePromise(`
+    const photo = 'data:image/jpeg;base64,' + 'A'.repeat(3 * 1024 * 1024);
+    appData.firearms.push({ id: '3', name: 'Grüße ✓ 🎯', images: [photo] });
+    await saveData();
+    const text = JSON.stringify(appData);
+    const loaded = await hostApi.invoke('load_app_data');
+    return { same: loaded === text, length: text.length };`);
+  assert.equal(result.value.same, true);
+  const onDisk = fs.readFileSync(dataFile(), 'utf8');
+  assert.equal(onDisk.length, result.value.length);
+  assert.match(onDisk, /Grüße ✓ 🎯/);
+});
+
 test('refused requests reject with the text and leave the disk as it was', async () => {
   const before = fs.readFileSync(dataFile(), 'utf8');
   const backupsBefore = backups();
