@@ -24,18 +24,12 @@ constexpr const char* script_source = R"JS((function () {
   var LONG = 65536;
   var nativeFetch = window.fetch.bind(window);
   function reason(e) { return typeof e === 'string' ? e : String(e && e.message || e); }
-  // Long texts go to the host as the body of a request on the app's scheme; the message
-  // then names them by the ticket the host answers with.
+  // Long texts go to the host as the body of a request on the app's scheme (far cheaper
+  // than inside a message); the message then names them by the ticket the host answers with.
   function stage(text) {
     return nativeFetch(base + 'text', { method: 'POST', body: text,
       headers: { 'Content-Type': 'text/plain;charset=UTF-8' } }).then(function (response) {
       if (!response.ok) throw 'The host did not take the text';
-      return response.text();
-    });
-  }
-  function fetchResult(ticket) {
-    return nativeFetch(base + 'result/' + encodeURIComponent(ticket)).then(function (response) {
-      if (!response.ok) throw 'The host answer went missing';
       return response.text();
     });
   }
@@ -59,10 +53,7 @@ constexpr const char* script_source = R"JS((function () {
     });
     lastSent = sent.catch(function () {});
     return sent.then(function (s) { return s.reply; }).then(function (reply) {
-      if (reply && reply.ok === true) {
-        if (typeof reply.ticket === 'string') return fetchResult(reply.ticket);
-        return reply.value === undefined ? null : reply.value;
-      }
+      if (reply && reply.ok === true) return reply.value === undefined ? null : reply.value;
       throw reply && typeof reply.error === 'string' ? reply.error : 'The host gave no answer';
     }).catch(function (e) { throw reason(e); });
   }
@@ -135,19 +126,11 @@ public:
         g_object_unref(yes);
         g_object_unref(answer);
     }
-    // A long text waits under a ticket for the page to fetch it from the app's scheme.
-    void ok_text(std::string text, TextTickets& long_texts) {
-        JSCValue* answer = jsc_value_new_object(context_, nullptr, nullptr);
-        JSCValue* yes = jsc_value_new_boolean(context_, TRUE);
-        jsc_value_object_set_property(answer, "ok", yes);
-        const bool is_long = text.size() >= long_text;
-        JSCValue* value = is_long ? jsc_value_new_string(context_, long_texts.put(std::move(text)).c_str())
-                                  : jsc_value_new_string(context_, text.c_str());
-        jsc_value_object_set_property(answer, is_long ? "ticket" : "value", value);
-        webkit_script_message_reply_return_value(reply_, answer);
+    void ok_text(std::string text) {
+        JSCValue* value = jsc_value_new_string(context_, text.c_str());
+        std::string().swap(text);  // the engine has its own copy now
+        ok(value);
         g_object_unref(value);
-        g_object_unref(yes);
-        g_object_unref(answer);
     }
     void ok_null() {
         JSCValue* value = jsc_value_new_null(context_);
@@ -165,9 +148,7 @@ public:
         g_object_unref(no);
         g_object_unref(answer);
     }
-    void result(Result r, TextTickets& long_texts) {
-        r.ok ? ok_text(std::move(r.text), long_texts) : fail(r.text);
-    }
+    void result(Result r) { r.ok ? ok_text(std::move(r.text)) : fail(r.text); }
 
 private:
     WebKitScriptMessageReply* reply_;
@@ -328,15 +309,15 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
                 options_.on_command(command, took.count());
             }
             request = Request{};  // the document is no longer needed while the answer is built
-            reply->result(std::move(result), to_page_);
+            reply->result(std::move(result));
         }
     } else if (op == "saveFileDialog") {
         SaveDialogRequest request;
         if (auto problem = read_save_options(args, request)) {
             reply->fail(*problem);
         } else {
-            native_.save_file_dialog(request, [this, reply](std::optional<std::string> chosen) {
-                chosen ? reply->ok_text(*chosen, to_page_) : reply->ok_null();
+            native_.save_file_dialog(request, [reply](std::optional<std::string> chosen) {
+                chosen ? reply->ok_text(*chosen) : reply->ok_null();
             });
         }
     } else if ((op == "writeTextFile" || op == "openUrl") && !args_object) {
@@ -435,10 +416,6 @@ bool Bridge::serve(WebKitURISchemeRequest* request) {
         std::string text;
         if (read_body(request, text)) finish_with_text(request, 200, to_host_.put(std::move(text)));
         else finish_with_text(request, 400, "The text could not be read");
-    } else if (what.substr(0, 7) == "result/" && method == "GET") {
-        std::string text;
-        if (to_page_.take(what.substr(7), text)) finish_with_text(request, 200, std::move(text));
-        else finish_with_text(request, 404, "No such answer");
     } else {
         finish_with_text(request, 404, "No such request");
     }

@@ -19,12 +19,10 @@ namespace brassnote {
 // The script that defines window.hostApi in the app's own page (top frame only).
 const char* bridge_script();
 
-// Texts at least this long (whole documents) do not travel inside the script messages,
-// which copy them several times over; they go through the app's scheme as plain bytes,
-// each under a ticket that the message then names.
-inline constexpr std::size_t long_text = 65536;
-
-// Long texts on their way between the page and a command, by ticket. Each is taken once.
+// Long texts from the page (64 KiB and more: whole documents) do not travel inside the
+// script messages, which copy them several times over; the script sends them through the
+// app's scheme as plain bytes, each kept here under a ticket that the message then names.
+// Each is taken once.
 class TextTickets {
 public:
     std::string put(std::string text);
@@ -55,7 +53,6 @@ private:
     const HostOptions& options_;
     WebKitWebView* main_view_ = nullptr;
     TextTickets to_host_;
-    TextTickets to_page_;
 };
 
 // Turns a request from the page into a request for the command table: the text values of
