@@ -121,6 +121,31 @@ WebKitUserContentManager* create_content_manager(Host* host) {
     return manager;
 }
 
+// The web view is made, and starts loading, before the application registers itself, so
+// that the engine's processes start while that happens.
+void create_view(Host* host) {
+    WebKitWebContext* context = create_context(host);
+    WebKitUserContentManager* manager = create_content_manager(host);
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);  // print windows
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+
+    host->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
+                                              "user-content-manager", manager, "is-controlled-by-automation",
+                                              host->options.automation ? TRUE : FALSE, nullptr));
+    g_object_ref_sink(host->view);
+    g_object_unref(settings);
+    g_object_unref(manager);
+    g_object_unref(context);
+    host->native.set_main_view(host->view);
+    host->native.attach_to_view(host->view);
+    host->bridge.set_main_view(host->view);
+    // Under WebDriver the page loads when the session asks for the view, so that the test
+    // sees the page start.
+    if (!host->options.automation) load_start_page(host);
+}
+
 void activate(GtkApplication* app, Host* host) {
     if (host->window) {  // a second start of the program raises the window
         gtk_window_present(GTK_WINDOW(host->window));
@@ -138,30 +163,11 @@ void activate(GtkApplication* app, Host* host) {
     gtk_window_set_default_size(window, 800, 600);
     set_window_icon(window);
     host->native.set_main_window(window);
-
-    WebKitWebContext* context = create_context(host);
-    WebKitUserContentManager* manager = create_content_manager(host);
-    WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);  // print windows
-    webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
-
-    host->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
-                                              "user-content-manager", manager, "is-controlled-by-automation",
-                                              host->options.automation ? TRUE : FALSE, nullptr));
-    g_object_unref(settings);
-    g_object_unref(manager);
-    g_object_unref(context);
-    host->native.attach_to_view(host->view);
-    host->bridge.set_main_view(host->view);
     // window.close() from the page, or the end of a WebDriver session, closes the program.
     g_signal_connect_swapped(host->view, "close", G_CALLBACK(gtk_widget_destroy), host->window);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host->view));
     gtk_widget_show_all(host->window);
     gtk_widget_grab_focus(GTK_WIDGET(host->view));
-    // Under WebDriver the page loads when the session asks for the view, so that the test
-    // sees the page start.
-    if (!host->options.automation) load_start_page(host);
 }
 
 }  // namespace
@@ -181,10 +187,12 @@ int run(const HostOptions& options) {
         return 1;
     }
     Host host(options);
+    create_view(&host);
     g_signal_connect(app, "activate", G_CALLBACK(activate), &host);
     // No command-line options of its own: GApplication sees no arguments.
     int status = g_application_run(G_APPLICATION(app), 0, nullptr);
     g_object_unref(app);
+    g_object_unref(host.view);
     return status != 0 ? status : host.status;
 }
 

@@ -368,7 +368,7 @@ bool NativeServices::on_decide_policy(WebKitWebView* view, WebKitPolicyDecision*
     auto* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    const bool main_view = GTK_WINDOW(toplevel_of(GTK_WIDGET(view))) == main_window_;
+    const bool main_view = view == main_view_;
     switch (classify_address(uri ? uri : "")) {
     case AddressKind::app:
         // The bridge answers only the app's own page in the main window.

@@ -70,6 +70,7 @@ public:
     NativeServices& operator=(const NativeServices&) = delete;
 
     void set_main_window(GtkWindow* window) { main_window_ = window; }
+    void set_main_view(WebKitWebView* view) { main_view_ = view; }
 
     // Answers with the chosen path, or nothing when cancelled. The path is allowed for
     // writing before `done` runs.
@@ -97,6 +98,7 @@ public:
 private:
     const HostOptions& options_;
     GtkWindow* main_window_ = nullptr;
+    WebKitWebView* main_view_ = nullptr;
     AllowedPaths allowed_;
     std::deque<std::string> save_answers_;
     std::deque<std::string> dialog_answers_;
