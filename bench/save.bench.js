@@ -32,11 +32,14 @@ async function main() {
     const e2e = median(saves);
     const floor = median(store);
     const memory = Math.max(...extra);
+    const laterMemory = Math.max(...extra.slice(1));
     console.log(`save of a ${(size / 1e6).toFixed(1)} MB document, median of ${saves.length} saves`);
     console.log(`  saveData end to end: ${e2e.toFixed(0)} ms, floor (store save alone) ${floor.toFixed(0)} ms, ` +
       `ratio ${(e2e / floor).toFixed(2)} (target <= ${TARGET_TIME})`);
-    console.log(`  host peak extra memory: ${(memory / 1e6).toFixed(1)} MB, floor (document size) ` +
+    console.log(`  host peak extra memory, worst save: ${(memory / 1e6).toFixed(1)} MB, floor (document size) ` +
       `${(size / 1e6).toFixed(1)} MB, ratio ${(memory / size).toFixed(2)} (target <= ${TARGET_MEMORY})`);
+    console.log(`  host peak extra memory, saves after the first: ${(laterMemory / 1e6).toFixed(1)} MB, ` +
+      `ratio ${(laterMemory / size).toFixed(2)} to the document size`);
   } finally {
     await env.stop();
   }
