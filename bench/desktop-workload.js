@@ -74,6 +74,10 @@ class Environment {
       await e.stop();
       throw error;
     }
+    // An interrupted benchmark still ends what it started.
+    e.onSignal = (sig) => { e.stop().finally(() => process.kill(process.pid, sig)); };
+    process.once('SIGINT', e.onSignal);
+    process.once('SIGTERM', e.onSignal);
     return e;
   }
 
@@ -83,6 +87,7 @@ class Environment {
     fs.rmSync(report, { force: true });
     const started = now();
     const child = startGroup(program, args, { env: this.env, stdio: 'ignore' });
+    this.current = child;
     try {
       const end = started + timeoutMs;
       for (;;) {
@@ -112,6 +117,11 @@ class Environment {
   }
 
   async stop() {
+    if (this.onSignal) {
+      process.removeListener('SIGINT', this.onSignal);
+      process.removeListener('SIGTERM', this.onSignal);
+    }
+    await endGroup(this.current);
     await endGroup(this.dbus);
     await endGroup(this.xvfb);
     if (this.root) fs.rmSync(this.root, { recursive: true, force: true });

@@ -67,6 +67,14 @@ const busConfig = (dir) => `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bu
 </busconfig>
 `;
 
+// Desktops still running, ended even when the test process is interrupted.
+const running = new Set();
+for (const sig of ['SIGINT', 'SIGTERM']) {
+  process.once(sig, () => {
+    Promise.allSettled([...running].map((d) => d.stop())).finally(() => process.kill(process.pid, sig));
+  });
+}
+
 class Desktop {
   // hostArgs: extra arguments of the test host (see tests/desktop/test_host.cpp), or a
   // function of the desktop (its folders are known by then) that returns them.
@@ -75,6 +83,7 @@ class Desktop {
   // keeps a page from printing).
   static async start({ hostArgs = [], files = {}, driver = true } = {}) {
     const desktop = new Desktop();
+    running.add(desktop);
     try {
       await desktop.#start(hostArgs, files, driver);
     } catch (e) {
@@ -162,6 +171,7 @@ class Desktop {
   }
 
   async stop() {
+    running.delete(this);
     if (this.session) {
       await Promise.race([this.session.delete().catch(() => {}), new Promise((r) => setTimeout(r, 5000))]);
       this.session = null;
