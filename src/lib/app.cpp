@@ -33,8 +33,7 @@ struct Host {
     int status = 0;
 };
 
-void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
-    if (static_cast<Host*>(data)->bridge.serve(request)) return;
+void serve_asset(WebKitURISchemeRequest* request, gpointer) {
     const char* path = webkit_uri_scheme_request_get_path(request);
     const embedded::Asset* asset = find_asset(path && *path ? path : "/");
     char* body = nullptr;
@@ -76,7 +75,7 @@ WebKitWebContext* create_context(Host* host) {
     WebKitWebContext* context = webkit_web_context_new_ephemeral();  // no website data kept
     webkit_web_context_set_sandbox_enabled(context, TRUE);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    webkit_web_context_register_uri_scheme(context, app_scheme, serve_asset, host, nullptr);
+    webkit_web_context_register_uri_scheme(context, app_scheme, serve_asset, nullptr, nullptr);
     webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context),
                                                           app_scheme);
     host->native.attach_to_context(context);
@@ -140,7 +139,6 @@ void create_view(Host* host) {
     g_object_unref(context);
     host->native.set_main_view(host->view);
     host->native.attach_to_view(host->view);
-    host->bridge.set_main_view(host->view);
     // Under WebDriver the page loads when the session asks for the view, so that the test
     // sees the page start.
     if (!host->options.automation) load_start_page(host);

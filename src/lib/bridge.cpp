@@ -20,42 +20,20 @@ constexpr const char* script_source = R"JS((function () {
   var channel = handlers && handlers.brassnoteHost;
   if (!channel) return;
   var post = channel.postMessage.bind(channel);
-  var base = location.protocol + '//' + location.host + '/.bridge/';
-  var LONG = 65536;
-  var nativeFetch = window.fetch.bind(window);
   function reason(e) { return typeof e === 'string' ? e : String(e && e.message || e); }
-  // Long texts go to the host as the body of a request on the app's scheme (far cheaper
-  // than inside a message); the message then names them by the ticket the host answers with.
-  function stage(text) {
-    return nativeFetch(base + 'text', { method: 'POST', body: text,
-      headers: { 'Content-Type': 'text/plain;charset=UTF-8' } }).then(function (response) {
-      if (!response.ok) throw 'The host did not take the text';
-      return response.text();
-    });
-  }
-  // Messages leave in the order of the calls, even when one waits for a long text.
-  var lastSent = Promise.resolve();
   function send(op, command, args) {
-    var shortArgs = args, longNames = [];
-    if (args !== null && typeof args === 'object' && !Array.isArray(args)) {
-      shortArgs = {};
-      Object.keys(args).forEach(function (key) {
-        var value = args[key];
-        if (typeof value === 'string' && value.length >= LONG) longNames.push(key);
-        else shortArgs[key] = value;
-      });
+    var sent;
+    try {
+      sent = post({ op: op, command: command, args: args });
+    } catch (e) {
+      return Promise.reject('Request could not be sent to the host: ' + reason(e));
     }
-    var staged = Promise.all(longNames.map(function (key) { return stage(args[key]); }));
-    var sent = lastSent.then(function () { return staged; }).then(function (tickets) {
-      var named = {};
-      longNames.forEach(function (key, i) { named[key] = tickets[i]; });
-      return { reply: post({ op: op, command: command, args: shortArgs, tickets: named }) };
-    });
-    lastSent = sent.catch(function () {});
-    return sent.then(function (s) { return s.reply; }).then(function (reply) {
+    return Promise.resolve(sent).then(function (reply) {
       if (reply && reply.ok === true) return reply.value === undefined ? null : reply.value;
       throw reply && typeof reply.error === 'string' ? reply.error : 'The host gave no answer';
-    }).catch(function (e) { throw reason(e); });
+    }, function (e) {
+      throw reason(e);
+    });
   }
   var api = Object.freeze({
     invoke: function (command, args) { return send('invoke', command, args); },
@@ -70,28 +48,22 @@ constexpr const char* script_source = R"JS((function () {
 // Room for the JSON check to read past the end without a copy of the document.
 constexpr std::size_t text_padding = 64;
 
+// A string value as UTF-8, whole (also past a NUL character), with that room to spare.
 std::string value_text(JSCValue* value) {
-    gchar* text = jsc_value_to_string(value);
+    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    gsize size = 0;
+    auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
     std::string out;
-    std::size_t size = std::strlen(text);
     out.reserve(size + text_padding);
-    out.assign(text, size);
-    g_free(text);
+    out.assign(data ? data : "", size);
+    g_bytes_unref(bytes);
     return out;
 }
 
-// A text argument of a native service request: a string in `object`, or a long text
-// named by ticket in `tickets`. Anything else is "not text".
-std::string property_text(JSCValue* object, const char* name, bool* is_text, JSCValue* tickets = nullptr,
-                          TextTickets* texts = nullptr) {
+// A text argument of a request; anything else is "not text".
+std::string property_text(JSCValue* object, const char* name, bool* is_text) {
     *is_text = false;
     std::string out;
-    if (tickets && texts && jsc_value_is_object(tickets) && jsc_value_object_has_property(tickets, name)) {
-        JSCValue* ticket = jsc_value_object_get_property(tickets, name);
-        if (jsc_value_is_string(ticket)) *is_text = texts->take(value_text(ticket), out);
-        g_object_unref(ticket);
-        return out;
-    }
     if (!jsc_value_is_object(object)) return out;
     JSCValue* value = jsc_value_object_get_property(object, name);
     *is_text = jsc_value_is_string(value);
@@ -214,51 +186,18 @@ std::optional<std::string> read_save_options(JSCValue* options, SaveDialogReques
 
 const char* bridge_script() { return script_source; }
 
-std::string TextTickets::put(std::string text) {
-    // A page that staged a text and then never sent its request leaves it here; only the
-    // few most recent are kept.
-    while (texts_.size() >= 8) texts_.pop_front();
-    std::string ticket = std::to_string(++next_);
-    texts_.emplace_back(ticket, std::move(text));
-    return ticket;
-}
-
-bool TextTickets::take(std::string_view ticket, std::string& text) {
-    for (auto it = texts_.begin(); it != texts_.end(); ++it) {
-        if (it->first != ticket) continue;
-        text = std::move(it->second);
-        texts_.erase(it);
-        return true;
-    }
-    return false;
-}
-
-Request request_from_script(const std::string& command, JSCValue* args, JSCValue* tickets, TextTickets& texts) {
+Request request_from_script(const std::string& command, JSCValue* args) {
     Request request;
     request.command = command;
-    if (args && jsc_value_is_object(args) && !jsc_value_is_array(args)) {
-        gchar** names = jsc_value_object_enumerate_properties(args);
-        for (gchar** name = names; name && *name; ++name) {
-            JSCValue* value = jsc_value_object_get_property(args, *name);
-            if (jsc_value_is_string(value)) request.args.emplace(*name, value_text(value));
-            else request.non_text_args.insert(*name);
-            g_object_unref(value);
-        }
-        g_strfreev(names);
+    if (!args || !jsc_value_is_object(args) || jsc_value_is_array(args)) return request;
+    gchar** names = jsc_value_object_enumerate_properties(args);
+    for (gchar** name = names; name && *name; ++name) {
+        JSCValue* value = jsc_value_object_get_property(args, *name);
+        if (jsc_value_is_string(value)) request.args.emplace(*name, value_text(value));
+        else request.non_text_args.insert(*name);
+        g_object_unref(value);
     }
-    if (tickets && jsc_value_is_object(tickets)) {
-        gchar** names = jsc_value_object_enumerate_properties(tickets);
-        for (gchar** name = names; name && *name; ++name) {
-            JSCValue* ticket = jsc_value_object_get_property(tickets, *name);
-            std::string text;
-            if (jsc_value_is_string(ticket) && texts.take(value_text(ticket), text))
-                request.args.insert_or_assign(*name, std::move(text));
-            else
-                request.non_text_args.insert(*name);
-            g_object_unref(ticket);
-        }
-        g_strfreev(names);
-    }
+    g_strfreev(names);
     return request;
 }
 
@@ -289,7 +228,6 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
     bool is_text = false;
     const std::string op = property_text(message, "op", &is_text);
     JSCValue* args = jsc_value_object_get_property(message, "args");
-    JSCValue* tickets = jsc_value_object_get_property(message, "tickets");
     const bool args_missing = jsc_value_is_undefined(args) || jsc_value_is_null(args);
     const bool args_object = jsc_value_is_object(args) && !jsc_value_is_array(args);
 
@@ -301,7 +239,7 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
         } else if (!args_missing && !args_object) {
             reply->fail("Arguments of " + command + " must be an object");
         } else {
-            Request request = request_from_script(command, args_missing ? nullptr : args, tickets, to_host_);
+            Request request = request_from_script(command, args_missing ? nullptr : args);
             auto started = std::chrono::steady_clock::now();
             Result result = dispatch(store_, request);
             if (options_.on_command) {
@@ -324,8 +262,8 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
         reply->fail(op + ": arguments missing");
     } else if (op == "writeTextFile") {
         bool path_text = false, text_text = false;
-        std::string path = property_text(args, "path", &path_text, tickets, &to_host_);
-        std::string text = property_text(args, "text", &text_text, tickets, &to_host_);
+        std::string path = property_text(args, "path", &path_text);
+        std::string text = property_text(args, "text", &text_text);
         if (!path_text) reply->fail("writeTextFile: path must be text");
         else if (!text_text) reply->fail("writeTextFile: text must be text");
         else {
@@ -343,82 +281,7 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
     } else {
         reply->fail("Unknown request");
     }
-    g_object_unref(tickets);
     g_object_unref(args);
-    return true;
-}
-
-namespace {
-
-void finish_with_status(WebKitURISchemeRequest* request, int status, GBytes* body) {
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-    WebKitURISchemeResponse* response =
-        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
-    webkit_uri_scheme_response_set_status(response, status, nullptr);
-    webkit_uri_scheme_response_set_content_type(response, "text/plain; charset=utf-8");
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-    g_object_unref(stream);
-}
-
-void finish_with_text(WebKitURISchemeRequest* request, int status, std::string text) {
-    // The response reads the text where it is: no copy of a long answer.
-    auto* owned = new std::string(std::move(text));
-    GBytes* body = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                              [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
-    finish_with_status(request, status, body);
-    g_bytes_unref(body);
-}
-
-// The whole body of a request, read straight into a string with room for the JSON check.
-bool read_body(WebKitURISchemeRequest* request, std::string& out) {
-    GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-    if (!body) return true;  // an empty text
-    goffset length = -1;
-    if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request))
-        length = soup_message_headers_get_content_length(headers);
-    std::size_t used = 0;
-    // One byte more than announced, so that the end shows without a second buffer.
-    const std::size_t expected = length >= 0 ? static_cast<std::size_t>(length) : 65536;
-    out.reserve(expected + 64);
-    out.resize(expected + 1);
-    bool ok = true;
-    for (;;) {
-        if (used == out.size()) {
-            out.reserve(out.size() * 2 + 64);
-            out.resize(out.size() * 2);
-        }
-        gsize got = 0;
-        if (!g_input_stream_read_all(body, out.data() + used, out.size() - used, &got, nullptr, nullptr)) {
-            ok = false;
-            break;
-        }
-        used += got;
-        if (used < out.size()) break;  // end of the body
-    }
-    g_object_unref(body);
-    out.resize(used);
-    out.reserve(used + 64);
-    return ok;
-}
-
-}  // namespace
-
-bool Bridge::serve(WebKitURISchemeRequest* request) {
-    const std::string_view path = webkit_uri_scheme_request_get_path(request);
-    constexpr std::string_view prefix = "/.bridge/";
-    if (path.substr(0, prefix.size()) != prefix) return false;
-    const std::string_view what = path.substr(prefix.size());
-    const std::string_view method = webkit_uri_scheme_request_get_http_method(request);
-    if (!main_view_ || webkit_uri_scheme_request_get_web_view(request) != main_view_) {
-        finish_with_text(request, 403, "Not available here");
-    } else if (what == "text" && method == "POST") {
-        std::string text;
-        if (read_body(request, text)) finish_with_text(request, 200, to_host_.put(std::move(text)));
-        else finish_with_text(request, 400, "The text could not be read");
-    } else {
-        finish_with_text(request, 404, "No such request");
-    }
     return true;
 }
 
