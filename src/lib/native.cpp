@@ -315,7 +315,8 @@ bool NativeServices::on_script_dialog(WebKitWebView* view, WebKitScriptDialog* d
     auto* pending = new PendingScriptDialog{webkit_script_dialog_ref(dialog), nullptr, this};
     if (type == WEBKIT_SCRIPT_DIALOG_PROMPT) {
         pending->entry = gtk_entry_new();
-        gtk_entry_set_text(GTK_ENTRY(pending->entry), webkit_script_dialog_prompt_get_default_text(dialog));
+        const char* suggested = webkit_script_dialog_prompt_get_default_text(dialog);
+        gtk_entry_set_text(GTK_ENTRY(pending->entry), suggested ? suggested : "");
         gtk_entry_set_activates_default(GTK_ENTRY(pending->entry), TRUE);
         gtk_box_pack_end(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(native))), pending->entry, FALSE,
                          FALSE, 6);
@@ -530,10 +531,12 @@ void NativeServices::attach_to_context(WebKitWebContext* context) {
             return static_cast<NativeServices*>(s)->on_decide_destination(d, name);
         }), self);
         g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload* d, gpointer s) {
+            if (g_object_get_data(G_OBJECT(d), "brassnote-failed")) return;
             if (auto* path = static_cast<const char*>(g_object_get_data(G_OBJECT(d), "brassnote-path")))
                 static_cast<NativeServices*>(s)->log_event(std::string("download\t") + path);
         }), self);
         g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload* d, GError*, gpointer) {
+            g_object_set_data(G_OBJECT(d), "brassnote-failed", GINT_TO_POINTER(1));
             // An empty claimed file is all that is left of a failed download.
             if (auto* path = static_cast<const char*>(g_object_get_data(G_OBJECT(d), "brassnote-path"))) {
                 struct stat st;
