@@ -173,6 +173,8 @@ void activate(GtkApplication* app, Host* host) {
 int run() { return run(HostOptions{}); }
 
 int run(const HostOptions& options) {
+    // The window's class names the app id, so that desktops match it to its launcher.
+    g_set_prgname(app_id);
     if (!gtk_init_check(nullptr, nullptr)) {
         std::cerr << "Brassnote: cannot open a window (no display available)\n";
         return 1;
