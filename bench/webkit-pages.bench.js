@@ -1,0 +1,63 @@
+// The page-side benchmarks of the record views and the ballistics solvers, run in the real
+// program (WebKitGTK, through the test host) instead of Chromium: renderAll on a large document
+// against plain DOM building, and the three ballistics calculations against constant-drag loops.
+//   node bench/webkit-pages.bench.js     (BRASSNOTE_BUILD: the build folder, default build/)
+const { Environment } = require('./desktop-workload.js');
+const { renderWorkloadSource } = require('./render-workload.js');
+const { WORKLOAD_SOURCE: ballisticsSource } = require('./ballistics-workload.js');
+
+const TARGET = 1.5;
+
+// Runs both workloads once the page shows "Data loaded" and posts their results as JSON.
+const script = `
+if (location.protocol === 'brassnote:') {
+  const post = (m) => window.webkit.messageHandlers.brassnoteProbe.postMessage(String(m));
+  document.addEventListener('DOMContentLoaded', () => {
+    const container = document.getElementById('toastContainer');
+    const run = async () => {
+      try {
+        const render = await (${renderWorkloadSource})({ runs: 11 });
+        const ballistics = (${ballisticsSource})(9);
+        post('result ' + JSON.stringify({ render, ballistics }));
+      } catch (e) {
+        post('error ' + String(e && e.stack || e).replace(/\\s+/g, ' '));
+      }
+    };
+    const observer = new MutationObserver(() => {
+      if ([...container.querySelectorAll('.toast')].some((t) => t.textContent.includes('Data loaded'))) {
+        observer.disconnect();
+        setTimeout(run, 200);
+      }
+    });
+    observer.observe(container, { childList: true });
+  });
+}`;
+
+const fmt = (x, d = 1) => x.toFixed(d);
+
+async function main() {
+  const env = await Environment.start();
+  try {
+    const { lines } = await env.runHost(script, (ls) => ls.some((l) => l.words[0] === 'result' || l.words[0] === 'error'), 300000);
+    const line = lines.find((l) => l.words[0] === 'result' || l.words[0] === 'error');
+    if (line.words[0] === 'error') throw new Error(line.words.slice(1).join(' '));
+    const { render, ballistics } = JSON.parse(line.words.slice(1).join(' '));
+    console.log('in the real program (WebKitGTK):');
+    console.log(`  renderAll: ${fmt(render.renderAllMs, 0)} ms, floor ${fmt(render.floorMs, 0)} ms, ` +
+      `ratio ${fmt(render.ratio, 2)} (target <= ${TARGET}) for ${render.cards} cards`);
+    for (const [name, r] of Object.entries(ballistics)) {
+      if (typeof r !== 'object') continue;
+      const perSecond = r.steps / (r.solveMs / 1000);
+      console.log(`  ${name}: ${fmt(r.solveMs, 2)} ms, ${r.steps.toLocaleString('en-US')} steps ` +
+        `(${fmt(perSecond / 1e6)} M steps/s), floor ${fmt(r.floorMs, 2)} ms, ` +
+        `ratio ${fmt(r.solveMs / r.floorMs, 2)} (target <= ${TARGET}); with its view ${fmt(r.ms, 2)} ms`);
+    }
+  } finally {
+    await env.stop();
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exitCode = 1;
+});
