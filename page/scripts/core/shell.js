@@ -61,8 +61,14 @@ function updateStats() {
   document.getElementById('statRounds').textContent = formatCount(totalRoundsLogged());
 }
 
+// A stored value as text; a missing value shows as nothing.
+function recordText(value) {
+  return value == null ? '' : String(value);
+}
+
+// "make model (caliber)", the firearm's name in selectors.
 function firearmName(firearm) {
-  return firearm.make + ' ' + firearm.model + ' (' + firearm.caliber + ')';
+  return recordText(firearm.make) + ' ' + recordText(firearm.model) + ' (' + recordText(firearm.caliber) + ')';
 }
 
 function findFirearm(id) {
@@ -85,9 +91,9 @@ function updateLoadFilterDropdown() {
 
 // The text that names a load in the ballistics selectors.
 function ballisticsLoadLabel(load) {
-  var text = load.caliber + ' - ' + load.bulletWeight + 'gr ' + load.bullet;
+  var text = recordText(load.caliber) + ' - ' + recordText(load.bulletWeight) + 'gr ' + recordText(load.bullet);
   var firearm = findFirearm(load.firearmId);
-  if (firearm) text += ' (' + firearm.make + ' ' + firearm.model + ')';
+  if (firearm) text += ' (' + recordText(firearm.make) + ' ' + recordText(firearm.model) + ')';
   return text;
 }
 
@@ -99,8 +105,11 @@ function updateBallisticsLoadDropdown() {
   fillSelect(select, options);
 }
 
+// Calls a global function of a feature that may not be in the page; further arguments are passed on.
 function callIfPresent(name) {
-  if (typeof window[name] === 'function') window[name]();
+  var fn = window[name];
+  if (typeof fn === 'function') return fn.apply(null, Array.prototype.slice.call(arguments, 1));
+  return undefined;
 }
 
 // Brings every view up to date with appData. The firearm filter is rebuilt before the load
@@ -108,7 +117,7 @@ function callIfPresent(name) {
 function renderAll() {
   ['renderFirearms', 'updateLoadFilterDropdown', 'renderLoads', 'renderSessions', 'renderAllInventory',
     'renderAllAnalysis', 'updateBallisticsLoadDropdown', 'updateTrajectoryCompareDropdowns', 'updateStats']
-    .forEach(callIfPresent);
+    .forEach(function (name) { callIfPresent(name); });
 }
 
 function openDocumentation() {

@@ -40,7 +40,7 @@ function renderFirearms() {
 
 function showFirearmPhotos(images) {
   tempFirearmImages = images;
-  callIfDefined('renderFirearmImagePreview');
+  callIfPresent('renderFirearmImagePreview');
 }
 
 function showAddFirearmModal() {
@@ -93,11 +93,11 @@ function firearmFromDialog() {
 function refreshAfterFirearmChange() {
   renderFirearms();
   updateLoadFilterDropdown();
-  callIfDefined('renderLoads');
-  callIfDefined('renderSessions');
+  callIfPresent('renderLoads');
+  callIfPresent('renderSessions');
   updateBallisticsLoadDropdown();
-  callIfDefined('updateTrajectoryCompareDropdowns');
-  callIfDefined('updateComparisonDropdowns');
+  callIfPresent('updateTrajectoryCompareDropdowns');
+  callIfPresent('updateComparisonDropdowns');
   updateStats();
 }
 

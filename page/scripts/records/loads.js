@@ -26,7 +26,7 @@ function loadCard(load, firearmsById) {
     cardGallery('load', load),
     [
       ['Edit', 'btn-secondary', function () { editLoad(id); }],
-      ['🏷️', 'btn-secondary', function () { callIfDefined('printLoadLabelDirect', id); }, 'Print Labels'],
+      ['🏷️', 'btn-secondary', function () { callIfPresent('printLoadLabelDirect', id); }, 'Print Labels'],
       ['Delete', 'btn-danger', function () { deleteLoad(id); }],
     ]);
 }
@@ -48,7 +48,7 @@ function renderLoads() {
 
 function showLoadPhotos(images) {
   tempLoadImages = images;
-  callIfDefined('renderLoadImagePreview');
+  callIfPresent('renderLoadImagePreview');
 }
 
 function showAddLoadModal() {
@@ -131,7 +131,7 @@ function refreshAfterLoadChange() {
   updateBallisticsLoadDropdown();
   callIfPresent('updateTrajectoryCompareDropdowns');
   callIfPresent('updateComparisonDropdowns');
-  callIfDefined('renderSessions');
+  callIfPresent('renderSessions');
   updateStats();
 }
 

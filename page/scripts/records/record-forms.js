@@ -1,11 +1,6 @@
 // Helpers shared by the record views and dialogs: stored values as text, dialog fields,
 // selectors, lookups and photo buffers.
 
-// A stored value as text; a missing value shows as nothing.
-function recordText(value) {
-  return value == null ? '' : String(value);
-}
-
 function textOrDash(value) {
   var text = recordText(value);
   return text === '' ? '-' : text;
@@ -32,14 +27,9 @@ function setSelectOptions(select, options, selected) {
   select.selectedIndex = options.length ? index : -1;
 }
 
-// "make model (caliber)", the firearm's name in selectors.
-function firearmOptionText(firearm) {
-  return recordText(firearm.make) + ' ' + recordText(firearm.model) + ' (' + recordText(firearm.caliber) + ')';
-}
-
 function firearmSelectOptions() {
   var options = [['Select firearm...', '']];
-  appData.firearms.forEach(function (f) { options.push([firearmOptionText(f), recordText(f.id)]); });
+  appData.firearms.forEach(function (f) { options.push([firearmName(f), recordText(f.id)]); });
   return options;
 }
 
@@ -84,12 +74,6 @@ function storeRecord(list, record, editing) {
   var index = editing ? indexOfId(list, record.id) : -1;
   if (index >= 0) list[index] = record;
   else list.push(record);
-}
-
-function callIfDefined(name) {
-  var fn = window[name];
-  if (typeof fn === 'function') return fn.apply(null, Array.prototype.slice.call(arguments, 1));
-  return undefined;
 }
 
 function photoList(images) {

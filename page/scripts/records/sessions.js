@@ -19,7 +19,7 @@ function sessionTargetStrip(session) {
     var thumb = document.createElement('div');
     thumb.className = 'session-target';
     thumb.title = 'Target ' + (index + 1);
-    thumb.recordAction = function () { callIfDefined('viewSessionTarget', id, index); };
+    thumb.recordAction = function () { callIfPresent('viewSessionTarget', id, index); };
     var img = document.createElement('img');
     img.alt = 'Target ' + (index + 1);
     img.decoding = 'async';
@@ -103,7 +103,7 @@ function updateSessionLoadDropdown() {
 
 function showSessionPhotos(entries) {
   tempSessionImages = entries;
-  callIfDefined('renderSessionImagePreview');
+  callIfPresent('renderSessionImagePreview');
 }
 
 function showAddSessionModal() {
