@@ -11,9 +11,22 @@ var COMPARISON_RANGE_STEP = 25;
 
 var trajectoryColors = ['#48bb78', '#4299e1', '#ed8936', '#9f7aea', '#f56565'];
 
-// Height (ft) at the first step that reaches 3 x zeroRange feet (explicit Euler).
-function comparisonZeroingHeight(p, theta, stats) {
-  var curve = dragCurveFor(p.bcType);
+// Height (ft) at the first step that reaches 3 x zeroRange feet (explicit Euler). Steps are added
+// to p.steps.
+//
+// The drag lookup is dragCoefficientOf written out in the loop: the curve's bracket (the interval
+// of the previous lookup and its values) is kept in locals, so a step reads no object and calls
+// nothing while the Mach number stays strictly inside it; otherwise the careful search runs and
+// the locals follow its new interval. The arithmetic is the lookup's own, operand for operand.
+function comparisonZeroingHeight(p, theta) {
+  var curve = p.curve;
+  var machs = curve.machs;
+  var i = curve.hint;
+  var lo = machs[i];
+  var hi = machs[i + 1];
+  var base = curve.cds[i];
+  var width = curve.widths[i];
+  var rise = curve.rises[i];
   var a = p.speedOfSound;
   var k = p.bc * RETARDATION_CONSTANT;
   var dt = COMPARISON_TIME_STEP;
@@ -27,7 +40,21 @@ function comparisonZeroingHeight(p, theta, stats) {
   var steps = 0;
   while (x < limit && t < COMPARISON_MAX_TIME && vy > -2000) {
     var v = Math.sqrt(vx * vx + vy * vy);
-    var d = dragCoefficientOf(curve, v / a) * (v * v) / k;
+    var mach = v / a;
+    var cd;
+    if (lo < mach && mach < hi) {
+      cd = base + (mach - lo) / width * rise;
+    } else {
+      curve.hint = i;
+      cd = dragCoefficientSearch(curve, mach);
+      i = curve.hint;
+      lo = machs[i];
+      hi = machs[i + 1];
+      base = curve.cds[i];
+      width = curve.widths[i];
+      rise = curve.rises[i];
+    }
+    var d = cd * (v * v) / k;
     var ax = -d * vx / v;
     var ay = -d * vy / v - g;
     x += vx * dt;
@@ -37,42 +64,22 @@ function comparisonZeroingHeight(p, theta, stats) {
     t += dt;
     steps++;
   }
-  stats.steps += steps;
+  curve.hint = i;
+  p.steps += steps;
   return y;
 }
 
-function comparisonPoint(range, y) {
-  var dropIn = 12 * y;
-  return {
-    range: range,
-    dropIn: dropIn,
-    dropMOA: range > 0 ? dropIn / range * 100 / 1.047 : 0,
-    dropMIL: range > 0 ? dropIn / range * 100 / 3.6 : 0,
-  };
-}
-
-// The curve of one load every 25 yd from the muzzle to maxRange: { load, points, steps }, or
-// undefined when the load has no usable velocity or ballistic coefficient.
-function calculateTrajectoryForLoad(load, zeroRange, maxRange) {
-  if (!load || !loadHasBallistics(load)) return undefined;
-  var p = {
-    velocity: parseDecimalField(load.velocity),
-    bc: Number(load.bc),
-    bcType: load.bcType || 'G1',
-    zeroRange: zeroRange,
-    speedOfSound: getSpeedOfSound(STANDARD_TEMPERATURE_F),
-  };
-  var stats = { steps: 0 };
-  var low = 0;
-  var high = COMPARISON_MAX_ANGLE;
-  for (var i = 0; i < COMPARISON_ZERO_HALVINGS; i++) {
-    var mid = (low + high) / 2;
-    if (comparisonZeroingHeight(p, mid, stats) > 0) high = mid;
-    else low = mid;
-  }
-  var theta = (low + high) / 2;
-
-  var curve = dragCurveFor(p.bcType);
+// Full flight at the zero angle: the drop every 25 yd from the muzzle to maxRange, each from the
+// first state at or beyond its mark. The drag lookup is written out as in comparisonZeroingHeight.
+function comparisonFlight(p, theta, maxRange) {
+  var curve = p.curve;
+  var machs = curve.machs;
+  var i = curve.hint;
+  var lo = machs[i];
+  var hi = machs[i + 1];
+  var base = curve.cds[i];
+  var width = curve.widths[i];
+  var rise = curve.rises[i];
   var a = p.speedOfSound;
   var k = p.bc * RETARDATION_CONSTANT;
   var dt = COMPARISON_TIME_STEP;
@@ -95,7 +102,21 @@ function calculateTrajectoryForLoad(load, zeroRange, maxRange) {
       if (next > maxRange) break;
     }
     var v = Math.sqrt(vx * vx + vy * vy);
-    var d = dragCoefficientOf(curve, v / a) * (v * v) / k;
+    var mach = v / a;
+    var cd;
+    if (lo < mach && mach < hi) {
+      cd = base + (mach - lo) / width * rise;
+    } else {
+      curve.hint = i;
+      cd = dragCoefficientSearch(curve, mach);
+      i = curve.hint;
+      lo = machs[i];
+      hi = machs[i + 1];
+      base = curve.cds[i];
+      width = curve.widths[i];
+      rise = curve.rises[i];
+    }
+    var d = cd * (v * v) / k;
     var ax = -d * vx / v;
     var ay = -d * vy / v - g;
     x += vx * dt;
@@ -106,8 +127,43 @@ function calculateTrajectoryForLoad(load, zeroRange, maxRange) {
     steps++;
     if (vx < 100 || vy < -2000) break;
   }
-  stats.steps += steps;
-  return { load: load, points: points, steps: stats.steps };
+  curve.hint = i;
+  p.steps += steps;
+  return points;
+}
+
+function comparisonPoint(range, y) {
+  var dropIn = 12 * y;
+  return {
+    range: range,
+    dropIn: dropIn,
+    dropMOA: range > 0 ? dropIn / range * 100 / 1.047 : 0,
+    dropMIL: range > 0 ? dropIn / range * 100 / 3.6 : 0,
+  };
+}
+
+// The curve of one load every 25 yd from the muzzle to maxRange: { load, points, steps }, or
+// undefined when the load has no usable velocity or ballistic coefficient.
+function calculateTrajectoryForLoad(load, zeroRange, maxRange) {
+  if (!load || !loadHasBallistics(load)) return undefined;
+  var p = {
+    velocity: parseDecimalField(load.velocity),
+    bc: Number(load.bc),
+    bcType: load.bcType || 'G1',
+    zeroRange: zeroRange,
+    speedOfSound: getSpeedOfSound(STANDARD_TEMPERATURE_F),
+    curve: dragCurveFor(load.bcType || 'G1'),
+    steps: 0,
+  };
+  var low = 0;
+  var high = COMPARISON_MAX_ANGLE;
+  for (var i = 0; i < COMPARISON_ZERO_HALVINGS; i++) {
+    var mid = (low + high) / 2;
+    if (comparisonZeroingHeight(p, mid) > 0) high = mid;
+    else low = mid;
+  }
+  var points = comparisonFlight(p, (low + high) / 2, maxRange);
+  return { load: load, points: points, steps: p.steps };
 }
 
 // The loads picked in the selectors, in selector order: a load picked twice is drawn twice;

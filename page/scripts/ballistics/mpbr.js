@@ -9,9 +9,22 @@ var MPBR_MAX_ANGLE = 0.05;
 var MPBR_MIN_VELOCITY = 500;
 
 // Height (ft) when a flight at angle theta first reaches 3 x zeroRange feet (or its time runs
-// out). Semi-implicit Euler: velocities first, then positions with the new velocities.
-function mpbrZeroingHeight(p, zeroRange, theta, stats) {
-  var curve = dragCurveFor(p.bcType);
+// out). Semi-implicit Euler: velocities first, then positions with the new velocities. Steps are
+// added to p.steps.
+//
+// The drag lookup is dragCoefficientOf written out in the loop: the curve's bracket (the interval
+// of the previous lookup and its values) is kept in locals, so a step reads no object and calls
+// nothing while the Mach number stays strictly inside it; otherwise the careful search runs and
+// the locals follow its new interval. The arithmetic is the lookup's own, operand for operand.
+function mpbrZeroingHeight(p, zeroRange, theta) {
+  var curve = p.curve;
+  var machs = curve.machs;
+  var i = curve.hint;
+  var lo = machs[i];
+  var hi = machs[i + 1];
+  var base = curve.cds[i];
+  var width = curve.widths[i];
+  var rise = curve.rises[i];
   var a = p.speedOfSound;
   var k = p.bc * RETARDATION_CONSTANT;
   var dt = MPBR_TIME_STEP;
@@ -25,7 +38,21 @@ function mpbrZeroingHeight(p, zeroRange, theta, stats) {
   var steps = 0;
   while (x < limit && t < MPBR_MAX_TIME) {
     var v = Math.sqrt(vx * vx + vy * vy);
-    var d = dragCoefficientOf(curve, v / a) * (v * v) / k;
+    var mach = v / a;
+    var cd;
+    if (lo < mach && mach < hi) {
+      cd = base + (mach - lo) / width * rise;
+    } else {
+      curve.hint = i;
+      cd = dragCoefficientSearch(curve, mach);
+      i = curve.hint;
+      lo = machs[i];
+      hi = machs[i + 1];
+      base = curve.cds[i];
+      width = curve.widths[i];
+      rise = curve.rises[i];
+    }
+    var d = cd * (v * v) / k;
     vx -= d * vx / v * dt;
     vy -= (d * vy / v + g) * dt;
     x += vx * dt;
@@ -33,16 +60,17 @@ function mpbrZeroingHeight(p, zeroRange, theta, stats) {
     t += dt;
     steps++;
   }
-  stats.steps += steps;
+  curve.hint = i;
+  p.steps += steps;
   return y;
 }
 
-function mpbrZeroAngle(p, zeroRange, stats) {
+function mpbrZeroAngle(p, zeroRange) {
   var low = 0;
   var high = MPBR_MAX_ANGLE;
   for (var i = 0; i < MPBR_ZERO_HALVINGS; i++) {
     var mid = (low + high) / 2;
-    if (mpbrZeroingHeight(p, zeroRange, mid, stats) > 0) high = mid;
+    if (mpbrZeroingHeight(p, zeroRange, mid) > 0) high = mid;
     else low = mid;
   }
   return (low + high) / 2;
@@ -50,9 +78,17 @@ function mpbrZeroAngle(p, zeroRange, stats) {
 
 // One candidate zero range: { zeroRange, zeroAngle, maxRise (in), nearZero, farZero, mpbr (yd) }.
 // The flight runs to its end (5 s or 500 fps downrange) even after the bullet leaves the zone.
-function evaluateMPBRZero(p, zeroRange, stats) {
-  var theta = mpbrZeroAngle(p, zeroRange, stats);
-  var curve = dragCurveFor(p.bcType);
+// The drag lookup is written out as in mpbrZeroingHeight.
+function evaluateMPBRZero(p, zeroRange) {
+  var theta = mpbrZeroAngle(p, zeroRange);
+  var curve = p.curve;
+  var machs = curve.machs;
+  var i = curve.hint;
+  var lo = machs[i];
+  var hi = machs[i + 1];
+  var base = curve.cds[i];
+  var width = curve.widths[i];
+  var rise = curve.rises[i];
   var a = p.speedOfSound;
   var k = p.bc * RETARDATION_CONSTANT;
   var dt = MPBR_TIME_STEP;
@@ -72,7 +108,21 @@ function evaluateMPBRZero(p, zeroRange, stats) {
   var previous = y;
   while (t < MPBR_MAX_TIME && vx > MPBR_MIN_VELOCITY) {
     var v = Math.sqrt(vx * vx + vy * vy);
-    var d = dragCoefficientOf(curve, v / a) * (v * v) / k;
+    var mach = v / a;
+    var cd;
+    if (lo < mach && mach < hi) {
+      cd = base + (mach - lo) / width * rise;
+    } else {
+      curve.hint = i;
+      cd = dragCoefficientSearch(curve, mach);
+      i = curve.hint;
+      lo = machs[i];
+      hi = machs[i + 1];
+      base = curve.cds[i];
+      width = curve.widths[i];
+      rise = curve.rises[i];
+    }
+    var d = cd * (v * v) / k;
     vx -= d * vx / v * dt;
     vy -= (d * vy / v + g) * dt;
     x += vx * dt;
@@ -90,7 +140,8 @@ function evaluateMPBRZero(p, zeroRange, stats) {
     if (height < -half && mpbr === 0) mpbr = x / 3;
     previous = y;
   }
-  stats.steps += steps;
+  curve.hint = i;
+  p.steps += steps;
   return { zeroRange: zeroRange, zeroAngle: theta, maxRise: maxRise, nearZero: nearZero, farZero: farZero, mpbr: mpbr };
 }
 
@@ -108,20 +159,26 @@ function searchMPBR(input) {
     sightHeight: input.sightHeight,
     halfVital: input.vitalZone / 2,
     speedOfSound: getSpeedOfSound(input.temperature),
+    curve: dragCurveFor(input.bcType || 'G1'),
+    steps: 0,
   };
-  var stats = { steps: 0 };
   var best = null;
   var bestMPBR = 0;
-  function consider(zeroRange) {
-    var result = evaluateMPBRZero(p, zeroRange, stats);
-    if (result.maxRise <= p.halfVital && result.mpbr > bestMPBR) {
-      best = result;
-      bestMPBR = result.mpbr;
+  for (var zero = 50; zero <= 400; zero += 5) {
+    var coarse = evaluateMPBRZero(p, zero);
+    if (coarse.maxRise <= p.halfVital && coarse.mpbr > bestMPBR) {
+      best = coarse;
+      bestMPBR = coarse.mpbr;
     }
   }
-  for (var zero = 50; zero <= 400; zero += 5) consider(zero);
   if (best) {
-    for (var fine = best.zeroRange - 5; fine <= best.zeroRange + 5; fine++) consider(fine);
+    for (var fine = best.zeroRange - 5; fine <= best.zeroRange + 5; fine++) {
+      var candidate = evaluateMPBRZero(p, fine);
+      if (candidate.maxRise <= p.halfVital && candidate.mpbr > bestMPBR) {
+        best = candidate;
+        bestMPBR = candidate.mpbr;
+      }
+    }
   }
-  return { best: best, steps: stats.steps };
+  return { best: best, steps: p.steps };
 }

@@ -15,9 +15,21 @@ var DEFAULT_BULLET_WEIGHT = 150;
 
 // Height (ft) at the first step of a flight at launch angle theta that reaches or passes the zero
 // range, integrated with Heun's method. The head-wind component enters here only, as a small extra
-// deceleration. stats.steps counts integration steps.
-function zeroingFlightHeight(p, theta, stats) {
-  var curve = dragCurveFor(p.bcType);
+// deceleration. Returns the height; the number of integration steps is left in p.steps.
+//
+// The drag lookup is dragCoefficientOf written out in the loop: the curve's bracket (the interval
+// of the previous lookup and its values) is kept in locals, so a step reads no object and calls
+// nothing while the Mach number stays strictly inside it; otherwise the careful search runs and
+// the locals follow its new interval. The arithmetic is the lookup's own, operand for operand.
+function zeroingFlightHeight(p, theta) {
+  var curve = p.curve;
+  var machs = curve.machs;
+  var i = curve.hint;
+  var lo = machs[i];
+  var hi = machs[i + 1];
+  var base = curve.cds[i];
+  var width = curve.widths[i];
+  var rise = curve.rises[i];
   var a = p.speedOfSound;
   var k = p.bc * RETARDATION_CONSTANT;
   var rho = p.densityRatio;
@@ -33,13 +45,41 @@ function zeroingFlightHeight(p, theta, stats) {
   var steps = 0;
   while (x < limit && t < TRAJECTORY_MAX_TIME && vy > -2000) {
     var v = Math.sqrt(vx * vx + vy * vy);
-    var d = dragCoefficientOf(curve, v / a) * (v * v) / k * rho;
+    var mach = v / a;
+    var cd;
+    if (lo < mach && mach < hi) {
+      cd = base + (mach - lo) / width * rise;
+    } else {
+      curve.hint = i;
+      cd = dragCoefficientSearch(curve, mach);
+      i = curve.hint;
+      lo = machs[i];
+      hi = machs[i + 1];
+      base = curve.cds[i];
+      width = curve.widths[i];
+      rise = curve.rises[i];
+    }
+    var d = cd * (v * v) / k * rho;
     var ax = -d * vx / v - headDrag;
     var ay = -d * vy / v - g;
     var pvx = vx + ax * dt;
     var pvy = vy + ay * dt;
     var pv = Math.sqrt(pvx * pvx + pvy * pvy);
-    var pd = dragCoefficientOf(curve, pv / a) * (pv * pv) / k * rho;
+    var pmach = pv / a;
+    var pcd;
+    if (lo < pmach && pmach < hi) {
+      pcd = base + (pmach - lo) / width * rise;
+    } else {
+      curve.hint = i;
+      pcd = dragCoefficientSearch(curve, pmach);
+      i = curve.hint;
+      lo = machs[i];
+      hi = machs[i + 1];
+      base = curve.cds[i];
+      width = curve.widths[i];
+      rise = curve.rises[i];
+    }
+    var pd = pcd * (pv * pv) / k * rho;
     var pax = -pd * pvx / pv - headDrag;
     var pay = -pd * pvy / pv - g;
     var mx = (ax + pax) / 2;
@@ -51,18 +91,19 @@ function zeroingFlightHeight(p, theta, stats) {
     t += dt;
     steps++;
   }
-  stats.steps += steps;
+  curve.hint = i;
+  p.steps += steps;
   return y;
 }
 
 // Bisection on the launch angle between 0 and 0.1 rad: above the line of sight at the zero range
 // means the angle is too high.
-function trajectoryZeroAngle(p, stats) {
+function trajectoryZeroAngle(p) {
   var low = 0;
   var high = TRAJECTORY_MAX_ANGLE;
   for (var i = 0; i < TRAJECTORY_ZERO_HALVINGS; i++) {
     var mid = (low + high) / 2;
-    if (zeroingFlightHeight(p, mid, stats) > 0) high = mid;
+    if (zeroingFlightHeight(p, mid) > 0) high = mid;
     else low = mid;
   }
   return (low + high) / 2;
@@ -88,8 +129,16 @@ function trajectoryRow(range, y, z, speed, t, bulletWeight) {
 
 // Full flight at the zero angle (explicit Euler, crosswind drives the lateral velocity towards a
 // tenth of the wind speed). A row is taken from the first state at or beyond each range mark.
-function trajectoryRows(p, theta, stats) {
-  var curve = dragCurveFor(p.bcType);
+// The drag lookup is written out as in zeroingFlightHeight. Steps are added to p.steps.
+function trajectoryRows(p, theta) {
+  var curve = p.curve;
+  var machs = curve.machs;
+  var i = curve.hint;
+  var lo = machs[i];
+  var hi = machs[i + 1];
+  var base = curve.cds[i];
+  var width = curve.widths[i];
+  var rise = curve.rises[i];
   var a = p.speedOfSound;
   var k = p.bc * RETARDATION_CONSTANT;
   var rho = p.densityRatio;
@@ -118,7 +167,20 @@ function trajectoryRows(p, theta, stats) {
       if (next > maxRange) break;
     }
     var v = Math.sqrt(vx * vx + vy * vy + vz * vz);
-    var cd = dragCoefficientOf(curve, v / a);
+    var mach = v / a;
+    var cd;
+    if (lo < mach && mach < hi) {
+      cd = base + (mach - lo) / width * rise;
+    } else {
+      curve.hint = i;
+      cd = dragCoefficientSearch(curve, mach);
+      i = curve.hint;
+      lo = machs[i];
+      hi = machs[i + 1];
+      base = curve.cds[i];
+      width = curve.widths[i];
+      rise = curve.rises[i];
+    }
     var d = cd * (v * v) / k * rho;
     var lag = cd * v / k * rho;
     var ax = -d * vx / v;
@@ -134,8 +196,9 @@ function trajectoryRows(p, theta, stats) {
     steps++;
     if (vx < 100 || vy < -2000) break;
   }
-  stats.steps += steps;
-  stats.flightSteps += steps;
+  curve.hint = i;
+  p.steps += steps;
+  p.flightSteps += steps;
   return rows;
 }
 
@@ -160,9 +223,11 @@ function solveTrajectory(load, settings) {
     densityRatio: getAirDensityRatio(settings.altitude, settings.temperature, settings.pressure, settings.humidity),
     crossWind: settings.windSpeed * Math.sin(angle) * FPS_PER_MPH,
     headWind: settings.windSpeed * Math.cos(angle) * FPS_PER_MPH,
+    curve: dragCurveFor(bcType),
+    steps: 0,
+    flightSteps: 0,
   };
-  var stats = { steps: 0, flightSteps: 0 };
-  var zeroAngle = trajectoryZeroAngle(p, stats);
-  var rows = trajectoryRows(p, zeroAngle, stats);
-  return { bcType: bcType, zeroAngle: zeroAngle, rows: rows, steps: stats.steps, flightSteps: stats.flightSteps };
+  var zeroAngle = trajectoryZeroAngle(p);
+  var rows = trajectoryRows(p, zeroAngle);
+  return { bcType: bcType, zeroAngle: zeroAngle, rows: rows, steps: p.steps, flightSteps: p.flightSteps };
 }
