@@ -14,23 +14,27 @@ var trajectoryColors = ['#48bb78', '#4299e1', '#ed8936', '#9f7aea', '#f56565'];
 // Height (ft) at the first step that reaches 3 x zeroRange feet (explicit Euler). Steps are added
 // to p.steps.
 //
-// The drag lookup is dragCoefficientOf written out in the loop: the curve's bracket (the interval
-// of the previous lookup and its values) is kept in locals, so a step reads no object and calls
-// nothing while the Mach number stays strictly inside it; otherwise the careful search runs and
-// the locals follow its new interval. The arithmetic is the lookup's own, operand for operand.
+// Each step is computed exactly as always (the drag lookup is dragCoefficientOf written out, its
+// bracket in locals), and beside it a prediction of the new velocities (see the note on
+// predicted steps in drag-model.js): the next step starts from the prediction, which is taken
+// only when it equals the exact result to the bit.
 function comparisonZeroingHeight(p, theta) {
   var curve = p.curve;
   var machs = curve.machs;
+  var cds = curve.cds;
+  var widths = curve.widths;
+  var rises = curve.rises;
+  var a = p.speedOfSound;
   var i = curve.hint;
   var lo = machs[i];
   var hi = machs[i + 1];
-  var base = curve.cds[i];
-  var width = curve.widths[i];
-  var rise = curve.rises[i];
-  var a = p.speedOfSound;
+  var slope = rises[i] / widths[i] / a;
+  var offset = cds[i] - lo * (rises[i] / widths[i]);
   var k = p.bc * RETARDATION_CONSTANT;
   var dt = COMPARISON_TIME_STEP;
   var g = GRAVITY_FPS2;
+  var dtPerK = dt / k;
+  var gdt = g * dt;
   var limit = 3 * p.zeroRange;
   var x = 0;
   var y = -COMPARISON_SIGHT_HEIGHT / 12;
@@ -40,27 +44,35 @@ function comparisonZeroingHeight(p, theta) {
   var steps = 0;
   while (x < limit && t < COMPARISON_MAX_TIME && vy > -2000) {
     var v = Math.sqrt(vx * vx + vy * vy);
+    var f = (offset + slope * v) * v * dtPerK;
+    var nvx = vx - f * vx;
+    var nvy = vy - (f * vy + gdt);
     var mach = v / a;
     var cd;
     if (lo < mach && mach < hi) {
-      cd = base + (mach - lo) / width * rise;
+      cd = cds[i] + (mach - lo) / widths[i] * rises[i];
     } else {
       curve.hint = i;
       cd = dragCoefficientSearch(curve, mach);
       i = curve.hint;
       lo = machs[i];
       hi = machs[i + 1];
-      base = curve.cds[i];
-      width = curve.widths[i];
-      rise = curve.rises[i];
+      slope = rises[i] / widths[i] / a;
+      offset = cds[i] - lo * (rises[i] / widths[i]);
     }
     var d = cd * (v * v) / k;
     var ax = -d * vx / v;
     var ay = -d * vy / v - g;
+    var evx = vx + ax * dt;
+    var evy = vy + ay * dt;
+    if (nvx !== evx || nvy !== evy || (nvx === 0 && 1 / nvx !== 1 / evx) || (nvy === 0 && 1 / nvy !== 1 / evy)) {
+      nvx = evx;
+      nvy = evy;
+    }
     x += vx * dt;
     y += vy * dt;
-    vx += ax * dt;
-    vy += ay * dt;
+    vx = nvx;
+    vy = nvy;
     t += dt;
     steps++;
   }
@@ -70,20 +82,25 @@ function comparisonZeroingHeight(p, theta) {
 }
 
 // Full flight at the zero angle: the drop every 25 yd from the muzzle to maxRange, each from the
-// first state at or beyond its mark. The drag lookup is written out as in comparisonZeroingHeight.
+// first state at or beyond its mark. Its steps are computed and predicted as in
+// comparisonZeroingHeight.
 function comparisonFlight(p, theta, maxRange) {
   var curve = p.curve;
   var machs = curve.machs;
+  var cds = curve.cds;
+  var widths = curve.widths;
+  var rises = curve.rises;
+  var a = p.speedOfSound;
   var i = curve.hint;
   var lo = machs[i];
   var hi = machs[i + 1];
-  var base = curve.cds[i];
-  var width = curve.widths[i];
-  var rise = curve.rises[i];
-  var a = p.speedOfSound;
+  var slope = rises[i] / widths[i] / a;
+  var offset = cds[i] - lo * (rises[i] / widths[i]);
   var k = p.bc * RETARDATION_CONSTANT;
   var dt = COMPARISON_TIME_STEP;
   var g = GRAVITY_FPS2;
+  var dtPerK = dt / k;
+  var gdt = g * dt;
   var limit = (maxRange + COMPARISON_RANGE_STEP) * 3;
   var points = [];
   var next = 0;
@@ -102,27 +119,35 @@ function comparisonFlight(p, theta, maxRange) {
       if (next > maxRange) break;
     }
     var v = Math.sqrt(vx * vx + vy * vy);
+    var f = (offset + slope * v) * v * dtPerK;
+    var nvx = vx - f * vx;
+    var nvy = vy - (f * vy + gdt);
     var mach = v / a;
     var cd;
     if (lo < mach && mach < hi) {
-      cd = base + (mach - lo) / width * rise;
+      cd = cds[i] + (mach - lo) / widths[i] * rises[i];
     } else {
       curve.hint = i;
       cd = dragCoefficientSearch(curve, mach);
       i = curve.hint;
       lo = machs[i];
       hi = machs[i + 1];
-      base = curve.cds[i];
-      width = curve.widths[i];
-      rise = curve.rises[i];
+      slope = rises[i] / widths[i] / a;
+      offset = cds[i] - lo * (rises[i] / widths[i]);
     }
     var d = cd * (v * v) / k;
     var ax = -d * vx / v;
     var ay = -d * vy / v - g;
+    var evx = vx + ax * dt;
+    var evy = vy + ay * dt;
+    if (nvx !== evx || nvy !== evy || (nvx === 0 && 1 / nvx !== 1 / evx) || (nvy === 0 && 1 / nvy !== 1 / evy)) {
+      nvx = evx;
+      nvy = evy;
+    }
     x += vx * dt;
     y += vy * dt;
-    vx += ax * dt;
-    vy += ay * dt;
+    vx = nvx;
+    vy = nvy;
     t += dt;
     steps++;
     if (vx < 100 || vy < -2000) break;

@@ -31,6 +31,17 @@ function makeDragCurve(table) {
   return { machs: machs, cds: cds, widths: widths, rises: rises, last: n - 1, hint: 0 };
 }
 
+// A note on predicted steps. Every step of a flight waits for the one before: the new velocity
+// needs the drag, the drag needs the Mach number, and on that path lie four divisions (speed by
+// speed of sound, the interval's width, k, and the speed again), which take the processor far
+// longer than products. So the solvers' loops compute each step twice: exactly as the formulas
+// read (same operands, same order, same rounding), and as a prediction from the same formulas with
+// products in place of the quotients (inside the bracket, cd is offset + slope x speed). The next
+// step starts from the predicted velocities while the exact ones are still being computed; a
+// prediction that differs from them by a single bit (a zero's sign included) is replaced by them,
+// so every velocity kept is the exact one. The comparison is a branch the processor guesses right
+// (the prediction agrees to the bit nearly always), and that lets consecutive steps overlap.
+
 var G1_DRAG_CURVE = makeDragCurve(G1_DRAG_TABLE);
 var G7_DRAG_CURVE = makeDragCurve(G7_DRAG_TABLE);
 

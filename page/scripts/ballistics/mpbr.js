@@ -12,23 +12,27 @@ var MPBR_MIN_VELOCITY = 500;
 // out). Semi-implicit Euler: velocities first, then positions with the new velocities. Steps are
 // added to p.steps.
 //
-// The drag lookup is dragCoefficientOf written out in the loop: the curve's bracket (the interval
-// of the previous lookup and its values) is kept in locals, so a step reads no object and calls
-// nothing while the Mach number stays strictly inside it; otherwise the careful search runs and
-// the locals follow its new interval. The arithmetic is the lookup's own, operand for operand.
+// Each step is computed exactly as always (the drag lookup is dragCoefficientOf written out, its
+// bracket in locals), and beside it a prediction of the new velocities (see the note on
+// predicted steps in drag-model.js): the next step starts from the prediction, which is taken
+// only when it equals the exact result to the bit.
 function mpbrZeroingHeight(p, zeroRange, theta) {
   var curve = p.curve;
   var machs = curve.machs;
+  var cds = curve.cds;
+  var widths = curve.widths;
+  var rises = curve.rises;
+  var a = p.speedOfSound;
   var i = curve.hint;
   var lo = machs[i];
   var hi = machs[i + 1];
-  var base = curve.cds[i];
-  var width = curve.widths[i];
-  var rise = curve.rises[i];
-  var a = p.speedOfSound;
+  var slope = rises[i] / widths[i] / a;
+  var offset = cds[i] - lo * (rises[i] / widths[i]);
   var k = p.bc * RETARDATION_CONSTANT;
   var dt = MPBR_TIME_STEP;
   var g = GRAVITY_FPS2;
+  var dtPerK = dt / k;
+  var gdt = g * dt;
   var limit = 3 * zeroRange;
   var x = 0;
   var y = -p.sightHeight / 12;
@@ -38,23 +42,31 @@ function mpbrZeroingHeight(p, zeroRange, theta) {
   var steps = 0;
   while (x < limit && t < MPBR_MAX_TIME) {
     var v = Math.sqrt(vx * vx + vy * vy);
+    var f = (offset + slope * v) * v * dtPerK;
+    var nvx = vx - f * vx;
+    var nvy = vy - (f * vy + gdt);
     var mach = v / a;
     var cd;
     if (lo < mach && mach < hi) {
-      cd = base + (mach - lo) / width * rise;
+      cd = cds[i] + (mach - lo) / widths[i] * rises[i];
     } else {
       curve.hint = i;
       cd = dragCoefficientSearch(curve, mach);
       i = curve.hint;
       lo = machs[i];
       hi = machs[i + 1];
-      base = curve.cds[i];
-      width = curve.widths[i];
-      rise = curve.rises[i];
+      slope = rises[i] / widths[i] / a;
+      offset = cds[i] - lo * (rises[i] / widths[i]);
     }
     var d = cd * (v * v) / k;
-    vx -= d * vx / v * dt;
-    vy -= (d * vy / v + g) * dt;
+    var evx = vx - d * vx / v * dt;
+    var evy = vy - (d * vy / v + g) * dt;
+    if (nvx !== evx || nvy !== evy || (nvx === 0 && 1 / nvx !== 1 / evx) || (nvy === 0 && 1 / nvy !== 1 / evy)) {
+      nvx = evx;
+      nvy = evy;
+    }
+    vx = nvx;
+    vy = nvy;
     x += vx * dt;
     y += vy * dt;
     t += dt;
@@ -78,21 +90,25 @@ function mpbrZeroAngle(p, zeroRange) {
 
 // One candidate zero range: { zeroRange, zeroAngle, maxRise (in), nearZero, farZero, mpbr (yd) }.
 // The flight runs to its end (5 s or 500 fps downrange) even after the bullet leaves the zone.
-// The drag lookup is written out as in mpbrZeroingHeight.
+// Its steps are computed and predicted as in mpbrZeroingHeight.
 function evaluateMPBRZero(p, zeroRange) {
   var theta = mpbrZeroAngle(p, zeroRange);
   var curve = p.curve;
   var machs = curve.machs;
+  var cds = curve.cds;
+  var widths = curve.widths;
+  var rises = curve.rises;
+  var a = p.speedOfSound;
   var i = curve.hint;
   var lo = machs[i];
   var hi = machs[i + 1];
-  var base = curve.cds[i];
-  var width = curve.widths[i];
-  var rise = curve.rises[i];
-  var a = p.speedOfSound;
+  var slope = rises[i] / widths[i] / a;
+  var offset = cds[i] - lo * (rises[i] / widths[i]);
   var k = p.bc * RETARDATION_CONSTANT;
   var dt = MPBR_TIME_STEP;
   var g = GRAVITY_FPS2;
+  var dtPerK = dt / k;
+  var gdt = g * dt;
   var half = p.halfVital;
   var x = 0;
   var y = -p.sightHeight / 12;
@@ -108,23 +124,31 @@ function evaluateMPBRZero(p, zeroRange) {
   var previous = y;
   while (t < MPBR_MAX_TIME && vx > MPBR_MIN_VELOCITY) {
     var v = Math.sqrt(vx * vx + vy * vy);
+    var f = (offset + slope * v) * v * dtPerK;
+    var nvx = vx - f * vx;
+    var nvy = vy - (f * vy + gdt);
     var mach = v / a;
     var cd;
     if (lo < mach && mach < hi) {
-      cd = base + (mach - lo) / width * rise;
+      cd = cds[i] + (mach - lo) / widths[i] * rises[i];
     } else {
       curve.hint = i;
       cd = dragCoefficientSearch(curve, mach);
       i = curve.hint;
       lo = machs[i];
       hi = machs[i + 1];
-      base = curve.cds[i];
-      width = curve.widths[i];
-      rise = curve.rises[i];
+      slope = rises[i] / widths[i] / a;
+      offset = cds[i] - lo * (rises[i] / widths[i]);
     }
     var d = cd * (v * v) / k;
-    vx -= d * vx / v * dt;
-    vy -= (d * vy / v + g) * dt;
+    var evx = vx - d * vx / v * dt;
+    var evy = vy - (d * vy / v + g) * dt;
+    if (nvx !== evx || nvy !== evy || (nvx === 0 && 1 / nvx !== 1 / evx) || (nvy === 0 && 1 / nvy !== 1 / evy)) {
+      nvx = evx;
+      nvy = evy;
+    }
+    vx = nvx;
+    vy = nvy;
     x += vx * dt;
     y += vy * dt;
     t += dt;

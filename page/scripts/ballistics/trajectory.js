@@ -15,26 +15,30 @@ var DEFAULT_BULLET_WEIGHT = 150;
 
 // Height (ft) at the first step of a flight at launch angle theta that reaches or passes the zero
 // range, integrated with Heun's method. The head-wind component enters here only, as a small extra
-// deceleration. Returns the height; the number of integration steps is left in p.steps.
+// deceleration. Returns the height; the number of integration steps is added to p.steps.
 //
-// The drag lookup is dragCoefficientOf written out in the loop: the curve's bracket (the interval
-// of the previous lookup and its values) is kept in locals, so a step reads no object and calls
-// nothing while the Mach number stays strictly inside it; otherwise the careful search runs and
-// the locals follow its new interval. The arithmetic is the lookup's own, operand for operand.
+// Each step is computed exactly as always (the drag lookup is dragCoefficientOf written out, its
+// bracket in locals), and beside it a prediction of the new velocities (see the note on
+// predicted steps in drag-model.js): the next step starts from the prediction, which is taken
+// only when it equals the exact result to the bit.
 function zeroingFlightHeight(p, theta) {
   var curve = p.curve;
   var machs = curve.machs;
+  var cds = curve.cds;
+  var widths = curve.widths;
+  var rises = curve.rises;
+  var a = p.speedOfSound;
   var i = curve.hint;
   var lo = machs[i];
   var hi = machs[i + 1];
-  var base = curve.cds[i];
-  var width = curve.widths[i];
-  var rise = curve.rises[i];
-  var a = p.speedOfSound;
+  var slope = rises[i] / widths[i] / a;
+  var offset = cds[i] - lo * (rises[i] / widths[i]);
   var k = p.bc * RETARDATION_CONSTANT;
   var rho = p.densityRatio;
+  var rhoPerK = rho / k;
   var headDrag = 0.001 * p.headWind;
   var dt = TRAJECTORY_TIME_STEP;
+  var halfDt = 0.5 * dt;
   var g = GRAVITY_FPS2;
   var limit = 3 * p.zeroRange;
   var x = 0;
@@ -45,19 +49,29 @@ function zeroingFlightHeight(p, theta) {
   var steps = 0;
   while (x < limit && t < TRAJECTORY_MAX_TIME && vy > -2000) {
     var v = Math.sqrt(vx * vx + vy * vy);
+    // The prediction: both stages with drag / speed = (offset + slope x speed) x speed x rho / k.
+    var f = (offset + slope * v) * v * rhoPerK;
+    var fax = -f * vx - headDrag;
+    var fay = -f * vy - g;
+    var fpvx = vx + fax * dt;
+    var fpvy = vy + fay * dt;
+    var fpv = Math.sqrt(fpvx * fpvx + fpvy * fpvy);
+    var fp = (offset + slope * fpv) * fpv * rhoPerK;
+    var nvx = vx + (fax + (-fp * fpvx - headDrag)) * halfDt;
+    var nvy = vy + (fay + (-fp * fpvy - g)) * halfDt;
+    // The step itself.
     var mach = v / a;
     var cd;
     if (lo < mach && mach < hi) {
-      cd = base + (mach - lo) / width * rise;
+      cd = cds[i] + (mach - lo) / widths[i] * rises[i];
     } else {
       curve.hint = i;
       cd = dragCoefficientSearch(curve, mach);
       i = curve.hint;
       lo = machs[i];
       hi = machs[i + 1];
-      base = curve.cds[i];
-      width = curve.widths[i];
-      rise = curve.rises[i];
+      slope = rises[i] / widths[i] / a;
+      offset = cds[i] - lo * (rises[i] / widths[i]);
     }
     var d = cd * (v * v) / k * rho;
     var ax = -d * vx / v - headDrag;
@@ -68,26 +82,31 @@ function zeroingFlightHeight(p, theta) {
     var pmach = pv / a;
     var pcd;
     if (lo < pmach && pmach < hi) {
-      pcd = base + (pmach - lo) / width * rise;
+      pcd = cds[i] + (pmach - lo) / widths[i] * rises[i];
     } else {
       curve.hint = i;
       pcd = dragCoefficientSearch(curve, pmach);
       i = curve.hint;
       lo = machs[i];
       hi = machs[i + 1];
-      base = curve.cds[i];
-      width = curve.widths[i];
-      rise = curve.rises[i];
+      slope = rises[i] / widths[i] / a;
+      offset = cds[i] - lo * (rises[i] / widths[i]);
     }
     var pd = pcd * (pv * pv) / k * rho;
     var pax = -pd * pvx / pv - headDrag;
     var pay = -pd * pvy / pv - g;
     var mx = (ax + pax) / 2;
     var my = (ay + pay) / 2;
+    var evx = vx + mx * dt;
+    var evy = vy + my * dt;
+    if (nvx !== evx || nvy !== evy || (nvx === 0 && 1 / nvx !== 1 / evx) || (nvy === 0 && 1 / nvy !== 1 / evy)) {
+      nvx = evx;
+      nvy = evy;
+    }
     x += vx * dt + 0.5 * mx * dt * dt;
     y += vy * dt + 0.5 * my * dt * dt;
-    vx += mx * dt;
-    vy += my * dt;
+    vx = nvx;
+    vy = nvy;
     t += dt;
     steps++;
   }
@@ -129,22 +148,26 @@ function trajectoryRow(range, y, z, speed, t, bulletWeight) {
 
 // Full flight at the zero angle (explicit Euler, crosswind drives the lateral velocity towards a
 // tenth of the wind speed). A row is taken from the first state at or beyond each range mark.
-// The drag lookup is written out as in zeroingFlightHeight. Steps are added to p.steps.
+// Its steps are computed and predicted as in zeroingFlightHeight. Steps are added to p.steps.
 function trajectoryRows(p, theta) {
   var curve = p.curve;
   var machs = curve.machs;
+  var cds = curve.cds;
+  var widths = curve.widths;
+  var rises = curve.rises;
+  var a = p.speedOfSound;
   var i = curve.hint;
   var lo = machs[i];
   var hi = machs[i + 1];
-  var base = curve.cds[i];
-  var width = curve.widths[i];
-  var rise = curve.rises[i];
-  var a = p.speedOfSound;
+  var slope = rises[i] / widths[i] / a;
+  var offset = cds[i] - lo * (rises[i] / widths[i]);
   var k = p.bc * RETARDATION_CONSTANT;
   var rho = p.densityRatio;
   var windPush = 0.1 * p.crossWind;
   var dt = TRAJECTORY_TIME_STEP;
   var g = GRAVITY_FPS2;
+  var dtRhoPerK = dt * rho / k;
+  var gdt = g * dt;
   var maxRange = p.maxRange;
   var increment = p.increment;
   var limit = (maxRange + increment) * 3;
@@ -167,31 +190,45 @@ function trajectoryRows(p, theta) {
       if (next > maxRange) break;
     }
     var v = Math.sqrt(vx * vx + vy * vy + vz * vz);
+    // The prediction: drag / speed and the lag are both (offset + slope x speed) x speed x rho / k.
+    var f = (offset + slope * v) * v * dtRhoPerK;
+    var nvx = vx - f * vx;
+    var nvy = vy - (f * vy + gdt);
+    var nvz = vz + f * (windPush - vz);
+    // The step itself.
     var mach = v / a;
     var cd;
     if (lo < mach && mach < hi) {
-      cd = base + (mach - lo) / width * rise;
+      cd = cds[i] + (mach - lo) / widths[i] * rises[i];
     } else {
       curve.hint = i;
       cd = dragCoefficientSearch(curve, mach);
       i = curve.hint;
       lo = machs[i];
       hi = machs[i + 1];
-      base = curve.cds[i];
-      width = curve.widths[i];
-      rise = curve.rises[i];
+      slope = rises[i] / widths[i] / a;
+      offset = cds[i] - lo * (rises[i] / widths[i]);
     }
     var d = cd * (v * v) / k * rho;
     var lag = cd * v / k * rho;
     var ax = -d * vx / v;
     var ay = -d * vy / v - g;
     var az = -d * vz / v + windPush * lag;
+    var evx = vx + ax * dt;
+    var evy = vy + ay * dt;
+    var evz = vz + az * dt;
+    if (nvx !== evx || nvy !== evy || nvz !== evz || (nvx === 0 && 1 / nvx !== 1 / evx) ||
+        (nvy === 0 && 1 / nvy !== 1 / evy) || (nvz === 0 && 1 / nvz !== 1 / evz)) {
+      nvx = evx;
+      nvy = evy;
+      nvz = evz;
+    }
     x += vx * dt;
     y += vy * dt;
     z += vz * dt;
-    vx += ax * dt;
-    vy += ay * dt;
-    vz += az * dt;
+    vx = nvx;
+    vy = nvy;
+    vz = nvz;
     t += dt;
     steps++;
     if (vx < 100 || vy < -2000) break;
