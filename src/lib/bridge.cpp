@@ -45,18 +45,68 @@ constexpr const char* script_source = R"JS((function () {
 })();
 )JS";
 
-// Room for the JSON check to read past the end without a copy of the document.
-constexpr std::size_t text_padding = 64;
+// Texts longer than this (in UTF-16 units) are converted to UTF-8 a slice at a time.
+constexpr double long_text = 1 << 20;
+constexpr int slice_length = 1 << 18;
 
-// A string value as UTF-8, whole (also past a NUL character), with that room to spare.
-std::string value_text(JSCValue* value) {
+// Cuts a text into slices of about `size` UTF-16 units, never between the two halves of a
+// surrogate pair (a slice of a long string shares its characters: nothing is copied).
+constexpr const char* slices_script = R"JS((function (text, size) {
+  var parts = [];
+  for (var at = 0; at < text.length;) {
+    var end = Math.min(at + size, text.length);
+    var last = text.charCodeAt(end - 1);
+    if (end < text.length && last >= 0xD800 && last <= 0xDBFF) end--;
+    parts.push(text.slice(at, end));
+    at = end;
+  }
+  return parts;
+}))JS";
+
+// Appends `value` (a string) to `out` as UTF-8, whole (also past a NUL character).
+void append_utf8(JSCValue* value, std::string& out) {
     GBytes* bytes = jsc_value_to_string_as_bytes(value);
     gsize size = 0;
     auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    std::string out;
-    out.reserve(size + text_padding);
-    out.assign(data ? data : "", size);
+    if (out.capacity() < out.size() + size + text_padding) out.reserve(2 * (out.size() + size) + text_padding);
+    out.append(data ? data : "", size);
     g_bytes_unref(bytes);
+}
+
+// A string value as UTF-8, with room to spare for the JSON check.
+//
+// A long text is converted slice by slice straight into its buffer: converted whole, it
+// would stand once more in full in the host's memory (as large as the document) and its
+// fresh pages would cost more than the copy.
+std::string value_text(JSCValue* value) {
+    std::string out;
+    JSCContext* context = jsc_value_get_context(value);
+    JSCValue* length = jsc_value_object_get_property(value, "length");
+    const double units = jsc_value_is_number(length) ? jsc_value_to_double(length) : 0;
+    g_object_unref(length);
+    JSCValue* slices = nullptr;
+    if (units > long_text) {
+        JSCValue* cut = jsc_context_evaluate(context, slices_script, -1);
+        if (jsc_value_is_function(cut))
+            slices = jsc_value_function_call(cut, JSC_TYPE_VALUE, value, G_TYPE_INT, slice_length, G_TYPE_NONE);
+        g_object_unref(cut);
+    }
+    if (!slices || !jsc_value_is_array(slices)) {
+        if (slices) g_object_unref(slices);
+        reserve_text(out, 0);
+        append_utf8(value, out);
+        return out;
+    }
+    // Most of a document is ASCII: room for one byte a unit, more when a slice needs it.
+    reserve_text(out, static_cast<std::size_t>(units));
+    for (guint i = 0;; ++i) {
+        JSCValue* slice = jsc_value_object_get_property_at_index(slices, i);
+        const bool more = jsc_value_is_string(slice);
+        if (more) append_utf8(slice, out);
+        g_object_unref(slice);
+        if (!more) break;
+    }
+    g_object_unref(slices);
     return out;
 }
 

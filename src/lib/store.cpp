@@ -4,11 +4,13 @@
 
 #include <fcntl.h>
 #include <glib.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <future>
 #include <optional>
@@ -35,7 +37,6 @@ constexpr const char* data_file_name = "brassnote_data.json";
 constexpr const char* backup_dir_name = "backups";
 constexpr std::size_t max_backup_files = 10;
 constexpr int folder_mode = 0700;  // XDG: data folders are private to the user
-constexpr std::size_t read_padding = 64;  // spare room so the JSON check needs no copy
 
 // An operating-system failure, described by the system (g_strerror is UTF-8).
 using Error = std::optional<std::string>;
@@ -90,8 +91,7 @@ bool same_file(const struct stat& a, const struct stat& b) {
 
 // The whole content of an open file, with spare capacity for the JSON check.
 Error read_all(int fd, std::size_t size_hint, std::string& out) {
-    out.clear();
-    out.reserve(size_hint + read_padding);
+    reserve_text(out, size_hint);
     out.resize(size_hint);
     std::size_t got = 0;
     for (;;) {
@@ -406,6 +406,20 @@ std::optional<struct stat> resolved_parent(const std::string& path) {
 }
 
 }  // namespace
+
+void reserve_text(std::string& text, std::size_t size) {
+    constexpr std::uintptr_t huge_page = std::uintptr_t{1} << 21;
+    text.clear();
+    if (text.capacity() >= size + text_padding) return;
+    std::string().swap(text);  // no copy of the old content into the new buffer
+    text.reserve(size + text_padding);
+    if (size < 4 * huge_page) return;
+    // Only the huge pages wholly inside the buffer; the advice is a hint, so a refusal is harmless.
+    auto start = reinterpret_cast<std::uintptr_t>(text.data());
+    std::uintptr_t first = (start + huge_page - 1) & ~(huge_page - 1);
+    std::uintptr_t last = (start + text.capacity()) & ~(huge_page - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
 
 Store::Store(std::string data_home, Clock clock)
     : data_home_(std::move(data_home)), clock_(std::move(clock)) {}

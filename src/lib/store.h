@@ -1,6 +1,7 @@
 // The data file store: brassnote_data.json and its automatic backup copies.
 // Depends on the standard library and GLib only.
 #pragma once
+#include <cstddef>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -11,6 +12,14 @@ namespace brassnote {
 
 // The document answered when there is no data file (243 characters).
 extern const char* const empty_document;
+
+// Spare room after a text that lets the JSON check read it in place.
+constexpr std::size_t text_padding = 64;
+
+// Empties `text` and gives it room for `size` bytes plus text_padding. A large buffer asks
+// the system for huge pages before it is first written: filling 20 MB of fresh small pages
+// costs thousands of page faults, which on a virtual machine take longer than the copy.
+void reserve_text(std::string& text, std::size_t size);
 
 class Store {
 public:

@@ -64,6 +64,19 @@ test('a document of several megabytes, with text beyond ASCII, goes to disk and 
   assert.match(onDisk, /Grüße ✓ 🎯/);
 });
 
+test('a long text dense with characters of two, three and four UTF-8 bytes arrives byte for byte', async () => {
+  // A seven-unit pattern repeated past two million UTF-16 units: every character kind,
+  // and both halves of a surrogate pair, fall at every position modulo any power of two.
+  const result = await session.executePromise(`
+    const doc = { notes: 'abc🎯é✓'.repeat(320000) + 'Ω', images: ['data:image/jpeg;base64,' + 'QUJD'.repeat(100000)] };
+    const text = JSON.stringify(doc);
+    await hostApi.invoke('save_app_data', { data: text });
+    const loaded = await hostApi.invoke('load_app_data');
+    return { text, same: loaded === text };`);
+  assert.equal(result.value.same, true);
+  assert.deepEqual(fs.readFileSync(dataFile()), Buffer.from(result.value.text, 'utf8'));
+});
+
 test('refused requests reject with the text and leave the disk as it was', async () => {
   const before = fs.readFileSync(dataFile(), 'utf8');
   const backupsBefore = backups();
