@@ -1,7 +1,9 @@
 #include "bridge.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -13,6 +15,12 @@ constexpr const char* handler_name = "brassnoteHost";
 
 // Every call is one message {op, command, args}; every reply is {ok, value} or {ok, error},
 // so that a rejection reaches the page as the plain text, never as an Error object.
+//
+// A long text argument goes ahead in parts, one message each, and the call then names it in
+// `staged` ({argument: name}) instead of carrying it: one message of 20 MB costs the engine
+// several fresh copies of it on both sides, parts of about 1 MB reuse the same memory. A
+// part is never cut between the two halves of a surrogate pair, so that each converts to
+// UTF-8 on its own. Messages leave in the order of the calls.
 constexpr const char* script_source = R"JS((function () {
   'use strict';
   if (window.hostApi || window.top !== window || location.protocol !== 'brassnote:') return;
@@ -20,11 +28,16 @@ constexpr const char* script_source = R"JS((function () {
   var channel = handlers && handlers.brassnoteHost;
   if (!channel) return;
   var post = channel.postMessage.bind(channel);
+  var PART = 1048576;
+  var WINDOW = 4;
+  var staged = 0;
+  var busy = 0;
+  var queue = Promise.resolve();
   function reason(e) { return typeof e === 'string' ? e : String(e && e.message || e); }
-  function send(op, command, args) {
+  function ask(message) {
     var sent;
     try {
-      sent = post({ op: op, command: command, args: args });
+      sent = post(message);
     } catch (e) {
       return Promise.reject('Request could not be sent to the host: ' + reason(e));
     }
@@ -34,6 +47,61 @@ constexpr const char* script_source = R"JS((function () {
     }, function (e) {
       throw reason(e);
     });
+  }
+  function stage(text) {
+    var id = String(++staged);
+    var parts = [];
+    for (var at = 0; at < text.length;) {
+      var end = Math.min(at + PART, text.length);
+      var last = text.charCodeAt(end - 1);
+      if (end < text.length && last >= 0xD800 && last <= 0xDBFF) end--;
+      parts.push({ op: 'part', id: id, first: at === 0, size: text.length, text: text.slice(at, end) });
+      at = end;
+    }
+    return new Promise(function (resolve, reject) {
+      var next = 0, flying = 0, failed = false;
+      function pump() {
+        while (!failed && flying < WINDOW && next < parts.length) {
+          flying++;
+          ask(parts[next++]).then(function () {
+            flying--;
+            if (next === parts.length && flying === 0) resolve(id);
+            else pump();
+          }, function (e) {
+            failed = true;
+            reject(e);
+          });
+        }
+      }
+      pump();
+    });
+  }
+  function send(op, command, args) {
+    var names = [];
+    if (args !== null && typeof args === 'object' && !Array.isArray(args)) {
+      names = Object.keys(args).filter(function (key) {
+        return typeof args[key] === 'string' && args[key].length > PART;
+      });
+    }
+    if (!names.length && !busy) return ask({ op: op, command: command, args: args });
+    var texts = names.map(function (key) { return args[key]; });
+    var rest = args;
+    if (names.length) {
+      rest = {};
+      Object.keys(args).forEach(function (key) { if (names.indexOf(key) < 0) rest[key] = args[key]; });
+    }
+    busy++;
+    var turn = queue.then(function () {
+      var ids = {};
+      return names.reduce(function (done, key, i) {
+        return done.then(function () { return stage(texts[i]).then(function (id) { ids[key] = id; }); });
+      }, Promise.resolve()).then(function () {
+        return { answer: ask({ op: op, command: command, args: rest, staged: ids }) };
+      });
+    });
+    var done = function () { busy--; };
+    queue = turn.then(done, done);
+    return turn.then(function (t) { return t.answer; }, function (e) { throw reason(e); });
   }
   var api = Object.freeze({
     invoke: function (command, args) { return send('invoke', command, args); },
@@ -45,75 +113,36 @@ constexpr const char* script_source = R"JS((function () {
 })();
 )JS";
 
-// Texts longer than this (in UTF-16 units) are converted to UTF-8 a slice at a time.
-constexpr double long_text = 1 << 20;
-constexpr int slice_length = 1 << 18;
-
-// Cuts a text into slices of about `size` UTF-16 units, never between the two halves of a
-// surrogate pair (a slice of a long string shares its characters: nothing is copied).
-constexpr const char* slices_script = R"JS((function (text, size) {
-  var parts = [];
-  for (var at = 0; at < text.length;) {
-    var end = Math.min(at + size, text.length);
-    var last = text.charCodeAt(end - 1);
-    if (end < text.length && last >= 0xD800 && last <= 0xDBFF) end--;
-    parts.push(text.slice(at, end));
-    at = end;
-  }
-  return parts;
-}))JS";
-
 // Appends `value` (a string) to `out` as UTF-8, whole (also past a NUL character).
 void append_utf8(JSCValue* value, std::string& out) {
     GBytes* bytes = jsc_value_to_string_as_bytes(value);
     gsize size = 0;
     auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    if (out.capacity() < out.size() + size + text_padding) out.reserve(2 * (out.size() + size) + text_padding);
+    if (out.empty()) reserve_text(out, size);
+    else if (out.capacity() < out.size() + size + text_padding) out.reserve(2 * (out.size() + size) + text_padding);
     out.append(data ? data : "", size);
     g_bytes_unref(bytes);
 }
 
-// A string value as UTF-8, with room to spare for the JSON check.
-//
-// A long text is converted slice by slice straight into its buffer: converted whole, it
-// would stand once more in full in the host's memory (as large as the document) and its
-// fresh pages would cost more than the copy.
+// A string value as UTF-8, whole, with room to spare for the JSON check.
 std::string value_text(JSCValue* value) {
     std::string out;
-    JSCContext* context = jsc_value_get_context(value);
-    JSCValue* length = jsc_value_object_get_property(value, "length");
-    const double units = jsc_value_is_number(length) ? jsc_value_to_double(length) : 0;
-    g_object_unref(length);
-    JSCValue* slices = nullptr;
-    if (units > long_text) {
-        JSCValue* cut = jsc_context_evaluate(context, slices_script, -1);
-        if (jsc_value_is_function(cut))
-            slices = jsc_value_function_call(cut, JSC_TYPE_VALUE, value, G_TYPE_INT, slice_length, G_TYPE_NONE);
-        g_object_unref(cut);
-    }
-    if (!slices || !jsc_value_is_array(slices)) {
-        if (slices) g_object_unref(slices);
-        reserve_text(out, 0);
-        append_utf8(value, out);
-        return out;
-    }
-    // Most of a document is ASCII: room for one byte a unit, more when a slice needs it.
-    reserve_text(out, static_cast<std::size_t>(units));
-    for (guint i = 0;; ++i) {
-        JSCValue* slice = jsc_value_object_get_property_at_index(slices, i);
-        const bool more = jsc_value_is_string(slice);
-        if (more) append_utf8(slice, out);
-        g_object_unref(slice);
-        if (!more) break;
-    }
-    g_object_unref(slices);
+    append_utf8(value, out);
     return out;
 }
 
-// A text argument of a request; anything else is "not text".
-std::string property_text(JSCValue* object, const char* name, bool* is_text) {
+// A text argument of a request: a string in `object`, or a long text sent ahead that
+// `staged` names; anything else is "not text".
+std::string property_text(JSCValue* object, const char* name, bool* is_text, JSCValue* staged = nullptr,
+                          StagedTexts* texts = nullptr) {
     *is_text = false;
     std::string out;
+    if (staged && texts && jsc_value_is_object(staged) && jsc_value_object_has_property(staged, name)) {
+        JSCValue* key = jsc_value_object_get_property(staged, name);
+        if (jsc_value_is_string(key)) *is_text = texts->take(value_text(key), out);
+        g_object_unref(key);
+        return out;
+    }
     if (!jsc_value_is_object(object)) return out;
     JSCValue* value = jsc_value_object_get_property(object, name);
     *is_text = jsc_value_is_string(value);
@@ -236,18 +265,58 @@ std::optional<std::string> read_save_options(JSCValue* options, SaveDialogReques
 
 const char* bridge_script() { return script_source; }
 
-Request request_from_script(const std::string& command, JSCValue* args) {
+bool StagedTexts::append(const std::string& name, JSCValue* part, bool first, std::size_t size_hint) {
+    constexpr std::size_t kept = 4;
+    auto found = std::find_if(texts_.begin(), texts_.end(), [&](const auto& t) { return t.first == name; });
+    if (first) {
+        if (found != texts_.end()) texts_.erase(found);
+        while (texts_.size() >= kept) texts_.pop_front();
+        texts_.emplace_back(name, std::string());
+        reserve_text(texts_.back().second, size_hint);
+        found = std::prev(texts_.end());
+    }
+    if (found == texts_.end()) return false;
+    append_utf8(part, found->second);
+    return true;
+}
+
+bool StagedTexts::take(const std::string& name, std::string& text) {
+    auto found = std::find_if(texts_.begin(), texts_.end(), [&](const auto& t) { return t.first == name; });
+    if (found == texts_.end()) return false;
+    text = std::move(found->second);
+    texts_.erase(found);
+    return true;
+}
+
+Request request_from_script(const std::string& command, JSCValue* args, JSCValue* staged, StagedTexts* texts) {
     Request request;
     request.command = command;
-    if (!args || !jsc_value_is_object(args) || jsc_value_is_array(args)) return request;
-    gchar** names = jsc_value_object_enumerate_properties(args);
-    for (gchar** name = names; name && *name; ++name) {
-        JSCValue* value = jsc_value_object_get_property(args, *name);
-        if (jsc_value_is_string(value)) request.args.emplace(*name, value_text(value));
-        else request.non_text_args.insert(*name);
-        g_object_unref(value);
+    if (args && jsc_value_is_object(args) && !jsc_value_is_array(args)) {
+        gchar** names = jsc_value_object_enumerate_properties(args);
+        for (gchar** name = names; name && *name; ++name) {
+            JSCValue* value = jsc_value_object_get_property(args, *name);
+            if (jsc_value_is_string(value)) request.args.emplace(*name, value_text(value));
+            else request.non_text_args.insert(*name);
+            g_object_unref(value);
+        }
+        g_strfreev(names);
     }
-    g_strfreev(names);
+    if (staged && jsc_value_is_object(staged) && !jsc_value_is_array(staged)) {
+        gchar** names = jsc_value_object_enumerate_properties(staged);
+        for (gchar** name = names; name && *name; ++name) {
+            JSCValue* key = jsc_value_object_get_property(staged, *name);
+            std::string text;
+            if (jsc_value_is_string(key) && texts && texts->take(value_text(key), text)) {
+                request.non_text_args.erase(*name);
+                request.args.insert_or_assign(*name, std::move(text));
+            } else {
+                request.args.erase(*name);
+                request.non_text_args.insert(*name);
+            }
+            g_object_unref(key);
+        }
+        g_strfreev(names);
+    }
     return request;
 }
 
@@ -278,10 +347,29 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
     bool is_text = false;
     const std::string op = property_text(message, "op", &is_text);
     JSCValue* args = jsc_value_object_get_property(message, "args");
+    JSCValue* staged = jsc_value_object_get_property(message, "staged");
     const bool args_missing = jsc_value_is_undefined(args) || jsc_value_is_null(args);
     const bool args_object = jsc_value_is_object(args) && !jsc_value_is_array(args);
 
-    if (op == "invoke") {
+    if (op == "part") {
+        bool name_text = false;
+        const std::string name = property_text(message, "id", &name_text);
+        JSCValue* part = jsc_value_object_get_property(message, "text");
+        JSCValue* first = jsc_value_object_get_property(message, "first");
+        JSCValue* size = jsc_value_object_get_property(message, "size");
+        const double hint = jsc_value_is_number(size) ? jsc_value_to_double(size) : 0;
+        if (!name_text || !jsc_value_is_string(part) || !jsc_value_is_boolean(first)) {
+            reply->fail("Malformed part of a long text");
+        } else if (!staged_.append(name, part, jsc_value_to_boolean(first),
+                                   hint > 0 && hint < 1e10 ? static_cast<std::size_t>(hint) : 0)) {
+            reply->fail("Part of a long text that the host does not hold");
+        } else {
+            reply->ok_null();
+        }
+        g_object_unref(size);
+        g_object_unref(first);
+        g_object_unref(part);
+    } else if (op == "invoke") {
         bool command_is_text = false;
         std::string command = property_text(message, "command", &command_is_text);
         if (!command_is_text) {
@@ -289,7 +377,7 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
         } else if (!args_missing && !args_object) {
             reply->fail("Arguments of " + command + " must be an object");
         } else {
-            Request request = request_from_script(command, args_missing ? nullptr : args);
+            Request request = request_from_script(command, args_missing ? nullptr : args, staged, &staged_);
             auto started = std::chrono::steady_clock::now();
             Result result = dispatch(store_, request);
             if (options_.on_command) {
@@ -312,8 +400,8 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
         reply->fail(op + ": arguments missing");
     } else if (op == "writeTextFile") {
         bool path_text = false, text_text = false;
-        std::string path = property_text(args, "path", &path_text);
-        std::string text = property_text(args, "text", &text_text);
+        std::string path = property_text(args, "path", &path_text, staged, &staged_);
+        std::string text = property_text(args, "text", &text_text, staged, &staged_);
         if (!path_text) reply->fail("writeTextFile: path must be text");
         else if (!text_text) reply->fail("writeTextFile: text must be text");
         else {
@@ -331,6 +419,7 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
     } else {
         reply->fail("Unknown request");
     }
+    g_object_unref(staged);
     g_object_unref(args);
     return true;
 }

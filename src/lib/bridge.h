@@ -3,6 +3,10 @@
 #pragma once
 #include <webkit2/webkit2.h>
 
+#include <deque>
+#include <string>
+#include <utility>
+
 #include "app.h"
 #include "commands.h"
 #include "native.h"
@@ -12,6 +16,21 @@ namespace brassnote {
 
 // The script that defines window.hostApi in the app's own page (top frame only).
 const char* bridge_script();
+
+// Long texts the page sends ahead in parts, under names it chooses, until a request takes
+// them. Only the few most recent are kept: a page that stopped half-way (reloaded, say)
+// leaves nothing behind for long.
+class StagedTexts {
+public:
+    // Appends a part (a string value) to the text `name`; the first part starts it anew,
+    // with room for about `size_hint` bytes. False when `name` was not started or is gone.
+    bool append(const std::string& name, JSCValue* part, bool first, std::size_t size_hint);
+    // Moves the text `name` out into `text`; false when there is none by that name.
+    bool take(const std::string& name, std::string& text);
+
+private:
+    std::deque<std::pair<std::string, std::string>> texts_;
+};
 
 class Bridge {
 public:
@@ -25,11 +44,14 @@ private:
     const Store& store_;
     NativeServices& native_;
     const HostOptions& options_;
+    StagedTexts staged_;
 };
 
 // Turns the `args` object of a request from the page into a request for the command
 // table: text values become arguments, any other value is recorded by name in
-// `non_text_args`. `args` may be null.
-Request request_from_script(const std::string& command, JSCValue* args);
+// `non_text_args`. `staged` ({argument: name}) names long texts sent ahead: one found in
+// `texts` is a text argument, any other entry is not text. `args` and `staged` may be null.
+Request request_from_script(const std::string& command, JSCValue* args, JSCValue* staged = nullptr,
+                            StagedTexts* texts = nullptr);
 
 }  // namespace brassnote

@@ -78,6 +78,7 @@ test('a long text dense with characters of two, three and four UTF-8 bytes arriv
 });
 
 test('refused requests reject with the text and leave the disk as it was', async () => {
+  const raw = "((m) => window.webkit.messageHandlers.brassnoteHost.postMessage(m).then((r) => { throw r.error; }))";
   const before = fs.readFileSync(dataFile(), 'utf8');
   const backupsBefore = backups();
   const cases = [
@@ -85,6 +86,12 @@ test('refused requests reject with the text and leave the disk as it was', async
     ["hostApi.invoke('save_app_data', {})", /data/],
     ["hostApi.invoke('save_app_data', { data: 42 })", /data/],
     ["hostApi.invoke('save_app_data', { data: '{' })", /^Invalid JSON: /],
+    ["hostApi.invoke('save_app_data', { data: '[' + '1,'.repeat(1500000) })", /^Invalid JSON: /],
+    ["hostApi.invoke('save_app_data', { data: new Uint8Array([123, 125]) })", /data/],
+    // Messages the page's own script never sends: a long text the host does not hold, and a
+    // part of one.
+    [`${raw}({ op: 'invoke', command: 'save_app_data', args: {}, staged: { data: '999' } })`, /data.*must be text/],
+    [`${raw}({ op: 'part', id: '998', first: false, size: 1, text: 'x' })`, /does not hold/],
     ["hostApi.invoke('save_app_data', 'not an object')", /object/],
     ['hostApi.invoke(7)', /text/],
   ];
