@@ -17,10 +17,12 @@ constexpr const char* handler_name = "brassnoteHost";
 // so that a rejection reaches the page as the plain text, never as an Error object.
 //
 // A long text argument goes ahead in parts, one message each, and the call then names it in
-// `staged` ({argument: name}) instead of carrying it: one message of 20 MB costs the engine
-// several fresh copies of it on both sides, parts of about 1 MB reuse the same memory. A
-// part is never cut between the two halves of a surrogate pair, so that each converts to
-// UTF-8 on its own. Messages leave in the order of the calls.
+// `staged` ({argument: name}) instead of carrying it; a long answer likewise comes back as
+// {ok, answer: name, parts: count} and the page takes its parts one message each. One
+// message of 20 MB costs the engine several fresh copies of it on both sides; parts of
+// about 1 MB, four in flight, reuse the same memory and take less than half the time. A
+// part never splits a character (nor a surrogate pair), so that each converts on its own.
+// Messages leave in the order of the calls.
 constexpr const char* script_source = R"JS((function () {
   'use strict';
   if (window.hostApi || window.top !== window || location.protocol !== 'brassnote:') return;
@@ -42,11 +44,40 @@ constexpr const char* script_source = R"JS((function () {
       return Promise.reject('Request could not be sent to the host: ' + reason(e));
     }
     return Promise.resolve(sent).then(function (reply) {
+      if (reply && reply.ok === true && typeof reply.answer === 'string') return collect(reply.answer, reply.parts);
       if (reply && reply.ok === true) return reply.value === undefined ? null : reply.value;
       throw reply && typeof reply.error === 'string' ? reply.error : 'The host gave no answer';
     }, function (e) {
       throw reason(e);
     });
+  }
+  function each(count, step) {
+    var results = new Array(count);
+    return new Promise(function (resolve, reject) {
+      var next = 0, flying = 0, failed = false;
+      function start(index) {
+        flying++;
+        step(index).then(function (value) {
+          results[index] = value;
+          flying--;
+          pump();
+        }, function (e) {
+          failed = true;
+          reject(e);
+        });
+      }
+      function pump() {
+        if (failed) return;
+        if (next === count && flying === 0) return resolve(results);
+        while (flying < WINDOW && next < count) start(next++);
+      }
+      pump();
+    });
+  }
+  function collect(name, count) {
+    return each(count, function (index) {
+      return ask({ op: 'take', answer: name, index: index });
+    }).then(function (parts) { return parts.join(''); });
   }
   function stage(text) {
     var id = String(++staged);
@@ -58,23 +89,7 @@ constexpr const char* script_source = R"JS((function () {
       parts.push({ op: 'part', id: id, first: at === 0, size: text.length, text: text.slice(at, end) });
       at = end;
     }
-    return new Promise(function (resolve, reject) {
-      var next = 0, flying = 0, failed = false;
-      function pump() {
-        while (!failed && flying < WINDOW && next < parts.length) {
-          flying++;
-          ask(parts[next++]).then(function () {
-            flying--;
-            if (next === parts.length && flying === 0) resolve(id);
-            else pump();
-          }, function (e) {
-            failed = true;
-            reject(e);
-          });
-        }
-      }
-      pump();
-    });
+    return each(parts.length, function (index) { return ask(parts[index]); }).then(function () { return id; });
   }
   function send(op, command, args) {
     var names = [];
@@ -159,6 +174,9 @@ bool has_value(JSCValue* object, const char* name) {
 }
 
 // Answers the page once. Holds the reply (and its context) while a dialog is open.
+// Answers longer than this (in bytes) go to the page in parts.
+constexpr std::size_t long_answer = 1 << 20;
+
 class Reply {
 public:
     Reply(WebKitScriptMessageReply* reply, JSCContext* context)
@@ -174,6 +192,24 @@ public:
         jsc_value_object_set_property(answer, "ok", yes);
         jsc_value_object_set_property(answer, "value", value);
         webkit_script_message_reply_return_value(reply_, answer);
+        g_object_unref(yes);
+        g_object_unref(answer);
+    }
+    // A long text waits in `answers` for the page to take it part by part.
+    void ok_text(std::string text, LongAnswers& answers) {
+        if (text.size() <= long_answer) return ok_text(std::move(text));
+        std::size_t parts = 0;
+        const std::string name = answers.put(std::move(text), parts);
+        JSCValue* answer = jsc_value_new_object(context_, nullptr, nullptr);
+        JSCValue* yes = jsc_value_new_boolean(context_, TRUE);
+        JSCValue* named = jsc_value_new_string(context_, name.c_str());
+        JSCValue* count = jsc_value_new_number(context_, static_cast<double>(parts));
+        jsc_value_object_set_property(answer, "ok", yes);
+        jsc_value_object_set_property(answer, "answer", named);
+        jsc_value_object_set_property(answer, "parts", count);
+        webkit_script_message_reply_return_value(reply_, answer);
+        g_object_unref(count);
+        g_object_unref(named);
         g_object_unref(yes);
         g_object_unref(answer);
     }
@@ -199,7 +235,7 @@ public:
         g_object_unref(no);
         g_object_unref(answer);
     }
-    void result(Result r) { r.ok ? ok_text(std::move(r.text)) : fail(r.text); }
+    void result(Result r, LongAnswers& answers) { r.ok ? ok_text(std::move(r.text), answers) : fail(r.text); }
 
 private:
     WebKitScriptMessageReply* reply_;
@@ -264,6 +300,37 @@ std::optional<std::string> read_save_options(JSCValue* options, SaveDialogReques
 }  // namespace
 
 const char* bridge_script() { return script_source; }
+
+std::string LongAnswers::put(std::string text, std::size_t& parts) {
+    constexpr std::size_t kept = 4;
+    while (answers_.size() >= kept) answers_.pop_front();
+    Answer answer{std::to_string(++next_), std::move(text), {}};
+    const std::string& t = answer.text;
+    for (std::size_t at = 0; at < t.size();) {
+        std::size_t end = std::min(at + long_answer, t.size());
+        // Back to the start of a character: each part converts on its own.
+        while (end > at + 1 && end < t.size() && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80) --end;
+        answer.ends.push_back(end);
+        at = end;
+    }
+    parts = answer.ends.size();
+    answers_.push_back(std::move(answer));
+    return answers_.back().name;
+}
+
+JSCValue* LongAnswers::take(JSCContext* context, const std::string& name, double index) {
+    auto found = std::find_if(answers_.begin(), answers_.end(), [&](const Answer& a) { return a.name == name; });
+    if (found == answers_.end() || !(index >= 0 && index < static_cast<double>(found->ends.size())) ||
+        index != static_cast<double>(static_cast<std::size_t>(index)))
+        return nullptr;
+    const auto i = static_cast<std::size_t>(index);
+    const std::size_t start = i == 0 ? 0 : found->ends[i - 1];
+    GBytes* bytes = g_bytes_new_static(found->text.data() + start, found->ends[i] - start);
+    JSCValue* part = jsc_value_new_string_from_bytes(context, bytes);
+    g_bytes_unref(bytes);
+    if (i + 1 == found->ends.size()) answers_.erase(found);
+    return part;
+}
 
 bool StagedTexts::append(const std::string& name, JSCValue* part, bool first, std::size_t size_hint) {
     constexpr std::size_t kept = 4;
@@ -369,6 +436,17 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
         g_object_unref(size);
         g_object_unref(first);
         g_object_unref(part);
+    } else if (op == "take") {
+        bool name_text = false;
+        const std::string name = property_text(message, "answer", &name_text);
+        JSCValue* index = jsc_value_object_get_property(message, "index");
+        JSCValue* part = name_text && jsc_value_is_number(index)
+                             ? answers_.take(jsc_value_get_context(message), name, jsc_value_to_double(index))
+                             : nullptr;
+        if (part) reply->ok(part);
+        else reply->fail("The host's answer went missing");
+        if (part) g_object_unref(part);
+        g_object_unref(index);
     } else if (op == "invoke") {
         bool command_is_text = false;
         std::string command = property_text(message, "command", &command_is_text);
@@ -385,7 +463,7 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
                 options_.on_command(command, took.count());
             }
             request = Request{};  // the document is no longer needed while the answer is built
-            reply->result(std::move(result));
+            reply->result(std::move(result), answers_);
         }
     } else if (op == "saveFileDialog") {
         SaveDialogRequest request;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app.h"
 #include "commands.h"
@@ -32,6 +33,25 @@ private:
     std::deque<std::pair<std::string, std::string>> texts_;
 };
 
+// Long answers, cut into parts of about 1 MB at character boundaries, until the page has
+// taken the last part. Only the few most recent are kept.
+class LongAnswers {
+public:
+    // Keeps `text`; returns the name it goes by and sets `parts` to the number of parts.
+    std::string put(std::string text, std::size_t& parts);
+    // Part `index` of the answer `name` as a string of `context`, or null when there is
+    // none. The answer is let go once its last part is out.
+    JSCValue* take(JSCContext* context, const std::string& name, double index);
+
+private:
+    struct Answer {
+        std::string name, text;
+        std::vector<std::size_t> ends;  // where each part ends, in bytes
+    };
+    std::deque<Answer> answers_;
+    unsigned long next_ = 0;
+};
+
 class Bridge {
 public:
     Bridge(const Store& store, NativeServices& native, const HostOptions& options);
@@ -45,6 +65,7 @@ private:
     NativeServices& native_;
     const HostOptions& options_;
     StagedTexts staged_;
+    LongAnswers answers_;
 };
 
 // Turns the `args` object of a request from the page into a request for the command

@@ -77,6 +77,15 @@ test('a long text dense with characters of two, three and four UTF-8 bytes arriv
   assert.deepEqual(fs.readFileSync(dataFile()), Buffer.from(result.value.text, 'utf8'));
 });
 
+test('requests reach the host in the order of the calls, also behind a long text', async () => {
+  const result = await session.executePromise(`
+    const long = JSON.stringify({ notes: 'x'.repeat(3000000) });
+    const short = JSON.stringify({ notes: 'last' });
+    await Promise.all([hostApi.invoke('save_app_data', { data: long }), hostApi.invoke('save_app_data', { data: short })]);
+    return short;`);
+  assert.equal(fs.readFileSync(dataFile(), 'utf8'), result.value);
+});
+
 test('refused requests reject with the text and leave the disk as it was', async () => {
   const raw = "((m) => window.webkit.messageHandlers.brassnoteHost.postMessage(m).then((r) => { throw r.error; }))";
   const before = fs.readFileSync(dataFile(), 'utf8');
@@ -92,6 +101,7 @@ test('refused requests reject with the text and leave the disk as it was', async
     // part of one.
     [`${raw}({ op: 'invoke', command: 'save_app_data', args: {}, staged: { data: '999' } })`, /data.*must be text/],
     [`${raw}({ op: 'part', id: '998', first: false, size: 1, text: 'x' })`, /does not hold/],
+    [`${raw}({ op: 'take', answer: '997', index: 0 })`, /went missing/],
     ["hostApi.invoke('save_app_data', 'not an object')", /object/],
     ['hostApi.invoke(7)', /text/],
   ];
