@@ -214,7 +214,10 @@ public:
         g_object_unref(answer);
     }
     void ok_text(std::string text) {
-        JSCValue* value = jsc_value_new_string(context_, text.c_str());
+        // Whole, also past a NUL character (a long answer goes by parts just the same).
+        GBytes* bytes = g_bytes_new_static(text.data(), text.size());
+        JSCValue* value = jsc_value_new_string_from_bytes(context_, bytes);
+        g_bytes_unref(bytes);
         std::string().swap(text);  // the engine has its own copy now
         ok(value);
         g_object_unref(value);

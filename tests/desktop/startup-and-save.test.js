@@ -121,6 +121,20 @@ test('host commands answer with text', async () => {
   assert.equal(loaded.value, fs.readFileSync(dataFile(), 'utf8'));
 });
 
+test('a data file with a NUL character in it reaches the page whole, short or long', async () => {
+  const kept = fs.readFileSync(dataFile());
+  try {
+    for (const text of ['{"a":"x"}\u0000tail', `{"a":"${'x'.repeat(2000000)}"}\u0000tail`]) {
+      fs.writeFileSync(dataFile(), text);
+      const loaded = await session.executePromise("return hostApi.invoke('load_app_data');");
+      assert.equal(loaded.value.length, text.length);
+      assert.equal(loaded.value === text, true);
+    }
+  } finally {
+    fs.writeFileSync(dataFile(), kept);
+  }
+});
+
 test('an address that is not in the page table shows the page itself', async () => {
   await session.navigate('brassnote://app/no/such/page');
   await waitForDataLoaded(session);
