@@ -14,8 +14,9 @@ function buildImageGallery(type, record) {
   var alt = type === 'firearm' ? 'Firearm photo' : 'Load photo';
   var gallery = el('div', { className: 'image-gallery' });
   photos.slice(0, GALLERY_THUMBNAILS).forEach(function (photo, i) {
+    // Lazy: lists in hidden tabs decode their photos only once they are shown.
     gallery.appendChild(el('img', {
-      className: 'image-thumb', src: photo, alt: alt,
+      className: 'image-thumb', loading: 'lazy', decoding: 'async', src: photo, alt: alt,
       onclick: function () { openImageViewer(type, record.id, i); },
     }));
   });

@@ -23,6 +23,7 @@ function sessionTargetStrip(session) {
     var img = document.createElement('img');
     img.alt = 'Target ' + (index + 1);
     img.decoding = 'async';
+    img.loading = 'lazy';  // lists in hidden tabs decode their photos only once they are shown
     img.src = recordText(entry.image);
     thumb.appendChild(img);
     var badge = targetBadgeText(entry.analysis);
