@@ -7,22 +7,92 @@ function emptyState(icon, title, text) {
     el('p', { text: text }));
 }
 
-// details: [[label, value], ...]; extras: nodes under the details; actions: buttons.
-function dataCard(title, subtitle, details, extras, actions) {
-  var list = el('div', { className: 'data-card-details' });
+// A data card (header, details, extras, actions: see styles/components.css). The lists hold thousands of
+// cards and render whole on every change, so each card is a deep copy of a prepared empty card of
+// its shape (detail labels and buttons), into which only the record's texts are written.
+// details: [[label, value], ...]; below: an optional node under the header; extras: an optional
+// node under the details; actions: [[label, buttonClass, action, title?], ...], run on click
+// through the grid (replaceCards).
+var cardTemplates = new Map();
+
+function cardTemplate(details, actions) {
+  var key = details.map(function (d) { return d[0]; }).join('\u0001') + '\u0002' +
+    actions.map(function (a) { return a[0] + '\u0003' + a[1] + '\u0003' + (a[3] || ''); }).join('\u0001');
+  var template = cardTemplates.get(key);
+  if (template) return template;
+  var card = document.createElement('div');
+  card.className = 'data-card';
+  var header = document.createElement('div');
+  header.className = 'data-card-header';
+  header.appendChild(document.createElement('h3'));
+  var sub = document.createElement('div');
+  sub.className = 'subtitle';
+  header.appendChild(sub);
+  card.appendChild(header);
+  var list = document.createElement('div');
+  list.className = 'data-card-details';
   for (var i = 0; i < details.length; i++) {
-    list.appendChild(el('span', { className: 'detail-label', text: details[i][0] }));
-    list.appendChild(el('span', { className: 'detail-value', text: details[i][1] }));
+    var label = document.createElement('span');
+    label.className = 'detail-label';
+    label.textContent = details[i][0];
+    var value = document.createElement('span');
+    value.className = 'detail-value';
+    list.appendChild(label);
+    list.appendChild(value);
   }
-  return el('div', { className: 'data-card' },
-    el('div', { className: 'data-card-header' },
-      el('h3', { text: title }),
-      el('div', { className: 'subtitle', text: subtitle })),
-    list,
-    extras || null,
-    el('div', { className: 'data-card-actions' }, actions || null));
+  card.appendChild(list);
+  var row = document.createElement('div');
+  row.className = 'data-card-actions';
+  for (var a = 0; a < actions.length; a++) {
+    var button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'btn btn-sm ' + actions[a][1];
+    button.textContent = actions[a][0];
+    if (actions[a][3]) button.title = actions[a][3];
+    row.appendChild(button);
+  }
+  card.appendChild(row);
+  cardTemplates.set(key, card);
+  return card;
 }
 
-function smallButton(label, kind, onclick) {
-  return el('button', { type: 'button', className: 'btn btn-sm ' + (kind || 'btn-secondary'), text: label, onclick: onclick });
+function recordCard(title, subtitle, below, details, extras, actions) {
+  var card = cardTemplate(details, actions).cloneNode(true);
+  var header = card.firstChild;
+  header.firstChild.textContent = title;
+  header.lastChild.textContent = subtitle;
+  if (below) card.insertBefore(below, header.nextSibling);
+  var value = card.children[below ? 2 : 1].firstChild;
+  for (var i = 0; i < details.length; i++) {
+    value = value.nextSibling;
+    value.textContent = details[i][1];
+    value = value.nextSibling;
+  }
+  var row = card.lastChild;
+  if (extras) card.insertBefore(extras, row);
+  var button = row.firstChild;
+  for (var a = 0; a < actions.length; a++) {
+    button.recordAction = actions[a][2];
+    button = button.nextSibling;
+  }
+  return card;
+}
+
+// Clicks in a list grid: one listener per grid runs the action of the clicked card element
+// (its recordAction), rather than one listener per button of thousands of cards.
+function runRecordAction(event) {
+  for (var node = event.target; node && node !== event.currentTarget; node = node.parentNode) {
+    if (typeof node.recordAction === 'function') {
+      node.recordAction(event);
+      return;
+    }
+  }
+}
+
+// Swaps a grid's content for a list of cards at once.
+function replaceCards(grid, cards) {
+  if (grid.onclick !== runRecordAction) grid.onclick = runRecordAction;
+  var fragment = document.createDocumentFragment();
+  for (var i = 0; i < cards.length; i++) fragment.appendChild(cards[i]);
+  grid.replaceChildren(fragment);
 }
