@@ -1,5 +1,5 @@
-// Helpers shared by the record views and dialogs: stored values as text, dialog fields,
-// selectors, lookups and photo buffers.
+// Helpers shared by the record views and dialogs: dialog fields, selectors, lookups and photo
+// buffers.
 
 function textOrDash(value) {
   var text = recordText(value);
