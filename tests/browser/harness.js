@@ -81,9 +81,20 @@ async function openApp(browser, origin, options = {}) {
   return { page, context, console: consoleMessages, errors };
 }
 
+// A whole document: every collection empty but those given.
+function documentWith(parts) {
+  return {
+    firearms: [], loads: [], sessions: [],
+    inventory: { powder: [], primers: [], bullets: [], brass: [], shellholders: [], dies: [], misc: [] },
+    analysis: { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: [] },
+    settings: {},
+    ...parts,
+  };
+}
+
 // The stored document as the page last saved it.
 async function storedDocument(page) {
   return JSON.parse(await page.evaluate(() => localStorage.getItem('brassnote_data')));
 }
 
-module.exports = { setup, storedDocument, PAGE_PATH, CHROMIUM_ARGS };
+module.exports = { setup, storedDocument, documentWith, PAGE_PATH, CHROMIUM_ARGS };

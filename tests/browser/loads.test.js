@@ -1,21 +1,12 @@
 // Load recipes: filtered list, dialog with caliber auto-fill, save, delete, selector refresh.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { setup, storedDocument } = require('./harness');
+const { setup, storedDocument, documentWith } = require('./harness');
 
 let env;
 before(async () => { env = await setup(); });
 after(async () => { await env.close(); });
 
-function documentWith(parts) {
-  return {
-    firearms: [], loads: [], sessions: [],
-    inventory: { powder: [], primers: [], bullets: [], brass: [], shellholders: [], dies: [], misc: [] },
-    analysis: { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: [] },
-    settings: {},
-    ...parts,
-  };
-}
 
 const FIREARMS = [
   { id: 'F1', make: 'Tikka', model: 'T3x', caliber: '.308 Winchester', roundCount: 0, purchasePrice: '', images: [] },

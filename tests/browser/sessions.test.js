@@ -2,21 +2,12 @@
 // the firearms' round counts.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { setup, storedDocument } = require('./harness');
+const { setup, storedDocument, documentWith } = require('./harness');
 
 let env;
 before(async () => { env = await setup(); });
 after(async () => { await env.close(); });
 
-function documentWith(parts) {
-  return {
-    firearms: [], loads: [], sessions: [],
-    inventory: { powder: [], primers: [], bullets: [], brass: [], shellholders: [], dies: [], misc: [] },
-    analysis: { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: [] },
-    settings: {},
-    ...parts,
-  };
-}
 
 function firearm(id, roundCount, fields = {}) {
   return { id, make: 'Make' + id, model: 'Model' + id, caliber: 'Cal' + id, roundCount, purchasePrice: '', images: [], ...fields };
