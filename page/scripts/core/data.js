@@ -1,4 +1,20 @@
 // The app data document, its path to the host, loading and saving.
+/* exported appData, loadFailure, dataLocationText, newId, loadData, saveData, resumeSaving,
+   requestDataLocation */
+/* global renderAll, showLoadFailure, showToast */
+
+// The app data document in memory: the empty document from start-up until loadData replaces it.
+var appData;
+
+// Why the data file could not be used, or null. While set, nothing is saved: a save would
+// replace the user's unreadable file by a nearly empty document. Restoring a backup or
+// deleting all data on purpose clears it (resumeSaving).
+var loadFailure = null;
+
+// The folder of the data file as the host names it, shown under "Data Location" ("-" until known).
+var dataLocationText = '-';
+
+(function () {
 
 var EMPTY_DOCUMENT_TEXT = '{"firearms":[],"loads":[],"sessions":[],"inventory":{"powder":[],"primers":[],' +
   '"bullets":[],"brass":[],"shellholders":[],"dies":[],"misc":[]},"analysis":{"ocwTests":[],"ladderTests":[],' +
@@ -8,12 +24,7 @@ var INVENTORY_CATEGORIES = ['powder', 'primers', 'bullets', 'brass', 'shellholde
 var ANALYSIS_LISTS = ['ocwTests', 'ladderTests', 'groupTests', 'sdTests', 'tempTests'];
 var LOCAL_STORAGE_KEY = 'brassnote_data';
 
-var appData = JSON.parse(EMPTY_DOCUMENT_TEXT);
-
-// Why the data file could not be used, or null. While set, nothing is saved: a save would
-// replace the user's unreadable file by a nearly empty document. Restoring a backup or
-// deleting all data on purpose clears it (resumeSaving).
-var loadFailure = null;
+appData = JSON.parse(EMPTY_DOCUMENT_TEXT);
 
 function errorText(error) {
   if (typeof error === 'string') return error;
@@ -128,16 +139,17 @@ async function saveData() {
   }
 }
 
-var dataLocation = '-';
-
 async function requestDataLocation() {
   try {
     var location = await invoke('get_data_location');
-    if (typeof location === 'string') dataLocation = location;
+    if (typeof location === 'string') dataLocationText = location;
   } catch (error) {
     // The location stays "-".
   }
   var field = document.getElementById('dataLocation');
-  if (field) field.value = dataLocation;
+  if (field) field.value = dataLocationText;
   if (loadFailure !== null) showLoadFailure();
 }
+
+Object.assign(globalThis, { newId, loadData, saveData, resumeSaving, requestDataLocation });
+})();
