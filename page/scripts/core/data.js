@@ -1,6 +1,6 @@
 // The app data document, its path to the host, loading and saving.
-/* exported appData, loadFailure, dataLocationText, newId, loadData, saveData, resumeSaving,
-   requestDataLocation */
+/* exported appData, loadFailure, dataLocationText, EMPTY_DOCUMENT_TEXT, newId, loadData, saveData,
+   resumeSaving, requestDataLocation */
 /* global renderAll, showLoadFailure, showToast */
 
 // The app data document in memory: the empty document from start-up until loadData replaces it.
@@ -151,5 +151,6 @@ async function requestDataLocation() {
   if (loadFailure !== null) showLoadFailure();
 }
 
-Object.assign(globalThis, { newId, loadData, saveData, resumeSaving, requestDataLocation });
+Object.assign(globalThis, { EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, resumeSaving,
+  requestDataLocation });
 })();
