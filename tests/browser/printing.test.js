@@ -191,9 +191,13 @@ test('printing labels: the values of the dialog on screen, sheets of 30 position
   await page.click('#printLoadLabelBtn');
   // Out of bounds: refused with a toast naming the field, the dialog stays for a correction.
   for (const [quantity, start, message] of [['0', '1', 'Number of labels must be between 1 and 300'],
-    ['301', '1', 'Number of labels must be between 1 and 300'], ['5', '31', 'Start position must be between 1 and 30']]) {
-    await page.fill('#labelQuantity', quantity);
-    await page.fill('#labelStartPosition', start);
+    ['301', '1', 'Number of labels must be between 1 and 300'], ['5', '31', 'Start position must be between 1 and 30'],
+    ['5', '1-', 'Start position must be between 1 and 30']]) {
+    // Typed key by key: a number field takes any keys, and reads empty when they make no number.
+    for (const [selector, text] of [['#labelQuantity', quantity], ['#labelStartPosition', start]]) {
+      await page.fill(selector, '');
+      await page.locator(selector).pressSequentially(text);
+    }
     await page.click('text=🖨️ Print Labels');
     await toast(page, message);
     assert.equal(await page.locator('#labelPrintModal').count(), 1);

@@ -1,27 +1,14 @@
 // Load labels on Avery 5160 sheets: what a label says, where labels go, and which counts the
 // label dialog accepts. No DOM here: Node tests load this file as it is.
-/* exported LABEL_SHEET, labelLines, layoutLabelSheets, readLabelRequest */
-
-// The sheet in inches: portrait US Letter, 3 columns by 10 rows of 2.625 x 1 in labels. The
-// three labels of a row and their two gaps fill the width between the side margins; rows touch.
-var LABEL_SHEET = {
-  pageWidth: 8.5,
-  pageHeight: 11,
-  marginTop: 0.5,
-  marginSide: 0.1875,
-  columns: 3,
-  rows: 10,
-  labelWidth: 2.625,
-  labelHeight: 1,
-  columnGap: 0.125,
-  perSheet: 30,
-};
+/* exported labelLines, layoutLabelSheets, readLabelRequest */
 
 var labelLines;
 var readLabelRequest;
 var layoutLabelSheets;
 
 (function () {
+  // Avery 5160: 3 columns by 10 rows of 2.625 x 1 in labels on US Letter (laid out in print.css).
+  var LABELS_PER_SHEET = 30;
   var LABEL_QUANTITY = { fallback: 30, min: 1, max: 300, message: 'Number of labels must be between 1 and 300' };
   var LABEL_START = { fallback: 1, min: 1, max: 30, message: 'Start position must be between 1 and 30' };
 
@@ -73,13 +60,13 @@ var layoutLabelSheets;
   // label goes. Positions before the start and after the last label stay blank.
   layoutLabelSheets = function (quantity, start) {
     var needed = start - 1 + quantity;
-    var sheetCount = Math.ceil(needed / LABEL_SHEET.perSheet);
+    var sheetCount = Math.ceil(needed / LABELS_PER_SHEET);
     var sheets = [];
     var placed = 0;
     for (var s = 0; s < sheetCount; s++) {
       var slots = [];
-      for (var i = 0; i < LABEL_SHEET.perSheet; i++) {
-        var position = s * LABEL_SHEET.perSheet + i + 1;
+      for (var i = 0; i < LABELS_PER_SHEET; i++) {
+        var position = s * LABELS_PER_SHEET + i + 1;
         var filled = position >= start && placed < quantity;
         if (filled) placed++;
         slots.push(filled);

@@ -20,6 +20,14 @@ var executeLabelPrint;
     return labelLines(load, findFirearm(load.firearmId));
   }
 
+  // A number field's text as typed. A number field reads empty when what was typed is not a
+  // number; that is refused like any other wrong count rather than taken for an empty field.
+  function typedCount(id) {
+    var field = document.getElementById(id);
+    if (!field) return '';
+    return field.validity && field.validity.badInput ? 'not a number' : field.value;
+  }
+
   function printedLabel(lines) {
     return el('div', { className: 'print-label' },
       el('div', { className: 'print-label-header', text: lines.header }),
@@ -73,9 +81,7 @@ var executeLabelPrint;
   executeLabelPrint = function (loadId) {
     var load = findLoad(loadId);
     if (!load) return;
-    var quantity = document.getElementById('labelQuantity');
-    var start = document.getElementById('labelStartPosition');
-    var request = readLabelRequest(quantity ? quantity.value : '', start ? start.value : '');
+    var request = readLabelRequest(typedCount('labelQuantity'), typedCount('labelStartPosition'));
     if (request.error) {
       showToast(request.error, 'error');
       return;
