@@ -122,7 +122,8 @@ constexpr const char* script_source = R"JS((function () {
     invoke: function (command, args) { return send('invoke', command, args); },
     saveFileDialog: function (options) { return send('saveFileDialog', null, options); },
     writeTextFile: function (path, text) { return send('writeTextFile', null, { path: path, text: text }); },
-    openUrl: function (url) { return send('openUrl', null, { url: url }); }
+    openUrl: function (url) { return send('openUrl', null, { url: url }); },
+    keepText: function (name, text) { return send('keepText', null, { name: name, text: text }); }
   });
   Object.defineProperty(window, 'hostApi', { value: api, enumerable: true });
 })();
@@ -459,6 +460,12 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
             reply->fail("Arguments of " + command + " must be an object");
         } else {
             Request request = request_from_script(command, args_missing ? nullptr : args, staged, &staged_);
+            if (auto fault = put_back_photos(request, kept_)) {
+                reply->fail(*fault);
+                g_object_unref(staged);
+                g_object_unref(args);
+                return true;
+            }
             auto started = std::chrono::steady_clock::now();
             Result result = dispatch(store_, request);
             if (options_.on_command) {
@@ -477,7 +484,7 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
                 chosen ? reply->ok_text(*chosen) : reply->ok_null();
             });
         }
-    } else if ((op == "writeTextFile" || op == "openUrl") && !args_object) {
+    } else if ((op == "writeTextFile" || op == "openUrl" || op == "keepText") && !args_object) {
         reply->fail(op + ": arguments missing");
     } else if (op == "writeTextFile") {
         bool path_text = false, text_text = false;
@@ -489,6 +496,13 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
             Result r = native_.write_text_file(path, text);
             r.ok ? reply->ok_null() : reply->fail(r.text);
         }
+    } else if (op == "keepText") {
+        bool name_text = false, text_text = false;
+        std::string name = property_text(args, "name", &name_text);
+        std::string text = property_text(args, "text", &text_text, staged, &staged_);
+        if (!name_text || !text_text) reply->fail("keepText: name and text must be text");
+        else if (!kept_.keep(name, std::move(text))) reply->fail("keepText: not a photo the host can keep");
+        else reply->ok_null();
     } else if (op == "openUrl") {
         bool url_text = false;
         std::string url = property_text(args, "url", &url_text);

@@ -111,8 +111,89 @@ function resumeSaving() {
   showLoadFailure();
 }
 
-// Sends the whole document to the host. Never fails towards its caller: a failure is shown
-// here and the change stays in memory until the next successful save.
+// Photos go to the host once. Each long text of the document (a photo, in practice) is
+// handed over under a name kept here; a save then sends the document with every such text
+// replaced by the text "<mark><name>", and the host puts the texts back before it checks and
+// writes the whole, so the file is JSON.stringify(appData) byte for byte and a save costs
+// what is not photos. Whenever that fails, the whole document is sent.
+var sendDocument = (function () {
+  var LONG_TEXT = 4096;
+  var handedOver = new Map();  // text -> name: what the host holds, as of the last save sent
+  var handOverCount = 0;
+
+  function randomToken() {
+    var bytes = new Uint8Array(8);
+    if (typeof crypto !== 'undefined' && crypto.getRandomValues) crypto.getRandomValues(bytes);
+    else bytes = bytes.map(function () { return Math.floor(Math.random() * 256); });
+    return Array.from(bytes, function (b) { return (b + 256).toString(16).slice(1); }).join('');
+  }
+
+  // Names differ from those of an earlier page in the same program (after a reload).
+  var handOverPrefix = randomToken();
+  var photoMark = 'bnphoto:' + randomToken() + ':';
+
+  function canHandOver() {
+    return typeof window !== 'undefined' && !!window.hostApi && typeof window.hostApi.keepText === 'function';
+  }
+
+  function occurrences(text, part) {
+    var count = 0;
+    for (var at = text.indexOf(part); at >= 0; at = text.indexOf(part, at + part.length)) count++;
+    return count;
+  }
+
+  // Sends the photos the host does not hold yet, then the document naming them; all
+  // messages leave now, in this order. Null when a text of the document holds the mark
+  // itself (it could be taken for a photo's name): that save goes whole.
+  function sendNamingPhotos() {
+    var names = new Map();
+    var fresh = [];
+    var references = 0;
+    var skeleton = JSON.stringify(appData, function (key, value) {
+      if (typeof value !== 'string' || value.length < LONG_TEXT) return value;
+      var name = names.get(value);
+      if (name === undefined) {
+        name = handedOver.get(value);
+        if (name === undefined) {
+          name = handOverPrefix + '-' + (++handOverCount);
+          fresh.push({ name: name, text: value });
+        }
+        names.set(value, name);
+      }
+      references++;
+      return photoMark + name;
+    });
+    if (occurrences(skeleton, photoMark) !== references) {
+      photoMark = 'bnphoto:' + randomToken() + ':';
+      return null;
+    }
+    var sent = fresh.map(function (photo) {
+      return window.hostApi.keepText(photo.name, JSON.stringify(photo.text));
+    });
+    handedOver = names;  // the host forgets the others with this save
+    sent.push(invoke('save_app_data', { data: skeleton, photoMark: photoMark }));
+    return Promise.all(sent);
+  }
+
+  return async function sendDocument() {
+    if (canHandOver()) {
+      var naming = sendNamingPhotos();
+      if (naming) {
+        try {
+          await naming;
+          return;
+        } catch (error) {
+          console.warn('Saving with named photos failed; sending the whole document:', error);
+        }
+      }
+      handedOver = new Map();  // a whole document makes the host forget every photo it holds
+    }
+    await invoke('save_app_data', { data: JSON.stringify(appData) });
+  };
+})();
+
+// Sends the document to the host. Never fails towards its caller: a failure is shown here
+// and the change stays in memory until the next successful save.
 async function saveData() {
   if (loadFailure !== null) {
     console.error('Failed to save data: saving is paused because the data file could not be loaded');
@@ -120,7 +201,7 @@ async function saveData() {
     return;
   }
   try {
-    await invoke('save_app_data', { data: JSON.stringify(appData) });
+    await sendDocument();
     console.log('Data saved');
   } catch (error) {
     console.error('Failed to save data:', error);
