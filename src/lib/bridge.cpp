@@ -118,12 +118,29 @@ constexpr const char* script_source = R"JS((function () {
     queue = turn.then(done, done);
     return turn.then(function (t) { return t.answer; }, function (e) { throw reason(e); });
   }
+  // Hands texts over for the host to keep under the names given (photos that later saves
+  // name instead of carrying). Sent like the parts of a long text, a few in flight, and ahead
+  // of every call made after this one.
+  function keepTexts(names, texts) {
+    busy++;
+    var turn = queue.then(function () {
+      return each(names.length, function (i) {
+        if (texts[i].length <= PART) return ask({ op: 'keepText', args: { name: names[i], text: texts[i] } });
+        return stage(texts[i]).then(function (id) {
+          return ask({ op: 'keepText', args: { name: names[i] }, staged: { text: id } });
+        });
+      });
+    });
+    var done = function () { busy--; };
+    queue = turn.then(done, done);
+    return turn.then(function () { return null; }, function (e) { throw reason(e); });
+  }
   var api = Object.freeze({
     invoke: function (command, args) { return send('invoke', command, args); },
     saveFileDialog: function (options) { return send('saveFileDialog', null, options); },
     writeTextFile: function (path, text) { return send('writeTextFile', null, { path: path, text: text }); },
     openUrl: function (url) { return send('openUrl', null, { url: url }); },
-    keepText: function (name, text) { return send('keepText', null, { name: name, text: text }); }
+    keepTexts: keepTexts
   });
   Object.defineProperty(window, 'hostApi', { value: api, enumerable: true });
 })();
@@ -501,7 +518,7 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
         std::string name = property_text(args, "name", &name_text);
         std::string text = property_text(args, "text", &text_text, staged, &staged_);
         if (!name_text || !text_text) reply->fail("keepText: name and text must be text");
-        else if (!kept_.keep(name, std::move(text))) reply->fail("keepText: not a photo the host can keep");
+        else if (!kept_.keep(name, text)) reply->fail("keepText: not a name the page makes");
         else reply->ok_null();
     } else if (op == "openUrl") {
         bool url_text = false;

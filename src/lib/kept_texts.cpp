@@ -26,10 +26,43 @@ bool valid_mark(std::string_view mark) {
 
 }  // namespace
 
-bool KeptTexts::keep(const std::string& name, std::string text) {
+namespace {
+
+// `text` as JSON.stringify writes a string of the page: in quotes, with '"', '\\' and the
+// control characters escaped, the short forms where there are some, lowercase hex otherwise.
+// (Lone surrogates, which it also escapes, never reach here: the page keeps such texts inline.)
+std::string json_string(std::string_view text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    reserve_text(out, text.size() + 2);
+    out += '"';
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.substr(from, i - from));
+        from = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: out += "\\u00"; out += hex[c >> 4]; out += hex[c & 15];
+        }
+    }
+    out.append(text.substr(from));
+    out += '"';
+    return out;
+}
+
+}  // namespace
+
+bool KeptTexts::keep(const std::string& name, std::string_view text) {
     if (name.empty() || name.size() > max_name || !std::all_of(name.begin(), name.end(), name_char)) return false;
-    if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
-    texts_.insert_or_assign(name, std::move(text));
+    texts_.insert_or_assign(name, json_string(text));
     return true;
 }
 

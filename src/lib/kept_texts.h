@@ -14,10 +14,10 @@ namespace brassnote {
 
 class KeptTexts {
 public:
-    // Keeps `text` under `name`, replacing a text of that name. `text` is a JSON string as
-    // JSON.stringify writes it, quotes included. False, and nothing kept, when `name` is not
-    // 1 to 64 letters, digits, '-' or '_', or `text` is not within quotes.
-    bool keep(const std::string& name, std::string text);
+    // Keeps `text` (a text of the page, well-formed UTF-16 there, as UTF-8) under `name`,
+    // replacing a text of that name, written as JSON.stringify writes a string. False, and
+    // nothing kept, when `name` is not 1 to 64 letters, digits, '-' or '_'.
+    bool keep(const std::string& name, std::string_view text);
 
     // Puts the kept texts back into `skeleton`, where the page wrote each one as the JSON
     // string "<mark><name>" (the page makes sure `mark` occurs nowhere else). Every

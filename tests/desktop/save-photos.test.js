@@ -74,10 +74,13 @@ test('after each edit the data file is JSON.stringify(appData), and photos go to
     appData.loads[0].notes = '${names[1]}';`);
   assert.equal(JSON.parse(r.expected).firearms[0].images.length, 2);
 
-  // A long text that is no photo, with characters JSON must escape, and a lone surrogate.
+  // Long texts that are no photos, with characters JSON must escape: handed over like
+  // photos, or, with a lone surrogate, kept in the document as they are.
   r = await editAndSave(`
+    appData.loads[0].notes = 'line\\n"quoted" \\\\ back\\t✓ 🎯 \\u0001 \\u007f \\u2028 end '.repeat(300);
     appData.sessions[0].notes = 'line\\n"quoted" \\\\ back ✓ 🎯 \\u0001 \\ud800 end '.repeat(300);`);
   assert.equal(r.sent.length, 1);
+  assert.ok(r.sent[0].size < 20000, 'the well-formed long text went ahead of the document');
   assert.ok(r.expected.includes('\\ud800'), 'the lone surrogate is written escaped');
 });
 

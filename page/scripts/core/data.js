@@ -133,7 +133,8 @@ var sendDocument = (function () {
   var photoMark = 'bnphoto:' + randomToken() + ':';
 
   function canHandOver() {
-    return typeof window !== 'undefined' && !!window.hostApi && typeof window.hostApi.keepText === 'function';
+    return typeof window !== 'undefined' && !!window.hostApi && typeof window.hostApi.keepTexts === 'function' &&
+      typeof String.prototype.isWellFormed === 'function';
   }
 
   function occurrences(text, part) {
@@ -142,34 +143,56 @@ var sendDocument = (function () {
     return count;
   }
 
-  // Sends the photos the host does not hold yet, then the document naming them; all
-  // messages leave now, in this order. Null when a text of the document holds the mark
-  // itself (it could be taken for a photo's name): that save goes whole.
-  function sendNamingPhotos() {
-    var names = new Map();
-    var fresh = [];
-    var references = 0;
-    var skeleton = JSON.stringify(appData, function (key, value) {
-      if (typeof value !== 'string' || value.length < LONG_TEXT) return value;
-      var name = names.get(value);
-      if (name === undefined) {
-        name = handedOver.get(value);
-        if (name === undefined) {
-          name = handOverPrefix + '-' + (++handOverCount);
-          fresh.push({ name: name, text: value });
-        }
-        names.set(value, name);
+  // Every place of the document holding a long text, as {holder, key, text}: the values that
+  // JSON.stringify writes, the document being plain data. A text with a lone surrogate, which
+  // JSON.stringify writes escaped, stays in the document as it is.
+  function longTexts(value, found) {
+    var keys = Array.isArray(value) ? null : Object.keys(value);
+    var count = keys ? keys.length : value.length;
+    for (var i = 0; i < count; i++) {
+      var key = keys ? keys[i] : i;
+      var item = value[key];
+      if (typeof item === 'string') {
+        if (item.length >= LONG_TEXT && item.isWellFormed()) found.push({ holder: value, key: key, text: item });
+      } else if (item !== null && typeof item === 'object') {
+        longTexts(item, found);
       }
-      references++;
-      return photoMark + name;
+    }
+    return found;
+  }
+
+  // Hands over the photos the host does not hold yet, then sends the document naming them;
+  // both leave now, in this order. Null when a text of the document holds the mark itself
+  // (it could be taken for a photo's name): that save goes whole.
+  function sendNamingPhotos() {
+    var found = longTexts(appData, []);
+    var names = new Map();
+    var fresh = { names: [], texts: [] };
+    found.forEach(function (place) {
+      var name = names.get(place.text) || handedOver.get(place.text);
+      if (name === undefined) {
+        name = handOverPrefix + '-' + (++handOverCount);
+        fresh.names.push(name);
+        fresh.texts.push(place.text);
+      }
+      names.set(place.text, name);
+      place.name = name;
     });
-    if (occurrences(skeleton, photoMark) !== references) {
+    // Each long text gives way to its name while the rest is serialised (no one can see the
+    // document in between: this runs to its end at once).
+    var skeleton;
+    try {
+      found.forEach(function (place) { place.holder[place.key] = photoMark + place.name; });
+      skeleton = JSON.stringify(appData);
+    } finally {
+      found.forEach(function (place) { place.holder[place.key] = place.text; });
+    }
+    if (occurrences(skeleton, photoMark) !== found.length) {
       photoMark = 'bnphoto:' + randomToken() + ':';
       return null;
     }
-    var sent = fresh.map(function (photo) {
-      return window.hostApi.keepText(photo.name, JSON.stringify(photo.text));
-    });
+    var sent = [];
+    if (fresh.names.length) sent.push(window.hostApi.keepTexts(fresh.names, fresh.texts));
     handedOver = names;  // the host forgets the others with this save
     sent.push(invoke('save_app_data', { data: skeleton, photoMark: photoMark }));
     return Promise.all(sent);
