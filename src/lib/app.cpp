@@ -149,6 +149,8 @@ void activate(GtkApplication* app, Host* host) {
         gtk_window_present(GTK_WINDOW(host->window));
         return;
     }
+    // Only the first instance gets here, before the page can ask for a save.
+    host->store.remove_stale_temporaries();
     host->window = gtk_application_window_new(app);
     if (!host->window) {
         std::cerr << "Brassnote: the main window could not be created\n";

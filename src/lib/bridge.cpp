@@ -118,11 +118,29 @@ constexpr const char* script_source = R"JS((function () {
     queue = turn.then(done, done);
     return turn.then(function (t) { return t.answer; }, function (e) { throw reason(e); });
   }
+  // Hands texts over for the host to keep under the names given (photos that later saves
+  // name instead of carrying). Sent like the parts of a long text, a few in flight, and ahead
+  // of every call made after this one.
+  function keepTexts(names, texts) {
+    busy++;
+    var turn = queue.then(function () {
+      return each(names.length, function (i) {
+        if (texts[i].length <= PART) return ask({ op: 'keepText', args: { name: names[i], text: texts[i] } });
+        return stage(texts[i]).then(function (id) {
+          return ask({ op: 'keepText', args: { name: names[i] }, staged: { text: id } });
+        });
+      });
+    });
+    var done = function () { busy--; };
+    queue = turn.then(done, done);
+    return turn.then(function () { return null; }, function (e) { throw reason(e); });
+  }
   var api = Object.freeze({
     invoke: function (command, args) { return send('invoke', command, args); },
     saveFileDialog: function (options) { return send('saveFileDialog', null, options); },
     writeTextFile: function (path, text) { return send('writeTextFile', null, { path: path, text: text }); },
-    openUrl: function (url) { return send('openUrl', null, { url: url }); }
+    openUrl: function (url) { return send('openUrl', null, { url: url }); },
+    keepTexts: keepTexts
   });
   Object.defineProperty(window, 'hostApi', { value: api, enumerable: true });
 })();
@@ -459,6 +477,12 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
             reply->fail("Arguments of " + command + " must be an object");
         } else {
             Request request = request_from_script(command, args_missing ? nullptr : args, staged, &staged_);
+            if (auto fault = put_back_photos(request, kept_)) {
+                reply->fail(*fault);
+                g_object_unref(staged);
+                g_object_unref(args);
+                return true;
+            }
             auto started = std::chrono::steady_clock::now();
             Result result = dispatch(store_, request);
             if (options_.on_command) {
@@ -477,7 +501,7 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
                 chosen ? reply->ok_text(*chosen) : reply->ok_null();
             });
         }
-    } else if ((op == "writeTextFile" || op == "openUrl") && !args_object) {
+    } else if ((op == "writeTextFile" || op == "openUrl" || op == "keepText") && !args_object) {
         reply->fail(op + ": arguments missing");
     } else if (op == "writeTextFile") {
         bool path_text = false, text_text = false;
@@ -489,6 +513,13 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
             Result r = native_.write_text_file(path, text);
             r.ok ? reply->ok_null() : reply->fail(r.text);
         }
+    } else if (op == "keepText") {
+        bool name_text = false, text_text = false;
+        std::string name = property_text(args, "name", &name_text);
+        std::string text = property_text(args, "text", &text_text, staged, &staged_);
+        if (!name_text || !text_text) reply->fail("keepText: name and text must be text");
+        else if (!kept_.keep(name, text)) reply->fail("keepText: not a name the page makes");
+        else reply->ok_null();
     } else if (op == "openUrl") {
         bool url_text = false;
         std::string url = property_text(args, "url", &url_text);

@@ -10,6 +10,7 @@
 
 #include "app.h"
 #include "commands.h"
+#include "kept_texts.h"
 #include "native.h"
 #include "store.h"
 
@@ -66,6 +67,7 @@ private:
     const HostOptions& options_;
     StagedTexts staged_;
     LongAnswers answers_;
+    KeptTexts kept_;
 };
 
 // Turns the `args` object of a request from the page into a request for the command
