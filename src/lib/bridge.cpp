@@ -460,7 +460,7 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
         } else {
             Request request = request_from_script(command, args_missing ? nullptr : args, staged, &staged_);
             auto started = std::chrono::steady_clock::now();
-            Result result = dispatch(store_, request);
+            Result result = dispatch(store_, native_.allowed_paths(), request);
             if (options_.on_command) {
                 std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
                 options_.on_command(command, took.count());
