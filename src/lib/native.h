@@ -21,6 +21,7 @@ namespace brassnote {
 
 inline constexpr const char* app_scheme = "brassnote";
 inline constexpr const char* start_address = "brassnote://app/index.html";
+inline constexpr const char* start_origin = "brassnote://app/";
 
 // How a web view treats an address it is asked to show.
 enum class AddressKind {
