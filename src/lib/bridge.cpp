@@ -49,13 +49,8 @@ constexpr const char* script_source = R"JS((function () {
   var busy = 0;
   var queue = Promise.resolve();
   function reason(e) { return typeof e === 'string' ? e : String(e && e.message || e); }
-  var lone = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?:[^\uD800-\uDBFF]|^)[\uDC00-\uDFFF]/;
-  function wellFormed(text) {
-    if (typeof text.isWellFormed === 'function') return text.isWellFormed() ? text : text.toWellFormed();
-    if (!lone.test(text)) return text;
-    return text.replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])/g, '\uFFFD')
-      .replace(/(^|[^\uD800-\uDBFF])[\uDC00-\uDFFF]/g, '$1\uFFFD');
-  }
+  // Each lone surrogate becomes U+FFFD, as TextEncoder would write it.
+  function wellFormed(text) { return text.isWellFormed() ? text : text.toWellFormed(); }
   // A value as it crosses to the host: text, a number, true/false, null or undefined; an empty
   // stand-in for a list or an object.
   function plain(value, name) {
