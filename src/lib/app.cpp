@@ -138,6 +138,7 @@ void create_view(Host* host) {
     g_object_unref(manager);
     g_object_unref(context);
     host->native.set_main_view(host->view);
+    host->bridge.attach_to_view(host->view);
     host->native.attach_to_view(host->view);
     // Under WebDriver the page loads when the session asks for the view, so that the test
     // sees the page start.

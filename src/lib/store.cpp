@@ -89,6 +89,30 @@ bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Why the symbolic link at `path` cannot be followed (`err` from following it).
+std::string link_fault(const std::string& path, int err) {
+    if (err != ENOENT) return "the data file is a link that cannot be followed: " + os_error(err);
+    std::string target;
+    if (gchar* t = g_file_read_link(path.c_str(), nullptr)) {
+        gchar* valid = g_utf8_make_valid(t, -1);
+        target = valid;
+        g_free(valid);
+        g_free(t);
+    }
+    return "the data file is a link to " + target + ", which does not exist";
+}
+
+// What the data file is when it is no regular file, or nothing when it is one.
+std::optional<std::string> not_regular(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return std::nullopt;
+    if (S_ISDIR(st.st_mode)) return os_error(EISDIR);
+    if (S_ISFIFO(st.st_mode)) return std::string("the data file is a named pipe, not a regular file");
+    if (S_ISSOCK(st.st_mode)) return std::string("the data file is a socket, not a regular file");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return std::string("the data file is a device, not a regular file");
+    return std::string("the data file is not a regular file");
+}
+
 // The whole content of an open file, with spare capacity for the JSON check.
 Error read_all(int fd, std::size_t size_hint, std::string& out) {
     reserve_text(out, size_hint);
@@ -119,8 +143,9 @@ Error read_all(int fd, std::size_t size_hint, std::string& out) {
 
 // Reads a whole file. With `regular_only`, anything but a regular file is refused (a FIFO
 // would block the main thread, a device could be endless); it is opened without blocking.
-Error read_file(const std::string& path, std::string& out, bool regular_only) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regular_only ? O_NONBLOCK : 0)));
+// `extra_flags` go to open (O_NOFOLLOW, say).
+Error read_file(const std::string& path, std::string& out, bool regular_only, int extra_flags = 0) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | extra_flags | (regular_only ? O_NONBLOCK : 0)));
     if (!fd.ok()) return os_error(errno);
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) return os_error(errno);
@@ -185,10 +210,12 @@ public:
         target_ = path;
         struct stat lst;
         if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-            if (char* real = ::realpath(path.c_str(), nullptr)) {
-                target_ = real;
-                std::free(real);
-            }
+            // A link that leads nowhere (a drive not mounted, say) stays as it is: replacing
+            // it would put the document beside the user's real file.
+            char* real = ::realpath(path.c_str(), nullptr);
+            if (!real) return link_fault(path, errno);
+            target_ = real;
+            std::free(real);
         }
         folder_ = dir_of(target_);
         gchar* base = g_path_get_basename(target_.c_str());
@@ -351,10 +378,12 @@ Error take_copy(const std::string& data_path, const std::string& copy_to, const 
         }
     }
 
-    Fd in(::open(data_path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Only a regular file is copied: opening a named pipe would wait for a writer for ever.
+    Fd in(::open(data_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!in.ok()) return os_error(errno);
     if (::fstat(in.get(), &st) != 0) return os_error(errno);
     if (S_ISDIR(st.st_mode)) return os_error(EISDIR);
+    if (!S_ISREG(st.st_mode)) return std::string("not a regular file");
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
@@ -512,9 +541,19 @@ std::string Store::timestamp_now() const {
 
 Result Store::load_app_data() const {
     std::string path = join(get_app_dir(), data_file_name);
-    if (!exists(path)) return Result::success(empty_document);
+    // Only "nothing there" is the empty document: a link to a missing file (a drive not
+    // mounted) or a file of another kind is a failure that the page shows, so that nothing
+    // is saved over the user's real data.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return Result::success(empty_document);
+        return Result::failure("Failed to load data: " + os_error(errno));
+    }
+    if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0)
+        return Result::failure("Failed to load data: " + link_fault(path, errno));
+    if (auto kind = not_regular(st)) return Result::failure("Failed to load data: " + *kind);
     std::string text;
-    if (auto err = read_file(path, text, false)) return Result::failure("Failed to load data: " + *err);
+    if (auto err = read_file(path, text, true)) return Result::failure("Failed to load data: " + *err);
     if (!is_valid_utf8(text))
         return Result::failure("Failed to load data: stream did not contain valid UTF-8");
     return Result::success(std::move(text));
@@ -568,15 +607,16 @@ Result Store::export_data(const std::string& path) const {
         return Result::failure("Failed to export: " +
                                (S_ISDIR(dest_st.st_mode) ? os_error(EISDIR) : "not a regular file"));
 
-    Fd in(::open(data_path.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd in(::open(data_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!in.ok()) return Result::failure("Failed to export: " + os_error(errno));
-    // Truncated only once the opened file is known to be a regular file other than the data file.
-    Fd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+    // Truncated only once the opened file is known to be a regular file other than the data
+    // file; a link at the name is not followed.
+    Fd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!out.ok()) return Result::failure("Failed to export: " + os_error(errno));
     struct stat in_st, out_st;
     if (::fstat(in.get(), &in_st) != 0 || ::fstat(out.get(), &out_st) != 0)
         return Result::failure("Failed to export: " + os_error(errno));
-    if (S_ISDIR(in_st.st_mode)) return Result::failure("Failed to export: " + os_error(EISDIR));
+    if (auto kind = not_regular(in_st)) return Result::failure("Failed to export: " + *kind);
     if (!S_ISREG(out_st.st_mode)) return Result::failure("Failed to export: not a regular file");
     if (same_file(in_st, out_st))
         return Result::failure("Failed to export: the path is the data file itself");
@@ -590,7 +630,8 @@ Result Store::import_data(const std::string& path) const {
     if (auto fault = path_fault(path)) return Result::failure("Failed to read file: " + *fault);
     if (!exists(path)) return Result::failure("Import file not found");
     std::string text;
-    if (auto err = read_file(path, text, true)) return Result::failure("Failed to read file: " + *err);
+    if (auto err = read_file(path, text, true, O_NOFOLLOW))
+        return Result::failure("Failed to read file: " + *err);
     if (!is_valid_utf8(text))
         return Result::failure("Failed to read file: stream did not contain valid UTF-8");
     std::string data_path = join(get_app_dir(), data_file_name);
