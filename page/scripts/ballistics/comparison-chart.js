@@ -7,14 +7,9 @@ var CHART_MAX_WIDTH = 900;
 // The last chart drawn, kept for printing: { trajectories, zeroRange, displayUnit }, or null.
 var lastTrajectoryData = null;
 
-function trajectoryCompareOptionText(load) {
-  var firearm = findFirearm(load.firearmId);
-  return load.caliber + ' - ' + load.bulletWeight + 'gr ' + load.bullet + ' ' + (firearm ? '(' + firearm.make + ')' : '');
-}
-
 function updateTrajectoryCompareDropdowns() {
   var options = [['-- Select --', '']];
-  appData.loads.forEach(function (load) { options.push([trajectoryCompareOptionText(load), load.id]); });
+  appData.loads.forEach(function (load) { options.push([trajectoryCompareLoadLabel(load), load.id]); });
   TRAJECTORY_COMPARE_SELECTORS.forEach(function (id) {
     var select = document.getElementById(id);
     if (select) fillSelect(select, options);
