@@ -111,3 +111,21 @@ async function requestDataLocation() {
   if (field) field.value = dataLocation;
   if (loadFailure !== null) showLoadFailure();
 }
+
+// The banner that stays while saving is paused after a failed load: why, what to do, and
+// where the data file is.
+function showLoadFailure() {
+  var banner = document.getElementById('loadFailureBanner');
+  if (!banner) return;
+  if (loadFailure === null) {
+    banner.hidden = true;
+    banner.replaceChildren();
+    return;
+  }
+  replaceContent(banner,
+    el('strong', { text: 'Your data file could not be loaded: ' }), loadFailure,
+    el('br'),
+    'Nothing is saved until you restore a backup or delete all data in 📁 Data. Data Location: ',
+    el('code', { text: dataLocation }));
+  banner.hidden = false;
+}
