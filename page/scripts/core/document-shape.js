@@ -1,42 +1,40 @@
 // The app data document's shape: the check that refuses a document whose parts the views could
 // only show by emptying them, completing the parts a document lacks, and making record ids unique.
 // No DOM: Node tests load it, and restoring a backup uses the same check.
+/* exported INVENTORY_CATEGORIES, ANALYSIS_LISTS, isPlainObject, documentProblem, completeDocument, repairRecordIds */
 
 var INVENTORY_CATEGORIES = ['powder', 'primers', 'bullets', 'brass', 'shellholders', 'dies', 'misc'];
 var ANALYSIS_LISTS = ['ocwTests', 'ladderTests', 'groupTests', 'sdTests', 'tempTests'];
 
-// The keys by which one record names another.
-var RECORD_REFERENCE_KEYS = ['firearmId', 'loadId'];
-
 function isPlainObject(value) {
   return value !== null && typeof value === 'object' && !Array.isArray(value);
-}
-
-// Why a record list cannot be used, or null. A missing list is no fault: it is completed.
-function recordListProblem(list, name) {
-  if (list === undefined) return null;
-  if (!Array.isArray(list)) return '"' + name + '" is not a list';
-  for (var i = 0; i < list.length; i++) {
-    if (!isPlainObject(list[i])) return 'record ' + (i + 1) + ' of "' + name + '" is not an object';
-  }
-  return null;
-}
-
-// Why an object of record lists (inventory, analysis) cannot be used, or null.
-function recordGroupProblem(group, name, listNames) {
-  if (group === undefined) return null;
-  if (!isPlainObject(group)) return '"' + name + '" is not an object';
-  for (var i = 0; i < listNames.length; i++) {
-    var problem = recordListProblem(group[listNames[i]], name + '.' + listNames[i]);
-    if (problem) return problem;
-  }
-  return null;
 }
 
 // Returns why a parsed document cannot be used, naming the part, or null when it can. A part of
 // the wrong kind is refused rather than replaced by an empty one, which the next save would write
 // over the user's records.
 function documentProblem(doc) {
+  // Why a record list cannot be used, or null. A missing list is no fault: it is completed.
+  function recordListProblem(list, name) {
+    if (list === undefined) return null;
+    if (!Array.isArray(list)) return '"' + name + '" is not a list';
+    for (var i = 0; i < list.length; i++) {
+      if (!isPlainObject(list[i])) return 'record ' + (i + 1) + ' of "' + name + '" is not an object';
+    }
+    return null;
+  }
+
+  // Why an object of record lists (inventory, analysis) cannot be used, or null.
+  function recordGroupProblem(group, name, listNames) {
+    if (group === undefined) return null;
+    if (!isPlainObject(group)) return '"' + name + '" is not an object';
+    for (var i = 0; i < listNames.length; i++) {
+      var problem = recordListProblem(group[listNames[i]], name + '.' + listNames[i]);
+      if (problem) return problem;
+    }
+    return null;
+  }
+
   if (!isPlainObject(doc)) return 'the data is not a JSON object';
   return recordListProblem(doc.firearms, 'firearms') ||
     recordListProblem(doc.loads, 'loads') ||
@@ -69,14 +67,6 @@ function completeDocument(doc) {
   return doc;
 }
 
-// Every list of records whose ids must be unique, in a complete document.
-function recordLists(doc) {
-  var lists = [doc.firearms, doc.loads, doc.sessions];
-  INVENTORY_CATEGORIES.forEach(function (c) { lists.push(doc.inventory[c]); });
-  ANALYSIS_LISTS.forEach(function (l) { lists.push(doc.analysis[l]); });
-  return lists;
-}
-
 // Gives every record of a complete document an id that is text and unique within its list, so
 // that an edit or a deletion reaches the record it was asked for. Numeric ids and references
 // become their text alike, so links between records hold. A record whose id is missing, empty,
@@ -86,13 +76,15 @@ function recordLists(doc) {
 // holds: an id the page makes later (the time then) cannot equal one, and no dangling reference
 // comes to point at a repaired record. Returns how many records got a fresh id.
 function repairRecordIds(doc, now) {
-  var lists = recordLists(doc);
+  var lists = [doc.firearms, doc.loads, doc.sessions];
+  INVENTORY_CATEGORIES.forEach(function (c) { lists.push(doc.inventory[c]); });
+  ANALYSIS_LISTS.forEach(function (l) { lists.push(doc.analysis[l]); });
   var taken = new Set();
   lists.forEach(function (list) {
     list.forEach(function (record) {
       if (typeof record.id === 'number') record.id = String(record.id);
       taken.add(record.id);
-      RECORD_REFERENCE_KEYS.forEach(function (key) {
+      ['firearmId', 'loadId'].forEach(function (key) {
         if (typeof record[key] === 'number') record[key] = String(record[key]);
         taken.add(record[key]);
       });
