@@ -1,5 +1,6 @@
 // Settings fixed at build time, and opening the user manual at its address. The page has no
 // settings of its own beyond these.
+/* exported BRASSNOTE_CONFIG, openDocumentation */
 var BRASSNOTE_CONFIG = Object.freeze({
   // The online user manual, opened by the "Docs" tab in the system browser.
   documentationUrl: 'https://brassnote.app/docs/',

@@ -1,4 +1,10 @@
 // The page frame: tabs, dialogs, toasts, the dashboard, the shared selectors, the keyboard.
+/* exported showToast, openModal, closeModal, switchTab, updateStats, updateLoadFilterDropdown,
+   updateBallisticsLoadDropdown, callIfPresent, renderAll */
+/* global appData, ballisticsLoadLabel, el, fillSelect, firearmName, formatCount, navigateImage,
+   renderAllInventory, renderFirearms, renderLoads, renderSessions, updateTrajectoryCompareDropdowns */
+
+(function () {
 
 var TOAST_LIFETIME_MS = 3000;
 
@@ -87,9 +93,15 @@ function callIfPresent(name) {
 // Brings every view up to date with appData. The firearm filter is rebuilt before the load
 // list because the load list reads it.
 function renderAll() {
-  ['renderFirearms', 'updateLoadFilterDropdown', 'renderLoads', 'renderSessions', 'renderAllInventory',
-    'renderAllAnalysis', 'updateBallisticsLoadDropdown', 'updateTrajectoryCompareDropdowns', 'updateStats']
-    .forEach(function (name) { callIfPresent(name); });
+  renderFirearms();
+  updateLoadFilterDropdown();
+  renderLoads();
+  renderSessions();
+  renderAllInventory();
+  callIfPresent('renderAllAnalysis');
+  updateBallisticsLoadDropdown();
+  updateTrajectoryCompareDropdowns();
+  updateStats();
 }
 
 function handleKeydown(event) {
@@ -105,3 +117,7 @@ function handleKeydown(event) {
 }
 
 document.addEventListener('keydown', handleKeydown);
+
+Object.assign(globalThis, { showToast, openModal, closeModal, switchTab, updateStats,
+  updateLoadFilterDropdown, updateBallisticsLoadDropdown, callIfPresent, renderAll });
+})();

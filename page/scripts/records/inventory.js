@@ -1,4 +1,11 @@
 // Component inventory: seven categories of plain items with a quantity, one shared dialog.
+/* exported switchInventoryTab, renderAllInventory, renderInventory, showAddInventoryModal,
+   editInventoryItem, saveInventoryItem, deleteInventoryItem */
+/* global appData, closeModal, emptyState, fieldValue, fillDialogFields, findRecordById, indexOfId,
+   openModal, readDialogFields, recordCard, recordText, replaceCards, replaceContent, saveData,
+   setFieldValue, showToast, storeRecord */
+
+(function () {
 
 var INVENTORY_TYPES = {
   powder: { name: 'Powder', icon: '🧪', unit: 'lbs', caliber: false, lot: true },
@@ -115,3 +122,7 @@ async function deleteInventoryItem(type, id) {
   renderInventory(type);
   showToast('Item deleted');
 }
+
+Object.assign(globalThis, { switchInventoryTab, renderAllInventory, renderInventory,
+  showAddInventoryModal, editInventoryItem, saveInventoryItem, deleteInventoryItem });
+})();

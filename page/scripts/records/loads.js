@@ -1,4 +1,12 @@
 // Load recipes: the filtered list, the dialog with its caliber auto-fill, save and delete.
+/* exported renderLoads, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad, deleteLoad */
+/* global appData, callIfPresent, cardGallery, closeModal, emptyState, fieldValue, fillDialogFields,
+   findFirearm, findLoad, firearmMakeModel, firearmSelectOptions, indexOfId, openModal, photoList,
+   readDialogFields, recordCard, recordsById, recordText, replaceCards, replaceContent, saveData,
+   setFieldValue, setSelectOptions, showToast, storeRecord, tempLoadImages: writable, textOrDash,
+   updateBallisticsLoadDropdown, updateStats */
+
+(function () {
 
 function loadBcText(load) {
   var bc = recordText(load.bc);
@@ -143,3 +151,7 @@ async function deleteLoad(id) {
   refreshAfterLoadChange();
   showToast('Load deleted');
 }
+
+Object.assign(globalThis, { renderLoads, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad,
+  deleteLoad });
+})();

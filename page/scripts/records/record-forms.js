@@ -1,5 +1,9 @@
 // Helpers shared by the record views and dialogs: dialog fields and their tables, selectors,
 // storing a rebuilt record, photo buffers.
+/* exported textOrDash, fieldValue, setFieldValue, fillDialogFields, readDialogFields, setSelectOptions,
+   firearmSelectOptions, memoized, storeRecord, photoList, targetPhotoEntry, targetPhotoList, cardGallery */
+/* global appData, buildImageGallery, firearmName, indexOfId, newId, parseDecimalField, parseIntegerField,
+   recordText */
 
 function textOrDash(value) {
   var text = recordText(value);
@@ -25,13 +29,6 @@ function setFieldValue(id, value) {
 //              the dialog itself, which builds its options.
 // `show` turns a stored value into the field's text where that differs from the stored text.
 // A row without a field (a photo buffer) gives its value through `read`.
-var FIELD_READERS = {
-  id: function (text) { return text || newId(); },
-  text: function (text) { return text; },
-  integer: parseIntegerField,
-  decimal: parseDecimalField,
-  choice: function (text) { return text; },
-};
 
 // Puts a stored record's values into its dialog's fields.
 function fillDialogFields(fields, record) {
@@ -44,9 +41,16 @@ function fillDialogFields(fields, record) {
 
 // A record built afresh from its dialog, its keys in table order.
 function readDialogFields(fields) {
+  var readers = {
+    id: function (text) { return text || newId(); },
+    text: function (text) { return text; },
+    integer: parseIntegerField,
+    decimal: parseDecimalField,
+    choice: function (text) { return text; },
+  };
   var record = {};
   fields.forEach(function (row) {
-    record[row.key] = row.read ? row.read() : FIELD_READERS[row.kind || 'text'](fieldValue(row.field));
+    record[row.key] = row.read ? row.read() : readers[row.kind || 'text'](fieldValue(row.field));
   });
   return record;
 }
