@@ -198,7 +198,7 @@ test('temperature sensitivity runs between the end points with their tie rules',
     ['equal temperatures', [p(70, 2700), p(70, 2720)], '-', '70° - 70°', '20 fps', [30, 170], [70, 70]],
     ['warms and slows', [p(40, 2720), p(80, 2700)], '-0.5', '40° - 80°', '20 fps', [170, 30], [40, 80]],
     ['ties: first coldest and last warmest in stored order', [p(100, 2750), p(40, 2690), p(100, 2760), p(40, 2680)],
-      '1.2', '40° - 100°', '80 fps', [30 + 10 / 80 * 140, 30, 30 + 60 / 80 * 140, 170], [40, 40, 100, 100]],
+      '1.2', '40° - 100°', '80 fps', [30 + 10 / 80 * 140, 30, 30 + 70 / 80 * 140, 170], [40, 40, 100, 100]],
   ];
   for (const [what, points, sensitivity, tempRange, velRange, heights, order] of cases) {
     const f = plain(a.tempCardFigures(points));
