@@ -1,14 +1,14 @@
 // The load comparison: its five load selectors and the side-by-side table, computed afresh on
 // every selector change.
 /* exported updateComparisonDropdowns, updateComparison */
-/* global appData, analysisNodes, findRecordById, loadOptionText, storedText, comparisonColumn, comparisonFigures */
+/* global appData, analysisNodes, findRecordById, loadOptionText, analysisText, comparisonColumn, comparisonFigures */
 
 var COMPARE_SELECTORS = ['compareLoad1', 'compareLoad2', 'compareLoad3', 'compareLoad4', 'compareLoad5'];
 
 // Every selector gets "-- Select Load --" and the loads again, and so loses its choice; the table
 // shown stays until a selector changes.
 function updateComparisonDropdowns() {
-  var options = appData.loads.map(function (load) { return [loadOptionText(load), storedText(load.id)]; });
+  var options = appData.loads.map(function (load) { return [loadOptionText(load), analysisText(load.id)]; });
   COMPARE_SELECTORS.forEach(function (id) {
     var select = document.getElementById(id);
     if (!select) return;

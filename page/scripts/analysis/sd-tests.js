@@ -2,7 +2,7 @@
 // with a table and tiles.
 /* exported showAddSDTestModal, saveSDTest, renderSDTests, editSDTest, deleteSDTest, calculateSDES */
 /* global testField, setTestField, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
-   testsByLoad, loadTitle, testCard, dataTable, statTiles, sdLiveFields, sdTestRecord, sdCardFigures, storedText */
+   testsByLoad, loadTitle, testCard, dataTable, statTiles, sdLiveFields, sdTestRecord, sdCardFigures, analysisText */
 
 var SD_TEST_KIND = {
   list: 'sdTests',
@@ -17,7 +17,7 @@ var SD_TEST_KIND = {
   question: 'Delete this SD/ES data?',
   deleted: 'SD/ES data deleted',
   fill: function (test) {
-    setTestField('sdVelocities', Array.isArray(test.velocities) ? test.velocities.map(storedText).join(', ') : '');
+    setTestField('sdVelocities', Array.isArray(test.velocities) ? test.velocities.map(analysisText).join(', ') : '');
     setTestField('sdAvg', test.avg);
     setTestField('sdSD', test.sd);
     setTestField('sdES', test.es);

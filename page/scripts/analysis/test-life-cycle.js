@@ -7,7 +7,7 @@
 //     render() }
 /* exported testField, setTestField, analysisTests, switchAnalysisTab, renderAllAnalysis,
    showAddTestModal, editTest, saveTest, deleteTest */
-/* global appData, saveData, openModal, closeModal, showToast, newId, todayISO, storedText, loadOptionText,
+/* global appData, saveData, openModal, closeModal, showToast, newId, todayISO, analysisText, loadOptionText,
    renderOCWTests, renderLadderTests, renderGroupTests, renderSDTests, renderTempTests, updateComparisonDropdowns */
 
 function testField(id) {
@@ -15,7 +15,7 @@ function testField(id) {
 }
 
 function setTestField(id, value) {
-  document.getElementById(id).value = storedText(value);
+  document.getElementById(id).value = analysisText(value);
 }
 
 // A kind's stored list; a document without it reads as empty (the first save creates it).
@@ -48,10 +48,10 @@ function renderAllAnalysis() {
 function fillTestLoadSelector(select, chosenId) {
   var fragment = document.createDocumentFragment();
   fragment.appendChild(new Option('Select load...', ''));
-  var chosen = storedText(chosenId);
+  var chosen = analysisText(chosenId);
   var found = false;
   appData.loads.forEach(function (load) {
-    var id = storedText(load.id);
+    var id = analysisText(load.id);
     fragment.appendChild(new Option(loadOptionText(load), id));
     if (chosen !== '' && id === chosen) found = true;
   });
@@ -75,7 +75,7 @@ function showAddTestModal(kind) {
 }
 
 function indexOfTest(list, id) {
-  for (var i = 0; i < list.length; i++) if (list[i] && storedText(list[i].id) === storedText(id)) return i;
+  for (var i = 0; i < list.length; i++) if (list[i] && analysisText(list[i].id) === analysisText(id)) return i;
   return -1;
 }
 
@@ -111,7 +111,7 @@ async function deleteTest(kind, id) {
   if (!confirm(kind.question)) return;
   var list = analysisTests(kind.list);
   for (var i = list.length - 1; i >= 0; i--) {
-    if (list[i] && storedText(list[i].id) === storedText(id)) list.splice(i, 1);
+    if (list[i] && analysisText(list[i].id) === analysisText(id)) list.splice(i, 1);
   }
   await saveData();
   kind.render();

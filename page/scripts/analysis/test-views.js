@@ -3,7 +3,7 @@
 // bars and rows, so the builders make nodes with plain DOM calls, and buttons carry their action
 // for the list's one click listener (runRecordAction).
 /* exported analysisNodes, testCard, barChart, dataTable, statTiles, testsByLoad, loadTitle, renderTestList */
-/* global appData, emptyState, runRecordAction, loadCaption, formatCalendarDate, storedText */
+/* global appData, emptyState, runRecordAction, loadCaption, formatCalendarDate, analysisText */
 
 // The two small node makers of the analysis views.
 var analysisNodes = {
@@ -120,7 +120,7 @@ function statTiles(tiles) {
 function testsByLoad(tests) {
   var byLoad = new Map();
   for (var i = 0; i < tests.length; i++) {
-    var key = storedText(tests[i].loadId);
+    var key = analysisText(tests[i].loadId);
     var group = byLoad.get(key);
     if (group) group.push(tests[i]);
     else byLoad.set(key, [tests[i]]);
@@ -131,7 +131,7 @@ function testsByLoad(tests) {
 // The card title of a load's id: its caption, or "Unknown Load" once the load is gone.
 // loadsById: a Map of the loads by id as text, made once per render.
 function loadTitle(loadsById, loadId) {
-  var load = loadsById.get(storedText(loadId));
+  var load = loadsById.get(analysisText(loadId));
   return load ? loadCaption(load) : 'Unknown Load';
 }
 
@@ -148,12 +148,12 @@ function renderTestList(containerId, tests, empty, buildCards) {
   }
   var loadsById = new Map();
   appData.loads.forEach(function (load) {
-    var key = storedText(load && load.id);
+    var key = analysisText(load && load.id);
     if (load && !loadsById.has(key)) loadsById.set(key, load);
   });
   var days = new Map();
   var formatDay = function (date) {
-    var key = storedText(date);
+    var key = analysisText(date);
     var text = days.get(key);
     if (text === undefined) {
       text = formatCalendarDate(key);

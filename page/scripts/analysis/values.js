@@ -2,7 +2,7 @@
 // stored values as text.
 // No DOM here: Node tests load this file as it is.
 /* exported leadingNumber, finiteNumbers, meanOf, smallestOf, largestOf, roundHalfUp, shownOrDash,
-   shortestOrEmpty, storedText, storedTextOrDash */
+   shortestOrEmpty, analysisText, analysisTextOrDash */
 /* global formatShortest */
 
 // A typed piece read as a decimal from its start ("12abc" is 12), or null when it does not begin
@@ -54,11 +54,11 @@ function shortestOrEmpty(value) {
 }
 
 // A stored value as text; a missing value is nothing.
-function storedText(value) {
+function analysisText(value) {
   return value == null ? '' : String(value);
 }
 
-function storedTextOrDash(value) {
-  var text = storedText(value);
+function analysisTextOrDash(value) {
+  var text = analysisText(value);
   return text === '' ? '-' : text;
 }
