@@ -95,7 +95,7 @@ async function saveTest(kind, event) {
     showToast(result.error, 'error');
     return;
   }
-  if (!appData.analysis[kind.list]) appData.analysis[kind.list] = [];
+  if (!Array.isArray(appData.analysis[kind.list])) appData.analysis[kind.list] = [];
   var list = appData.analysis[kind.list];
   // An edited test deleted meanwhile is added back rather than losing what was typed.
   var index = hiddenId ? indexOfTest(list, hiddenId) : -1;
