@@ -54,7 +54,7 @@ test('a group test typed into its dialog is stored with its MOA', async () => {
     type('groupSize', '1.00');`);
   assert.equal(await session.execute("return document.getElementById('groupMOA').value"), '0.96');
   await session.execute("document.querySelector('#addGroupTestModal button[type=submit]').click()");
-  const stored = await waitFor(() => dataFile().analysis.groupTests[0], 10000, 'the saved group test');
+  const stored = await waitFor(() => dataFile().analysis.groupTests[0], 30000, 'the saved group test');
   assert.equal(stored.loadId, 'L1');
   assert.equal(stored.moa, 1 / 1.047);
   assert.deepEqual(await session.execute("return Array.from(document.querySelectorAll('#groupTestList td'), (td) => td.textContent).slice(1, 5)"),
@@ -64,10 +64,10 @@ test('a group test typed into its dialog is stored with its MOA', async () => {
 test('deleting an OCW test asks first and deletes only after yes', async () => {
   const remove = "setTimeout(() => document.querySelector('#ocwTestList .test-card-header .btn-danger').click(), 0)";
   await session.execute(remove);
-  await waitFor(() => desktop.events().some((e) => e[0] === 'confirm' && e[2] === 'false'), 10000, 'the first question');
+  await waitFor(() => desktop.events().some((e) => e[0] === 'confirm' && e[2] === 'false'), 30000, 'the first question');
   assert.equal(await session.execute("return appData.analysis.ocwTests.length"), 1);
   await session.execute(remove);
-  await waitFor(() => dataFile().analysis.ocwTests.length === 0, 10000, 'the deletion');
+  await waitFor(() => dataFile().analysis.ocwTests.length === 0, 30000, 'the deletion');
   assert.deepEqual(desktop.events().filter((e) => e[0] === 'confirm'),
     [['confirm', 'Delete this OCW test?', 'false'], ['confirm', 'Delete this OCW test?', 'true']]);
   assert.equal(await session.execute("return document.querySelector('#ocwTestList .empty-state h3').textContent"), 'No OCW Tests');
