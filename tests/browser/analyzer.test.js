@@ -35,8 +35,8 @@ function session(id, targetImages) {
 async function openAnalyzer(page, sessionId, position = 0) {
   await page.evaluate((id) => editSession(id), sessionId);
   await page.locator('#sessionImagePreview .analyze').nth(position).click();
-  await page.waitForFunction(() => analyzerSurface.photo() !== null &&
-    document.getElementById('analyzerCanvas').width === analyzerSurface.photo().naturalWidth);
+  await page.waitForFunction(() => analyzerView.photo() !== null &&
+    document.getElementById('analyzerCanvas').width === analyzerView.photo().naturalWidth);
 }
 
 // The surface as shown: its corner on screen and the screen pixels per photo pixel.
@@ -223,10 +223,19 @@ test('the view zooms by buttons and wheel about the pointer, resets, fits, and r
   }
   assert.equal(await page.evaluate(() => window.scrollY), 0);
 
+  // In a smaller window "Fit" shrinks the photo to the view's new size.
+  await page.setViewportSize({ width: 640, height: 520 });
   await page.click('button:has-text("Fit")');
   v = await shown(page);
-  const wrapper = await page.evaluate(() => { const r = analyzerCanvasWrapper.getBoundingClientRect(); return { left: r.left, top: r.top }; });
-  assert.deepEqual([await zoomShown(), v.left, v.top, v.scale], ['100%', wrapper.left, wrapper.top, 1]);
+  const wrapper = await page.evaluate(() => {
+    const w = document.getElementById('analyzerCanvasWrapper');
+    const r = w.getBoundingClientRect();
+    return { left: r.left, top: r.top, fit: Math.min(w.clientWidth / 500, w.clientHeight / 350, 1) };
+  });
+  assert.ok(wrapper.fit < 1, 'the photo no longer fits unscaled');
+  assert.equal(await zoomShown(), '100%');
+  assert.ok(Math.abs(v.left - wrapper.left) < 0.02 && Math.abs(v.top - wrapper.top) < 0.02 && Math.abs(v.scale - wrapper.fit) < 1e-6,
+    JSON.stringify([v, wrapper]));
 
   // Closed while in pan mode, it opens again with pan mode off and the crosshair.
   await page.click('#analyzerPanBtn');
@@ -306,7 +315,8 @@ test('a finger tap marks one point and no click follows it', async () => {
 });
 
 test('a target thumbnail opens the photo view with the stored analysis, or says there is none', async () => {
-  const data = documentWith({ sessions: [session('S1', [{ image: PHOTO, analysis: SAVED }, { image: PHOTO, analysis: null }, SMALL_PHOTO])] });
+  const data = documentWith({ sessions: [session('S1', [{ image: PHOTO, analysis: SAVED }, { image: PHOTO, analysis: null }, SMALL_PHOTO,
+    { image: PHOTO, analysis: { extremeSpread: 1.237 } }])] });
   const { page, errors } = await env.openApp({ data });
   await page.click('.nav-tab:has-text("Range Sessions")');
   const view = () => page.evaluate(() => {
@@ -337,6 +347,12 @@ test('a target thumbnail opens the photo view with the stored analysis, or says 
     await page.click('#sessionTargetViewerModal .modal-footer button:has-text("Close")');
     assert.equal(await view(), null);
   }
+  // Figures missing from a stored analysis show as dashes.
+  await thumbs.nth(3).click();
+  assert.deepEqual((await view()).values, ['1.24" Extreme Spread', '- Shots', '- Mean Radius', '31.4mm ES (metric)']);
+  await page.keyboard.press('Escape');
+  assert.equal(await view(), null);
+
   await thumbs.nth(0).click();
   await page.keyboard.press('Escape');
   assert.equal(await view(), null);

@@ -61,7 +61,7 @@ test('an analysis tapped on a session photo is saved with the session into the d
     tempSessionImages.push({ image: canvas.toDataURL('image/jpeg', 0.8), analysis: null });
     renderSessionImagePreview();`);
   await click('#sessionImagePreview .analyze');
-  await waitFor(() => session.execute(`return analyzerSurface.photo() !== null &&
+  await waitFor(() => session.execute(`return analyzerView.photo() !== null &&
     document.getElementById('analyzerCanvas').width === 1200`), 10000, 'the photo in the analyzer');
   await click('#targetAnalyzerModal button[title="Zoom In"]');
 

@@ -12,8 +12,6 @@
 /* global AnalyzerGeometry, calculateGroupCenter, formatFixed, openModal, closeModal, showToast, tempSessionImages,
    targetPhotoOf, renderSessionImagePreview */
 
-var SETUP_DELAY_MS = 50;   // the dialog has its size by then
-
 var analyzerMode = 'calibrate';
 var analyzerImage = null;
 var currentAnalyzerImageIndex = -1;
@@ -30,10 +28,11 @@ var analyzerDragging = false;
 var analyzerLastPointer = { x: 0, y: 0 };
 var analyzerBaseScale = 1;
 
-// The decoded photo and the drawing of the surface. The photo is decoded once per opening and
-// kept, and redraws are gathered into the next animation frame, where the state of that moment
-// is drawn: rapid taps and wheel turns end with one drawing of the latest state.
-var analyzerSurface = (function () {
+// The view: the decoded photo, the drawing of the surface, its pointer handlers and pan mode.
+// The photo is decoded once per opening and kept, and redraws are gathered into the next
+// animation frame, where the state of that moment is drawn: rapid taps and wheel turns end with
+// one drawing of the latest state.
+var analyzerView = (function () {
   var photo = null;          // the decoded photo, or null while decoding
   var opening = 0;           // counts openings, so a late decode of an earlier photo is dropped
   var frameRequested = false;
@@ -156,8 +155,56 @@ var analyzerSurface = (function () {
     }
   }
 
-  return { begin: begin, isCurrent: isCurrent, load: load, end: end, request: request,
-    photo: function () { return photo; }, canvas: canvas };
+  var handlersAttached = false;
+
+  function setPanMode(on) {
+    analyzerPanMode = on;
+    analyzerDragging = false;
+    var surface = canvas();
+    if (surface) surface.classList.toggle('dragging', on);
+  }
+
+  // The scale at which the whole photo fits the wrapper as it is now.
+  function fitBaseScale() {
+    var wrapper = document.getElementById('analyzerCanvasWrapper');
+    if (!photo || !wrapper) return;
+    analyzerBaseScale = AnalyzerGeometry.fitScale(wrapper.clientWidth, wrapper.clientHeight,
+      photo.naturalWidth, photo.naturalHeight);
+  }
+
+  // The pointer handlers stay on the surface for the page's lifetime; attaching them once keeps
+  // a reopened analyzer from marking every tap twice.
+  function attachHandlers() {
+    var surface = canvas();
+    if (handlersAttached || !surface) return;
+    handlersAttached = true;
+    surface.addEventListener('click', handleAnalyzerCanvasClick);
+    surface.addEventListener('touchstart', handleAnalyzerCanvasTouch, { passive: false });
+    surface.addEventListener('mousedown', handleAnalyzerMouseDown);
+    surface.addEventListener('mousemove', handleAnalyzerMouseMove);
+    surface.addEventListener('mouseup', handleAnalyzerMouseUp);
+    surface.addEventListener('mouseleave', handleAnalyzerMouseUp);
+    surface.addEventListener('wheel', handleAnalyzerWheel, { passive: false });
+  }
+
+  function zoomChanged() {
+    applyAnalyzerTransform();
+    updateAnalyzerZoomDisplay();
+    renderAnalyzerCanvas();
+  }
+
+  // The photo point under a window position, from the surface as it is shown.
+  function photoPoint(clientX, clientY) {
+    var rect = canvas().getBoundingClientRect();
+    return AnalyzerGeometry.screenToPhoto(clientX, clientY, rect.left, rect.top, analyzerBaseScale * analyzerZoom);
+  }
+
+  return {
+    begin: begin, isCurrent: isCurrent, load: load, end: end, request: request, canvas: canvas,
+    photo: function () { return photo; },
+    setPanMode: setPanMode, fitBaseScale: fitBaseScale, attachHandlers: attachHandlers,
+    zoomChanged: zoomChanged, photoPoint: photoPoint,
+  };
 })();
 
 function openTargetAnalyzer(imageIndex) {
@@ -185,79 +232,46 @@ function openTargetAnalyzer(imageIndex) {
     }
   }
 
-  var token = analyzerSurface.begin();
+  var token = analyzerView.begin();
   updateAnalyzerUI();
   openModal('targetAnalyzerModal');
   setTimeout(function () {
-    if (!analyzerSurface.isCurrent(token)) return;
+    if (!analyzerView.isCurrent(token)) return;
     setupAnalyzerCanvas();
     updateAnalyzerUI();
-  }, SETUP_DELAY_MS);
-}
-
-function setPanMode(on) {
-  analyzerPanMode = on;
-  analyzerDragging = false;
-  var surface = analyzerSurface.canvas();
-  if (surface) surface.classList.toggle('dragging', on);
-}
-
-// The scale at which the whole photo fits the wrapper as it is now.
-function fitAnalyzerBaseScale() {
-  var photo = analyzerSurface.photo();
-  var wrapper = document.getElementById('analyzerCanvasWrapper');
-  if (!photo || !wrapper) return;
-  analyzerBaseScale = AnalyzerGeometry.fitScale(wrapper.clientWidth, wrapper.clientHeight,
-    photo.naturalWidth, photo.naturalHeight);
+  }, 50);  // the dialog has its size by then
 }
 
 function setupAnalyzerCanvas() {
   analyzerZoom = 1;
   analyzerPanX = 0;
   analyzerPanY = 0;
-  setPanMode(false);
+  analyzerView.setPanMode(false);
   updateAnalyzerZoomDisplay();
-  attachAnalyzerHandlers();
+  analyzerView.attachHandlers();
 
-  var token = analyzerSurface.begin();
-  return analyzerSurface.load(analyzerImage, token).then(function (photo) {
+  var token = analyzerView.begin();
+  return analyzerView.load(analyzerImage, token).then(function (photo) {
     if (!photo) return;
-    var surface = analyzerSurface.canvas();
+    var surface = analyzerView.canvas();
     surface.width = photo.naturalWidth;
     surface.height = photo.naturalHeight;
-    fitAnalyzerBaseScale();
+    analyzerView.fitBaseScale();
     applyAnalyzerTransform();
     renderAnalyzerCanvas();
   });
 }
 
-var analyzerHandlersAttached = false;
-
-// The pointer handlers stay on the surface for the page's lifetime; attaching them once keeps
-// a reopened analyzer from marking every tap twice.
-function attachAnalyzerHandlers() {
-  var surface = analyzerSurface.canvas();
-  if (analyzerHandlersAttached || !surface) return;
-  analyzerHandlersAttached = true;
-  surface.addEventListener('click', handleAnalyzerCanvasClick);
-  surface.addEventListener('touchstart', handleAnalyzerCanvasTouch, { passive: false });
-  surface.addEventListener('mousedown', handleAnalyzerMouseDown);
-  surface.addEventListener('mousemove', handleAnalyzerMouseMove);
-  surface.addEventListener('mouseup', handleAnalyzerMouseUp);
-  surface.addEventListener('mouseleave', handleAnalyzerMouseUp);
-  surface.addEventListener('wheel', handleAnalyzerWheel, { passive: false });
-}
-
 // The surface is moved by the pan in screen pixels, then scaled about its top left corner.
 function applyAnalyzerTransform() {
-  var surface = analyzerSurface.canvas();
+  var surface = analyzerView.canvas();
   if (!surface) return;
   surface.style.transform = 'translate(' + analyzerPanX + 'px, ' + analyzerPanY + 'px) scale(' +
     (analyzerBaseScale * analyzerZoom) + ')';
 }
 
 function renderAnalyzerCanvas() {
-  analyzerSurface.request();
+  analyzerView.request();
 }
 
 function updateAnalyzerZoomDisplay() {
@@ -265,48 +279,36 @@ function updateAnalyzerZoomDisplay() {
   document.getElementById('analyzerPanBtn').classList.toggle('active', analyzerPanMode);
 }
 
-function zoomChanged() {
-  applyAnalyzerTransform();
-  updateAnalyzerZoomDisplay();
-  renderAnalyzerCanvas();
-}
-
 function analyzerZoomIn() {
   analyzerZoom = AnalyzerGeometry.zoomIn(analyzerZoom);
-  zoomChanged();
+  analyzerView.zoomChanged();
 }
 
 function analyzerZoomOut() {
   analyzerZoom = AnalyzerGeometry.zoomOut(analyzerZoom);
-  zoomChanged();
+  analyzerView.zoomChanged();
 }
 
 function analyzerResetView() {
   analyzerZoom = 1;
   analyzerPanX = 0;
   analyzerPanY = 0;
-  zoomChanged();
+  analyzerView.zoomChanged();
 }
 
 function analyzerFitToView() {
-  fitAnalyzerBaseScale();
+  analyzerView.fitBaseScale();
   analyzerResetView();
 }
 
 function toggleAnalyzerPan() {
-  setPanMode(!analyzerPanMode);
+  analyzerView.setPanMode(!analyzerPanMode);
   updateAnalyzerZoomDisplay();
-}
-
-// The photo point under a window position, from the surface as it is shown.
-function analyzerPhotoPoint(clientX, clientY) {
-  var rect = analyzerSurface.canvas().getBoundingClientRect();
-  return AnalyzerGeometry.screenToPhoto(clientX, clientY, rect.left, rect.top, analyzerBaseScale * analyzerZoom);
 }
 
 function handleAnalyzerCanvasClick(event) {
   if (analyzerPanMode) return;
-  var p = analyzerPhotoPoint(event.clientX, event.clientY);
+  var p = analyzerView.photoPoint(event.clientX, event.clientY);
   addAnalyzerPoint(p.x, p.y);
 }
 
@@ -316,7 +318,7 @@ function handleAnalyzerCanvasTouch(event) {
   event.preventDefault();
   if (analyzerPanMode || !event.touches || event.touches.length === 0) return;
   var touch = event.touches[0];
-  var p = analyzerPhotoPoint(touch.clientX, touch.clientY);
+  var p = analyzerView.photoPoint(touch.clientX, touch.clientY);
   addAnalyzerPoint(p.x, p.y);
 }
 
@@ -348,7 +350,7 @@ function handleAnalyzerWheel(event) {
   analyzerZoom = next.zoom;
   analyzerPanX = next.panX;
   analyzerPanY = next.panY;
-  zoomChanged();
+  analyzerView.zoomChanged();
 }
 
 function addAnalyzerPoint(x, y) {
@@ -432,25 +434,27 @@ function closeTargetAnalyzer() {
   closeModal('targetAnalyzerModal');
   currentAnalyzerImageIndex = -1;
   analyzerImage = null;
-  analyzerSurface.end();
+  analyzerView.end();
   analyzerZoom = 1;
   analyzerPanX = 0;
   analyzerPanY = 0;
-  setPanMode(false);
+  analyzerView.setPanMode(false);
   applyAnalyzerTransform();
   updateAnalyzerZoomDisplay();
 }
 
-// Writes an analysis's figures into a results block (the analyzer's, or a copy of it).
+// Writes an analysis's figures into a results block (the analyzer's, or a copy of it). A figure
+// missing from a stored analysis shows as a dash.
 function fillAnalysisResults(block, analysis) {
-  var spread = Number(analysis.extremeSpread);
+  var hasFigure = function (value) { return value != null && value !== '' && isFinite(Number(value)); };
+  var spread = hasFigure(analysis.extremeSpread) ? Number(analysis.extremeSpread) : null;
   var values = {
-    extremeSpread: formatFixed(spread, 2) + '"',
-    shotCount: String(analysis.shotCount),
-    meanRadius: formatFixed(Number(analysis.meanRadius), 2) + '"',
-    metric: formatFixed(spread * 25.4, 1) + 'mm',
+    extremeSpread: spread === null ? '-' : formatFixed(spread, 2) + '"',
+    shotCount: hasFigure(analysis.shotCount) ? String(analysis.shotCount) : '-',
+    meanRadius: hasFigure(analysis.meanRadius) ? formatFixed(Number(analysis.meanRadius), 2) + '"' : '-',
+    metric: spread === null ? '-' : formatFixed(spread * 25.4, 1) + 'mm',
     // One inch at 100 yards taken as one minute of angle.
-    angular: formatFixed(spread, 2),
+    angular: spread === null ? '-' : formatFixed(spread, 2),
   };
   Object.keys(values).forEach(function (name) {
     var field = block.querySelector('[data-result="' + name + '"]');
@@ -458,32 +462,27 @@ function fillAnalysisResults(block, analysis) {
   });
 }
 
-var ANALYZER_INSTRUCTIONS = {
-  calibrate: [
+function updateAnalyzerUI() {
+  var setStepPill = function (id, active, complete) {
+    var pill = document.getElementById(id);
+    pill.classList.toggle('active', active);
+    pill.classList.toggle('complete', !active && complete);
+  };
+  var calibrateTexts = [
     'Step 1: Tap the first point of a known distance on your target grid.',
     'Step 2: Tap the second point, then select the distance in inches below.',
     'Select the distance between the two points below.',
-  ],
-  mark: 'Tap the center of each bullet hole. Mark at least 2 shots.',
-  results: 'Analysis complete! The orange circle shows your group extreme spread.',
-};
-
-function setStepPill(id, active, complete) {
-  var pill = document.getElementById(id);
-  pill.classList.toggle('active', active);
-  pill.classList.toggle('complete', !active && complete);
-}
-
-function updateAnalyzerUI() {
+  ];
   var mode = analyzerMode;
   var calibrated = analyzerCalibration !== null && analyzerCalibration !== 0;
   setStepPill('analyzerStep1', mode === 'calibrate', calibrated);
   setStepPill('analyzerStep2', mode === 'mark', mode === 'results');
   setStepPill('analyzerStep3', mode === 'results', false);
 
-  document.getElementById('analyzerInstructions').textContent = mode === 'calibrate'
-    ? ANALYZER_INSTRUCTIONS.calibrate[analyzerCalibrationPoints.length]
-    : ANALYZER_INSTRUCTIONS[mode];
+  document.getElementById('analyzerInstructions').textContent =
+    mode === 'calibrate' ? calibrateTexts[analyzerCalibrationPoints.length]
+      : mode === 'mark' ? 'Tap the center of each bullet hole. Mark at least 2 shots.'
+        : 'Analysis complete! The orange circle shows your group extreme spread.';
 
   document.getElementById('calibrationPanel').hidden = mode !== 'calibrate';
   document.getElementById('markHolesPanel').hidden = mode !== 'mark';
