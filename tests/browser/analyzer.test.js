@@ -334,6 +334,7 @@ test('a target thumbnail opens the photo view with the stored analysis, or says 
   });
   const thumbs = page.locator('#sessionsGrid .session-target');
   await thumbs.nth(0).click();
+  await page.waitForFunction(() => document.querySelector('#sessionTargetViewerModal img').naturalWidth === 500);
   assert.deepEqual(await view(), { count: 1, title: '🎯 Target Photo', photo: PHOTO,
     values: ['0.60" Extreme Spread', '3 Shots', '0.31" Mean Radius', '15.2mm ES (metric)'],
     note: '💡 At 100 yards ≈ 0.60 MOA', empty: undefined, ids: 0 });

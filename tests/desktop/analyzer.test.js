@@ -100,4 +100,12 @@ test('an analysis tapped on a session photo is saved with the session into the d
   assert.equal(shownSpread, analysis.extremeSpread.toFixed(2) + '"');
   assert.equal(await session.execute("return document.querySelector('#sessionsGrid .session-target-badge').textContent"),
     analysis.extremeSpread.toFixed(2) + '"');
+
+  // The card's thumbnail opens the target photo view, whose photo shows with the stored figures.
+  await click('.nav-tabs .nav-tab:nth-child(4)');
+  await click('#sessionsGrid .session-target');
+  await waitFor(() => session.execute(`const img = document.querySelector('#sessionTargetViewerModal img');
+    return !!img && img.complete && img.naturalWidth === 1200;`), 10000, 'the photo in the target photo view');
+  assert.equal(await session.execute("return document.querySelector('#sessionTargetViewerModal [data-result=\"extremeSpread\"]').textContent"),
+    shownSpread);
 });

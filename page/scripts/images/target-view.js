@@ -15,7 +15,8 @@ function viewSessionTarget(sessionId, imageIndex) {
   var previous = document.getElementById('sessionTargetViewerModal');
   if (previous) previous.remove();
   var template = document.getElementById('sessionTargetViewerTemplate');
-  var modal = template.content.firstElementChild.cloneNode(true);
+  // Imported rather than cloned, so the copy belongs to the page and its photo loads.
+  var modal = document.importNode(template.content.firstElementChild, true);
   modal.querySelector('.session-target-photo').src = targetPhotoOf(entry);
 
   var analysis = targetAnalysisOf(entry);
