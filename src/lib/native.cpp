@@ -42,28 +42,6 @@ AddressKind classify_address(std::string_view uri) {
     return AddressKind::refused;
 }
 
-std::optional<std::string> resolve_file_path(const std::string& path) {
-    if (path.empty() || path[0] != '/' || path.back() == '/') return std::nullopt;
-    const auto slash = path.rfind('/');
-    const std::string base = path.substr(slash + 1);
-    if (base.empty() || base == "." || base == "..") return std::nullopt;
-    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    char resolved[PATH_MAX];
-    if (!realpath(folder.c_str(), resolved)) return std::nullopt;
-    std::string out = resolved;
-    if (out != "/") out += '/';
-    return out + base;
-}
-
-void AllowedPaths::add(const std::string& path) {
-    if (auto resolved = resolve_file_path(path)) resolved_.insert(*resolved);
-}
-
-bool AllowedPaths::contains(const std::string& path) const {
-    auto resolved = resolve_file_path(path);
-    return resolved && resolved_.count(*resolved) > 0;
-}
-
 std::string safe_download_name(std::string_view suggested) {
     // Only the last component of whatever the page or server suggests.
     auto cut = suggested.find_last_of("/\\");
@@ -402,10 +380,29 @@ void close_when_idle(GtkWidget* window) {
         gtk_widget_destroy(window);
 }
 
+// The main window prints through the page's print area, whose label sheets are laid out for
+// portrait US Letter with 0.5 in margins at the top and bottom and 0.1875 in at the sides.
+// WebKitGTK places the page by the print operation's page setup (it does not read the page's
+// @page rule), so the setup starts out as that page; the print dialog may still change it.
+void use_print_area_page(WebKitPrintOperation* operation) {
+    GtkPageSetup* setup = gtk_page_setup_new();
+    GtkPaperSize* letter = gtk_paper_size_new(GTK_PAPER_NAME_LETTER);
+    gtk_page_setup_set_paper_size(setup, letter);
+    gtk_paper_size_free(letter);
+    gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_PORTRAIT);
+    gtk_page_setup_set_top_margin(setup, 0.5, GTK_UNIT_INCH);
+    gtk_page_setup_set_bottom_margin(setup, 0.5, GTK_UNIT_INCH);
+    gtk_page_setup_set_left_margin(setup, 0.1875, GTK_UNIT_INCH);
+    gtk_page_setup_set_right_margin(setup, 0.1875, GTK_UNIT_INCH);
+    webkit_print_operation_set_page_setup(operation, setup);
+    g_object_unref(setup);
+}
+
 }  // namespace
 
 bool NativeServices::on_print(WebKitWebView* view, WebKitPrintOperation* operation) {
     GtkWindow* parent = toplevel_of(GTK_WIDGET(view));
+    if (parent == main_window_) use_print_area_page(operation);
     if (options_.print_folder.empty()) {
         webkit_print_operation_run_dialog(operation, parent);
         return true;
