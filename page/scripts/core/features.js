@@ -8,8 +8,6 @@
 var FEATURES_TO_COME = Object.freeze([
   'renderAllAnalysis', // the analysis workspace
   'updateComparisonDropdowns', // the load comparison's selectors
-  'openTargetAnalyzer', // the target group analyzer
-  'viewSessionTarget', // a session's target photo in the analyzer
   'printRangeCard', // the range card
   'printLoadLabel', // load labels, from the ballistics tab
   'printLoadLabelDirect', // load labels, from a load's card
