@@ -6,10 +6,6 @@
 /* exported FEATURES_TO_COME, markMissingFeatures */
 
 var FEATURES_TO_COME = Object.freeze([
-  'renderAllAnalysis', // the analysis workspace
-  'updateComparisonDropdowns', // the load comparison's selectors
-  'openTargetAnalyzer', // the target group analyzer
-  'viewSessionTarget', // a session's target photo in the analyzer
   'showDataManagementModal', // the data management dialog ("📁 Data")
 ]);
 

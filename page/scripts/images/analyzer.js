@@ -1,7 +1,10 @@
 // The target group analyzer: calibrate a session photo, mark its bullet holes and measure the
 // group. It works on the session dialog's photo buffer; only "Save Analysis" puts a result there,
 // and only the session's Save stores it.
-/* exported analyzerImage, openTargetAnalyzer, setupAnalyzerCanvas, applyAnalyzerTransform,
+/* exported analyzerMode, analyzerImage, currentAnalyzerImageIndex, analyzerCalibrationPoints,
+   analyzerCalibration, analyzerHoles, analyzerGroupSize, analyzerZoom, analyzerPanX, analyzerPanY,
+   analyzerPanMode, analyzerDragging, analyzerLastPointer, analyzerBaseScale, analyzerView,
+   openTargetAnalyzer, setupAnalyzerCanvas, applyAnalyzerTransform,
    renderAnalyzerCanvas, updateAnalyzerUI, updateAnalyzerZoomDisplay, analyzerZoomIn,
    analyzerZoomOut, analyzerResetView, toggleAnalyzerPan, analyzerFitToView,
    handleAnalyzerCanvasClick, handleAnalyzerCanvasTouch, handleAnalyzerMouseDown,
@@ -10,7 +13,7 @@
    calculateGroupSize, goBackToMarkHoles, saveAnalysisToPhoto, closeTargetAnalyzer,
    fillAnalysisResults */
 /* global AnalyzerGeometry, calculateGroupCenter, formatFixed, openModal, closeModal, showToast, tempSessionImages,
-   targetPhotoOf, renderSessionImagePreview */
+   targetPhotoEntry, renderSessionImagePreview */
 
 var analyzerMode = 'calibrate';
 var analyzerImage = null;
@@ -211,7 +214,7 @@ function openTargetAnalyzer(imageIndex) {
   var entry = tempSessionImages[imageIndex];
   if (entry == null) return;
   currentAnalyzerImageIndex = imageIndex;
-  analyzerImage = targetPhotoOf(entry);
+  analyzerImage = targetPhotoEntry(entry).image;
   analyzerMode = 'calibrate';
   analyzerCalibrationPoints = [];
   analyzerCalibration = null;

@@ -1,7 +1,7 @@
 // The read-only target photo view that a session card's thumbnail opens: the photo and, when it
 // has one, its stored analysis. The dialog is built each time it is opened and removed on closing.
 /* exported viewSessionTarget */
-/* global appData, targetPhotoOf, targetAnalysisOf, fillAnalysisResults */
+/* global appData, targetPhotoEntry, fillAnalysisResults */
 
 function viewSessionTarget(sessionId, imageIndex) {
   var session = null;
@@ -17,9 +17,11 @@ function viewSessionTarget(sessionId, imageIndex) {
   var template = document.getElementById('sessionTargetViewerTemplate');
   // Imported rather than cloned, so the copy belongs to the page and its photo loads.
   var modal = document.importNode(template.content.firstElementChild, true);
-  modal.querySelector('.session-target-photo').src = targetPhotoOf(entry);
+  // An older bare photo string reads as a photo without analysis.
+  var target = targetPhotoEntry(entry);
+  modal.querySelector('.session-target-photo').src = target.image;
 
-  var analysis = targetAnalysisOf(entry);
+  var analysis = target.analysis;
   var place = modal.querySelector('.target-view-analysis');
   if (analysis && typeof analysis === 'object') {
     // The analyzer's results block, without its element ids.
