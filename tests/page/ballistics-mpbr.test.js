@@ -4,7 +4,7 @@ const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
 const ctx = loadScripts('core/format.js', 'ballistics/drag-tables.js', 'ballistics/drag-model.js',
-  'ballistics/inputs.js', 'ballistics/mpbr.js');
+  'ballistics/inputs.js', 'ballistics/flight.js', 'ballistics/mpbr.js');
 
 function search(changes) {
   return ctx.searchMPBR(Object.assign(

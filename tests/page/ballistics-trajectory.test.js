@@ -4,7 +4,7 @@ const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
 const ctx = loadScripts('core/format.js', 'ballistics/drag-tables.js', 'ballistics/drag-model.js',
-  'ballistics/inputs.js', 'ballistics/trajectory.js');
+  'ballistics/inputs.js', 'ballistics/flight.js', 'ballistics/trajectory.js');
 
 const LOAD = { velocity: 2800, bc: 0.5, bcType: 'G1', bulletWeight: 168 };
 const DEFAULTS = {
