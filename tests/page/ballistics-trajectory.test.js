@@ -38,9 +38,9 @@ test('2800 fps, BC 0.5 G1, 168 gr with the initial inputs: zero angle and table 
   assert.deepEqual(ranges(result), [0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000]);
   const expected = {
     0: '0 -1.5 0.0 0.00 0.0 0.0 0.00 2800 2924 0.000',
-    100: '100 0.0 0.0 0.00 0.1 0.1 0.02 2628 2575 0.111',
-    500: '500 -52.0 -9.9 -2.89 1.7 0.3 0.10 2005 1499 0.634',
-    1000: '1000 -329.4 -31.5 -9.15 8.2 0.8 0.23 1382 712 1.538',
+    100: '100 0.0 0.0 0.00 0.6 0.6 0.17 2628 2575 0.111',
+    500: '500 -52.0 -9.9 -2.89 17.2 3.3 0.96 2005 1499 0.634',
+    1000: '1000 -329.4 -31.5 -9.15 82.2 7.9 2.28 1382 712 1.538',
   };
   for (const range of Object.keys(expected)) assert.equal(shown(rowAt(result, Number(range))), expected[range]);
 });
@@ -48,11 +48,31 @@ test('2800 fps, BC 0.5 G1, 168 gr with the initial inputs: zero angle and table 
 test('wind direction: 270 degrees mirrors the drift, along the line of fire or no wind gives none', () => {
   const base = solve({}, {});
   const mirrored = solve({}, { windAngle: 270 });
-  assert.equal(ctx.formatFixed(rowAt(mirrored, 1000).windIn, 1), '-8.2');
-  assert.equal(ctx.formatFixed(rowAt(mirrored, 1000).dropIn, 1), ctx.formatFixed(rowAt(base, 1000).dropIn, 1));
+  const mirror = (row) => Object.assign({}, row, { windIn: -row.windIn, windMOA: -row.windMOA, windMIL: -row.windMIL });
+  assert.deepEqual(mirrored.rows.slice(1).map((row) => Object.assign({}, row)), base.rows.slice(1).map(mirror));
+  assert.equal(ctx.formatFixed(rowAt(mirrored, 1000).windIn, 1), '-82.2');
   for (const settings of [{ windAngle: 0 }, { windAngle: 180 }, { windSpeed: 0 }]) {
     const windage = solve({}, settings).rows.map((r) => ctx.formatFixed(Math.abs(r.windIn), 1));
     assert.ok(windage.every((w) => w === '0.0'), JSON.stringify(settings));
+  }
+});
+
+test('drift follows the lag-time rule, crosswind x (t - x / V0), for slow and fast G1 and G7 loads', () => {
+  const loads = [
+    { velocity: 2800, bc: 0.5, bcType: 'G1' }, { velocity: 3200, bc: 0.25, bcType: 'G7' },
+    { velocity: 2400, bc: 0.3, bcType: 'G7' }, { velocity: 1100, bc: 0.15, bcType: 'G1' }, { velocity: 850, bc: 0.1, bcType: 'G1' },
+  ];
+  for (const load of loads) {
+    for (const windSpeed of [5, 10, 20, 30]) {
+      const result = solve(load, { windSpeed, increment: 25 });
+      assert.equal(result.rows.length, 41);
+      for (const row of result.rows) {
+        // Rows are taken at the first step past each mark, hence the tolerance.
+        const lagRule = 12 * windSpeed * 1.467 * (row.time - row.range * 3 / load.velocity);
+        assert.ok(Math.abs(row.windIn - lagRule) <= 0.25,
+          `${load.velocity} fps ${load.bcType}, ${windSpeed} mph, ${row.range} yd: ${row.windIn} in against ${lagRule}`);
+      }
+    }
   }
 });
 

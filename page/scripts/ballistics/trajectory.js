@@ -67,12 +67,13 @@ function solveTrajectory(load, settings) {
   };
   // The zeroing flights: Heun's method, the head wind as a small extra deceleration, no drift.
   var zeroing = newFlight(Object.assign({}, air, { scheme: FLIGHT_HEUN, headDrag: 0.001 * headWind }));
-  // The full flight: explicit Euler, the crosswind pulling the bullet sideways.
+  // The full flight: explicit Euler, the crosswind pulling the bullet sideways until it drifts
+  // with the wind (drift then follows the lag-time rule, crosswind x (t - x / muzzle velocity)).
   var full = newFlight(Object.assign({}, air, {
     scheme: FLIGHT_EULER,
     maxX: (settings.maxRange + settings.increment) * 3,
     minVx: 100,
-    crossWind: 0.1 * crossWind,
+    crossWind: crossWind,
   }));
   var counter = { steps: 0 };
   var theta = zeroAngle(zeroing, 3 * settings.zeroRange, TRAJECTORY_MAX_ANGLE, TRAJECTORY_ZERO_HALVINGS, counter);
