@@ -96,6 +96,8 @@ function flyFlight(f, report) {
   var rhoPerK = rho / k;
   var headDrag = f.headDrag;
   var wind = f.crossWind;
+  // Without crosswind nothing moves sideways (vz stays 0), and the lateral terms are skipped.
+  var lateral = wind !== 0;
   var dt = f.dt;
   var halfDt = 0.5 * dt;
   var g = GRAVITY_FPS2;
@@ -145,10 +147,9 @@ function flyFlight(f, report) {
     // The step itself.
     var cd = dragCoefficientOf(curve, v / a);
     var d = cd * (v * v) / k * rho;
-    var lag = cd * v / k * rho;
     var ax = -d * vx / v - headDrag;
     var ay = -d * vy / v - g;
-    var az = -d * vz / v + wind * lag;
+    var az = lateral ? -d * vz / v + wind * (cd * v / k * rho) : 0;
     var evx, evy, evz;
     if (heun) {
       var pvx = vx + ax * dt;
@@ -157,10 +158,9 @@ function flyFlight(f, report) {
       var pv = Math.sqrt(pvx * pvx + pvy * pvy + pvz * pvz);
       var pcd = dragCoefficientOf(curve, pv / a);
       var pd = pcd * (pv * pv) / k * rho;
-      var plag = pcd * pv / k * rho;
       var mx = (ax + (-pd * pvx / pv - headDrag)) / 2;
       var my = (ay + (-pd * pvy / pv - g)) / 2;
-      var mz = (az + (-pd * pvz / pv + wind * plag)) / 2;
+      var mz = lateral ? (az + (-pd * pvz / pv + wind * (pcd * pv / k * rho))) / 2 : 0;
       x += vx * dt + 0.5 * mx * dt * dt;
       y += vy * dt + 0.5 * my * dt * dt;
       z += vz * dt + 0.5 * mz * dt * dt;
