@@ -109,17 +109,18 @@ test('the muzzle row shows minus the sight height, no angles, the muzzle velocit
 test('fields: empty or unparsable text takes the fallback; a typed 0 only where 0 is a real condition', () => {
   const field = (id) => ctx.TRAJECTORY_FIELDS.find((f) => f.id === id);
   const cases = [
-    // element id, typed text, value used
+    // element id, typed text, value read
     ['zeroRange', '', 100], ['zeroRange', '0', 100], ['zeroRange', '200', 200], ['zeroRange', '-5', -5],
-    ['sightHeight', '', 1.5], ['sightHeight', '0', 1.5], ['sightHeight', '2.25', 2.25],
+    ['sightHeight', '', 1.5], ['sightHeight', '0', 1.5], ['sightHeight', '2.25', 2.25], ['sightHeight', '1e308', 1e308],
     ['altitude', '', 0], ['altitude', '5280', 5280],
     ['temperature', '', 59], ['temperature', 'abc', 59], ['temperature', '0', 0], ['temperature', '-20', -20],
-    ['barometer', '', 29.92], ['barometer', '0', 29.92], ['barometer', '25.5', 25.5],
+    ['barometer', '', 29.92], ['barometer', '0', 29.92], ['barometer', '25.5', 25.5], ['barometer', '-29.92', -29.92],
     ['humidity', '', 50], ['humidity', '0', 0],
-    ['windSpeed', '', 0], ['windSpeed', '15', 15],
+    ['windSpeed', '', 0], ['windSpeed', '15', 15], ['windSpeed', '1e400', Infinity],
     ['windAngle', '', 90], ['windAngle', '0', 0], ['windAngle', '270', 270],
-    ['maxRange', '', 1000], ['maxRange', '0', 1000], ['maxRange', '600.9', 600],
-    ['rangeIncrement', '25', 25],
+    // Integer fields drop the fraction of the number typed, exponent included.
+    ['maxRange', '', 1000], ['maxRange', '0', 1000], ['maxRange', '600.9', 600], ['maxRange', '1e5', 100000],
+    ['maxRange', '2.5e3', 2500], ['rangeIncrement', '25', 25],
   ];
   for (const [id, text, value] of cases) assert.equal(ctx.readBallisticsField(text, field(id)), value, `${id} "${text}"`);
   const read = ctx.readBallisticsFields(ctx.TRAJECTORY_FIELDS, { barometer: '28.5' });
@@ -127,14 +128,24 @@ test('fields: empty or unparsable text takes the fallback; a typed 0 only where 
   assert.equal(read.increment, 50);
 });
 
-test('refused settings: a temperature at or below absolute zero, a range that is not positive', () => {
-  const ok = Object.assign({}, DEFAULTS);
-  assert.equal(ctx.trajectorySettingsProblem(ok), null);
-  for (const change of [{ temperature: -459.67 }, { temperature: -600 }]) {
-    assert.match(ctx.trajectorySettingsProblem(Object.assign({}, ok, change)), /absolute zero/);
-  }
-  for (const change of [{ zeroRange: -100 }, { maxRange: -1 }]) {
-    assert.match(ctx.trajectorySettingsProblem(Object.assign({}, ok, change)), /greater than 0/);
+test('every field must be a finite number within its bounds; the refusal names the field', () => {
+  const problem = (texts) => ctx.ballisticsFieldsProblem(ctx.TRAJECTORY_FIELDS, ctx.readBallisticsFields(ctx.TRAJECTORY_FIELDS, texts));
+  assert.equal(problem({}), null);
+  const cases = [
+    // element id, typed texts: [accepted at the bounds], [refused], the message
+    ['zeroRange', ['1', '3000'], ['-5', '3001', '1e400'], 'Zero range must be between 1 and 3000 yds'],
+    ['sightHeight', ['0.1', '10'], ['-1', '10.1', '1e308'], 'Sight height must be between 0 and 10 in'],
+    ['altitude', ['-1500', '30000'], ['-1501', '30001'], 'Altitude must be between -1500 and 30000 ft'],
+    ['temperature', ['-130', '160'], ['-131', '160.5', '-459.67'], 'Temperature must be between -130 and 160 °F'],
+    ['barometer', ['15', '35'], ['-29.92', '14.99', '35.01'], 'Pressure must be between 15 and 35 inHg'],
+    ['humidity', ['0', '100'], ['-1', '101'], 'Humidity must be between 0 and 100 %'],
+    ['windSpeed', ['0', '100'], ['-1', '100.5', 'Infinity'], 'Wind speed must be between 0 and 100 mph'],
+    ['windAngle', ['0', '360'], ['-1', '361'], 'Wind angle must be between 0 and 360 °'],
+    ['maxRange', ['1', '3000', '3000.9'], ['1e5', '-1', '3001'], 'Max range must be between 1 and 3000 yds'],
+  ];
+  for (const [id, accepted, refused, message] of cases) {
+    for (const text of accepted) assert.equal(problem({ [id]: text }), null, `${id} "${text}"`);
+    for (const text of refused) assert.equal(problem({ [id]: text }), message, `${id} "${text}"`);
   }
 });
 
@@ -147,6 +158,8 @@ test('a load can be flown only with a positive velocity and ballistic coefficien
     [{ velocity: '0', bc: 0.5 }, false],
     [{ velocity: '2800', bc: 0 }, false],
     [{ velocity: '2800' }, false],
+    [{ velocity: '1e400', bc: 0.5 }, false],
+    [{ velocity: '2800', bc: Infinity }, false],
   ];
   for (const [load, ok] of cases) assert.equal(ctx.loadHasBallistics(load), ok, JSON.stringify(load));
 });

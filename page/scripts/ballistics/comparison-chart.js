@@ -28,11 +28,8 @@ function calculateTrajectoryComparison() {
     showToast('Select at least one load with velocity and BC data', 'error');
     return;
   }
-  var settings = readBallisticsFields(COMPARISON_FIELDS, fieldTexts(COMPARISON_FIELDS));
-  if (!(settings.zeroRange > 0) || !(settings.maxRange > 0)) {
-    showToast(MESSAGE_RANGES, 'error');
-    return;
-  }
+  var settings = ballisticsValuesOrComplain(COMPARISON_FIELDS);
+  if (!settings) return;
   var displayUnit = document.getElementById('trajCompareUnit').value;
   var trajectories = loads.map(function (load, i) {
     var curve = calculateTrajectoryForLoad(load, settings.zeroRange, settings.maxRange);

@@ -8,7 +8,6 @@ var RETARDATION_CONSTANT = 4790;
 var GRAVITY_FPS2 = 32.174;
 var STANDARD_TEMPERATURE_F = 59;
 var STANDARD_PRESSURE_INHG = 29.92;
-var ABSOLUTE_ZERO_F = -459.67;
 
 // A drag table unpacked into flat arrays for the flight loop: Mach numbers, drag coefficients,
 // and each interval's width and rise (the very differences the interpolation formula takes).
@@ -127,11 +126,6 @@ function getAirDensityRatio(altitude, tempF, pressureInHg, humidity) {
 function getRetardation(velocity, bc, bcType, speedOfSound, densityRatio) {
   var cd = getDragCoefficient(velocity / speedOfSound, bcType);
   return cd * (velocity * velocity) / (bc * RETARDATION_CONSTANT) * densityRatio;
-}
-
-// True for a temperature the atmosphere formulas can use (above absolute zero).
-function isValidTemperature(tempF) {
-  return typeof tempF === 'number' && tempF > ABSOLUTE_ZERO_F;
 }
 
 // A distance in feet just short of the range mark `yards`: every x with x / 3 >= yards is at

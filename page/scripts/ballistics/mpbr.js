@@ -62,3 +62,26 @@ function searchMPBR(input) {
   }
   return { best: best, steps: counter.steps };
 }
+
+// What the MPBR box and the toast show for a search's best candidate: { ok, value, zero, near,
+// far, description, toast }. An MPBR that rounds to 0 yd is no point-blank range (the bullet is
+// outside the zone from the muzzle on), so it fails like a search that found nothing.
+function mpbrOutcome(best, vitalZone) {
+  var mpbr = best ? Math.round(best.mpbr) : 0;
+  if (!(mpbr > 0)) {
+    return {
+      ok: false, value: '--', zero: '--', near: '--', far: '--',
+      description: 'Could not calculate MPBR. Try a larger vital zone.',
+      toast: 'Could not calculate MPBR',
+    };
+  }
+  return {
+    ok: true,
+    value: String(mpbr),
+    zero: String(best.zeroRange),
+    near: String(Math.round(best.nearZero)),
+    far: String(Math.round(best.farZero)),
+    description: 'Aim dead center from 0-' + mpbr + ' yds. Bullet stays within ±' + formatShortest(vitalZone / 2) + '" of aim point.',
+    toast: 'MPBR: ' + mpbr + ' yards with ' + best.zeroRange + ' yard zero',
+  };
+}
