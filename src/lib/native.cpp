@@ -402,10 +402,29 @@ void close_when_idle(GtkWidget* window) {
         gtk_widget_destroy(window);
 }
 
+// The main window prints through the page's print area, whose label sheets are laid out for
+// portrait US Letter with 0.5 in margins at the top and bottom and 0.1875 in at the sides.
+// WebKitGTK places the page by the print operation's page setup (it does not read the page's
+// @page rule), so the setup starts out as that page; the print dialog may still change it.
+void use_print_area_page(WebKitPrintOperation* operation) {
+    GtkPageSetup* setup = gtk_page_setup_new();
+    GtkPaperSize* letter = gtk_paper_size_new(GTK_PAPER_NAME_LETTER);
+    gtk_page_setup_set_paper_size(setup, letter);
+    gtk_paper_size_free(letter);
+    gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_PORTRAIT);
+    gtk_page_setup_set_top_margin(setup, 0.5, GTK_UNIT_INCH);
+    gtk_page_setup_set_bottom_margin(setup, 0.5, GTK_UNIT_INCH);
+    gtk_page_setup_set_left_margin(setup, 0.1875, GTK_UNIT_INCH);
+    gtk_page_setup_set_right_margin(setup, 0.1875, GTK_UNIT_INCH);
+    webkit_print_operation_set_page_setup(operation, setup);
+    g_object_unref(setup);
+}
+
 }  // namespace
 
 bool NativeServices::on_print(WebKitWebView* view, WebKitPrintOperation* operation) {
     GtkWindow* parent = toplevel_of(GTK_WIDGET(view));
+    if (parent == main_window_) use_print_area_page(operation);
     if (options_.print_folder.empty()) {
         webkit_print_operation_run_dialog(operation, parent);
         return true;

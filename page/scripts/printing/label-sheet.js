@@ -1,0 +1,78 @@
+// Load labels on Avery 5160 sheets: what a label says, where labels go, and which counts the
+// label dialog accepts. No DOM here: Node tests load this file as it is.
+/* exported labelLines, layoutLabelSheets, readLabelRequest */
+
+var labelLines;
+var readLabelRequest;
+var layoutLabelSheets;
+
+(function () {
+  // Avery 5160: 3 columns by 10 rows of 2.625 x 1 in labels on US Letter (laid out in print.css).
+  var LABELS_PER_SHEET = 30;
+  var LABEL_QUANTITY = { fallback: 30, min: 1, max: 300, message: 'Number of labels must be between 1 and 300' };
+  var LABEL_START = { fallback: 1, min: 1, max: 30, message: 'Start position must be between 1 and 30' };
+
+  function labelValueText(value) {
+    return value == null ? '' : String(value);
+  }
+
+  function isBlankValue(value) {
+    return labelValueText(value).trim() === '';
+  }
+
+  // The header and the rows ([label, value]) of one load's label; `firearm` is the load's firearm
+  // or null when it has none (any more). Preview and paper show the same lines.
+  labelLines = function (load, firearm) {
+    var header = labelValueText(load.caliber);
+    if (firearm) header += ' - ' + labelValueText(firearm.make) + ' ' + labelValueText(firearm.model);
+    var rows = [
+      ['Bullet:', labelValueText(load.bulletWeight) + 'gr ' + labelValueText(load.bullet)],
+      ['Powder:', labelValueText(load.powder) + ' ' + labelValueText(load.charge) + 'gr'],
+      ['Primer:', isBlankValue(load.primer) ? '-' : labelValueText(load.primer)],
+      ['OAL:', isBlankValue(load.oal) ? '-' : labelValueText(load.oal)],
+    ];
+    if (!isBlankValue(load.velocity)) rows.push(['Vel:', labelValueText(load.velocity) + ' fps']);
+    return { header: header, rows: rows };
+  };
+
+  // One typed count: empty means the fallback, a fraction is dropped, anything outside the bounds
+  // (or not a number) is refused with the field's message.
+  function readLabelCount(text, field) {
+    var typed = labelValueText(text).trim();
+    if (typed === '') return { value: field.fallback };
+    var value = Math.trunc(Number(typed));
+    if (!(value >= field.min && value <= field.max)) return { error: field.message };
+    return { value: value };
+  }
+
+  // The dialog's two fields as { quantity, start }, or { error } naming the field refused. The
+  // bounds keep the number of sheets built small (at most 11).
+  readLabelRequest = function (quantityText, startText) {
+    var quantity = readLabelCount(quantityText, LABEL_QUANTITY);
+    if (quantity.error) return { error: quantity.error };
+    var start = readLabelCount(startText, LABEL_START);
+    if (start.error) return { error: start.error };
+    return { quantity: quantity.value, start: start.value };
+  };
+
+  // The sheets of a print of `quantity` labels from position `start` of the first sheet: one array
+  // of 30 flags per sheet, in position order (left to right, then top to bottom), true where a
+  // label goes. Positions before the start and after the last label stay blank.
+  layoutLabelSheets = function (quantity, start) {
+    var needed = start - 1 + quantity;
+    var sheetCount = Math.ceil(needed / LABELS_PER_SHEET);
+    var sheets = [];
+    var placed = 0;
+    for (var s = 0; s < sheetCount; s++) {
+      var slots = [];
+      for (var i = 0; i < LABELS_PER_SHEET; i++) {
+        var position = s * LABELS_PER_SHEET + i + 1;
+        var filled = position >= start && placed < quantity;
+        if (filled) placed++;
+        slots.push(filled);
+      }
+      sheets.push(slots);
+    }
+    return sheets;
+  };
+})();
