@@ -1,10 +1,17 @@
 // The Ballistics Calculator tab: load selection, trajectory table and point-blank range box.
 // The solving is done by the DOM-free scripts beside this one.
+/* exported currentBallisticsLoad, currentTrajectoryData, fieldTexts, loadBallisticsData,
+   calculateBallistics, calculateMPBR, renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults */
+/* global ballisticsFieldsProblem, el, findLoad, formatFixed, formatShortest, loadCaption, loadHasBallistics,
+   MPBR_FIELDS, mpbrOutcome, parseDecimalField, readBallisticsFields, replaceContent, searchMPBR, showToast,
+   solveTrajectory, TRAJECTORY_FIELDS */
 
 // The load chosen in #ballisticsLoad, as it was in appData when chosen, or null.
 var currentBallisticsLoad = null;
 // The last successful calculation: { load, settings, data }, or null. The range card prints it.
 var currentTrajectoryData = null;
+
+(function () {
 
 function fieldTexts(fields) {
   var texts = {};
@@ -195,3 +202,7 @@ function calculateMPBR() {
   markBallisticsResults();
   showToast(outcome.toast, outcome.ok ? 'success' : 'error');
 }
+
+Object.assign(globalThis, { fieldTexts, loadBallisticsData, calculateBallistics, calculateMPBR,
+  renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults });
+})();

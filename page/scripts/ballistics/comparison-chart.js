@@ -1,20 +1,22 @@
 // The trajectory comparison: five load selectors, the chart canvas and its legend.
+/* exported lastTrajectoryData, updateTrajectoryCompareDropdowns, calculateTrajectoryComparison,
+   drawTrajectoryChart */
+/* global appData, ballisticsValuesOrComplain, calculateTrajectoryForLoad, COMPARISON_FIELDS, comparisonLoads, el,
+   fillSelect, paintTrajectoryChart, replaceContent, SCREEN_CHART_LOOK, showToast, trajectoryColors,
+   trajectoryCompareLoadLabel, trajectoryLegendText */
+
+// The last chart drawn, kept for printing: { trajectories, zeroRange, displayUnit }, or null.
+var lastTrajectoryData = null;
+
+(function () {
 
 var TRAJECTORY_COMPARE_SELECTORS = ['trajCompare1', 'trajCompare2', 'trajCompare3', 'trajCompare4', 'trajCompare5'];
 var CHART_HEIGHT = 400;
 var CHART_MAX_WIDTH = 900;
 
-// The last chart drawn, kept for printing: { trajectories, zeroRange, displayUnit }, or null.
-var lastTrajectoryData = null;
-
-function trajectoryCompareOptionText(load) {
-  var firearm = findFirearm(load.firearmId);
-  return load.caliber + ' - ' + load.bulletWeight + 'gr ' + load.bullet + ' ' + (firearm ? '(' + firearm.make + ')' : '');
-}
-
 function updateTrajectoryCompareDropdowns() {
   var options = [['-- Select --', '']];
-  appData.loads.forEach(function (load) { options.push([trajectoryCompareOptionText(load), load.id]); });
+  appData.loads.forEach(function (load) { options.push([trajectoryCompareLoadLabel(load), load.id]); });
   TRAJECTORY_COMPARE_SELECTORS.forEach(function (id) {
     var select = document.getElementById(id);
     if (select) fillSelect(select, options);
@@ -61,3 +63,7 @@ function drawTrajectoryChart(trajectories, zeroRange, displayUnit) {
       el('span', { className: 'legend-text', text: trajectoryLegendText(trajectory.load) }));
   }));
 }
+
+Object.assign(globalThis, { updateTrajectoryCompareDropdowns, calculateTrajectoryComparison,
+  drawTrajectoryChart });
+})();

@@ -1,6 +1,12 @@
 // Drop curves for the trajectory comparison chart: every load flown under the same fixed standard
 // conditions (1.5 in sight height, 59 F, standard density, no wind), so that only the loads
 // differ. No DOM: Node tests load it. Needs drag-model.js, flight.js and inputs.js.
+/* exported trajectoryColors, calculateTrajectoryForLoad, comparisonLoads, trajectoryLegendText,
+   chartBounds, chartValueLabel, chartUnitTitle */
+/* global FLIGHT_EULER, flyFlight, formatFixed, getSpeedOfSound, launchFlight, loadHasBallistics, markFilter,
+   newFlight, parseDecimalField, STANDARD_TEMPERATURE_F, zeroAngle */
+
+(function () {
 
 var COMPARISON_TIME_STEP = 0.001;
 var COMPARISON_MAX_TIME = 10;
@@ -124,3 +130,7 @@ function chartUnitTitle(displayUnit) {
   if (displayUnit === 'mil') return 'Drop (MIL)';
   return 'Drop (Inches)';
 }
+
+Object.assign(globalThis, { trajectoryColors, calculateTrajectoryForLoad, comparisonLoads,
+  trajectoryLegendText, chartBounds, chartValueLabel, chartUnitTitle });
+})();

@@ -17,6 +17,8 @@
 // the line of sight: its highest point, where it first rises through the line, where it last
 // falls through it after that, and where its height in inches first falls under `floorIn`.
 
+(function () {
+
 // How a step is integrated. Heun's method takes the mean of the accelerations at the start and
 // at an Euler prediction of the end; explicit Euler advances positions with the old velocities,
 // semi-implicit Euler with the new ones.
@@ -227,3 +229,6 @@ function zeroAngle(f, zeroX, maxAngle, halvings, counter) {
   }
   return (low + high) / 2;
 }
+
+Object.assign(globalThis, { FLIGHT_HEUN, FLIGHT_EULER, FLIGHT_SEMI_IMPLICIT, newFlight, launchFlight, flyFlight, endFlight, zeroingHeight, zeroAngle });
+})();

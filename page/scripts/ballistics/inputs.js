@@ -3,6 +3,8 @@
 /* exported TRAJECTORY_FIELDS, MPBR_FIELDS, COMPARISON_FIELDS, readBallisticsField, readBallisticsFields,
    ballisticsFieldsProblem, loadHasBallistics */
 /* global parseDecimalField */
+
+(function () {
 //
 // An empty or unparsable field takes its fallback. Where 0 would make the solution meaningless
 // (a zero range, sight height, pressure or range of 0) a typed 0 also takes the fallback; where
@@ -73,3 +75,7 @@ function loadHasBallistics(load) {
   var bc = Number(load.bc);
   return velocityText !== '' && isFinite(velocity) && velocity > 0 && isFinite(bc) && bc > 0;
 }
+
+Object.assign(globalThis, { TRAJECTORY_FIELDS, MPBR_FIELDS, COMPARISON_FIELDS, readBallisticsField,
+  readBallisticsFields, ballisticsFieldsProblem, loadHasBallistics });
+})();

@@ -1,6 +1,11 @@
 // Maximum point-blank range: the zero range whose trajectory stays within half the vital zone of
 // the line of sight for the longest distance. Standard density, no wind; the temperature enters
 // through the speed of sound only. No DOM: Node tests load it. Needs drag-model.js, flight.js.
+/* exported searchMPBR, mpbrOutcome */
+/* global endFlight, FLIGHT_SEMI_IMPLICIT, flyFlight, formatShortest, getSpeedOfSound, launchFlight, newFlight,
+   zeroAngle */
+
+(function () {
 
 var MPBR_TIME_STEP = 0.0005;
 var MPBR_MAX_TIME = 5;
@@ -85,3 +90,6 @@ function mpbrOutcome(best, vitalZone) {
     toast: 'MPBR: ' + mpbr + ' yards with ' + best.zeroRange + ' yard zero',
   };
 }
+
+Object.assign(globalThis, { searchMPBR, mpbrOutcome });
+})();

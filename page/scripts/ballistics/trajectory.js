@@ -1,6 +1,11 @@
 // The trajectory calculator's solver: the zero angle for the chosen zero range, then the full
 // flight with crosswind, recorded as table rows at each range mark. No DOM: Node tests load it.
 // Needs drag-model.js and flight.js.
+/* exported solveTrajectory */
+/* global FLIGHT_EULER, FLIGHT_HEUN, getAirDensityRatio, getSpeedOfSound, launchFlight, markFilter, newFlight,
+   flyFlight, zeroAngle */
+
+(function () {
 
 var TRAJECTORY_TIME_STEP = 0.0005;
 var TRAJECTORY_MAX_TIME = 10;
@@ -80,3 +85,6 @@ function solveTrajectory(load, settings) {
   var rows = trajectoryRows(full, theta, settings.maxRange, settings.increment, load.bulletWeight || DEFAULT_BULLET_WEIGHT);
   return { bcType: bcType, zeroAngle: theta, rows: rows, steps: counter.steps + full.steps, flightSteps: full.steps };
 }
+
+Object.assign(globalThis, { solveTrajectory });
+})();

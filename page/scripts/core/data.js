@@ -1,19 +1,28 @@
 // The app data document, its path to the host, loading and saving.
+/* exported appData, loadFailure, dataLocationText, EMPTY_DOCUMENT_TEXT, newId, loadData, saveData,
+   resumeSaving, requestDataLocation */
+/* global completeDocument, documentProblem, el, renderAll, repairRecordIds, replaceContent, showToast */
 
-var EMPTY_DOCUMENT_TEXT = '{"firearms":[],"loads":[],"sessions":[],"inventory":{"powder":[],"primers":[],' +
-  '"bullets":[],"brass":[],"shellholders":[],"dies":[],"misc":[]},"analysis":{"ocwTests":[],"ladderTests":[],' +
-  '"groupTests":[],"sdTests":[],"tempTests":[]},"settings":{}}';
-
-var INVENTORY_CATEGORIES = ['powder', 'primers', 'bullets', 'brass', 'shellholders', 'dies', 'misc'];
-var ANALYSIS_LISTS = ['ocwTests', 'ladderTests', 'groupTests', 'sdTests', 'tempTests'];
-var LOCAL_STORAGE_KEY = 'brassnote_data';
-
-var appData = JSON.parse(EMPTY_DOCUMENT_TEXT);
+// The app data document in memory: the empty document from start-up until loadData replaces it.
+var appData;
 
 // Why the data file could not be used, or null. While set, nothing is saved: a save would
 // replace the user's unreadable file by a nearly empty document. Restoring a backup or
 // deleting all data on purpose clears it (resumeSaving).
 var loadFailure = null;
+
+// The folder of the data file as the host names it, shown under "Data Location" ("-" until known).
+var dataLocationText = '-';
+
+(function () {
+
+var EMPTY_DOCUMENT_TEXT = '{"firearms":[],"loads":[],"sessions":[],"inventory":{"powder":[],"primers":[],' +
+  '"bullets":[],"brass":[],"shellholders":[],"dies":[],"misc":[]},"analysis":{"ocwTests":[],"ladderTests":[],' +
+  '"groupTests":[],"sdTests":[],"tempTests":[]},"settings":{}}';
+
+var LOCAL_STORAGE_KEY = 'brassnote_data';
+
+appData = JSON.parse(EMPTY_DOCUMENT_TEXT);
 
 function errorText(error) {
   if (typeof error === 'string') return error;
@@ -45,55 +54,20 @@ var invoke = (function chooseInvoke() {
   };
 })();
 
-function isPlainObject(value) {
-  return value !== null && typeof value === 'object' && !Array.isArray(value);
-}
-
-// Returns why a parsed document cannot be used by the views, or null when it can.
-function documentProblem(doc) {
-  if (!isPlainObject(doc)) return 'the data is not a JSON object';
-  var lists = ['firearms', 'loads', 'sessions'];
-  for (var i = 0; i < lists.length; i++) {
-    if (doc[lists[i]] !== undefined && !Array.isArray(doc[lists[i]])) return '"' + lists[i] + '" is not a list';
-  }
-  return null;
-}
-
-// Fills in collections a document lacks, so every view can render; unknown keys stay as they
-// are. Returns the same object.
-function completeDocument(doc) {
-  var ordered = ['firearms', 'loads', 'sessions', 'inventory', 'analysis', 'settings'];
-  var missingTop = ordered.some(function (key) { return doc[key] === undefined; });
-  if (!Array.isArray(doc.firearms)) doc.firearms = [];
-  if (!Array.isArray(doc.loads)) doc.loads = [];
-  if (!Array.isArray(doc.sessions)) doc.sessions = [];
-  if (!isPlainObject(doc.inventory)) doc.inventory = {};
-  INVENTORY_CATEGORIES.forEach(function (c) { if (!Array.isArray(doc.inventory[c])) doc.inventory[c] = []; });
-  if (!isPlainObject(doc.analysis)) doc.analysis = {};
-  ANALYSIS_LISTS.forEach(function (l) { if (!Array.isArray(doc.analysis[l])) doc.analysis[l] = []; });
-  if (doc.settings === undefined) doc.settings = {};
-  if (missingTop) {
-    // Keep the document's keys in their usual order, unknown keys after them.
-    var copy = {};
-    ordered.forEach(function (key) { copy[key] = doc[key]; });
-    Object.keys(doc).forEach(function (key) { if (!(key in copy)) copy[key] = doc[key]; });
-    return copy;
-  }
-  return doc;
-}
-
 // A new record id: whole milliseconds since the epoch, as decimal digits.
 function newId() {
   return String(Date.now());
 }
 
 async function loadData() {
+  var freshIds = 0;
   try {
     var text = await invoke('load_app_data');
     var doc = JSON.parse(text);
     var problem = documentProblem(doc);
     if (problem) throw new Error(problem);
     appData = completeDocument(doc);
+    freshIds = repairRecordIds(appData, Date.now());
     loadFailure = null;
   } catch (error) {
     console.error('Failed to load data:', error);
@@ -104,6 +78,13 @@ async function loadData() {
   }
   renderAll();
   showToast('Data loaded');
+  if (freshIds > 0) showToast(freshIdsMessage(freshIds), 'info');
+}
+
+function freshIdsMessage(count) {
+  return count === 1
+    ? '1 record had a missing or repeated id and got a new one; the next save stores it'
+    : count + ' records had a missing or repeated id and got new ones; the next save stores them';
 }
 
 function resumeSaving() {
@@ -111,8 +92,112 @@ function resumeSaving() {
   showLoadFailure();
 }
 
-// Sends the whole document to the host. Never fails towards its caller: a failure is shown
-// here and the change stays in memory until the next successful save.
+// Photos go to the host once. Each long text of the document (a photo, in practice) is
+// handed over under a name kept here; a save then sends the document with every such text
+// replaced by the text "<mark><name>", and the host puts the texts back before it checks and
+// writes the whole, so the file is JSON.stringify(appData) byte for byte and a save costs
+// what is not photos. Whenever that fails, the whole document is sent.
+var sendDocument = (function () {
+  var LONG_TEXT = 4096;
+  var handedOver = new Map();  // text -> name: what the host holds, as of the last save sent
+  var handOverCount = 0;
+
+  function randomToken() {
+    var bytes = new Uint8Array(8);
+    if (typeof crypto !== 'undefined' && crypto.getRandomValues) crypto.getRandomValues(bytes);
+    else bytes = bytes.map(function () { return Math.floor(Math.random() * 256); });
+    return Array.from(bytes, function (b) { return (b + 256).toString(16).slice(1); }).join('');
+  }
+
+  // Names differ from those of an earlier page in the same program (after a reload).
+  var handOverPrefix = randomToken();
+  var photoMark = 'bnphoto:' + randomToken() + ':';
+
+  function canHandOver() {
+    return typeof window !== 'undefined' && !!window.hostApi && typeof window.hostApi.keepTexts === 'function' &&
+      typeof String.prototype.isWellFormed === 'function';
+  }
+
+  function occurrences(text, part) {
+    var count = 0;
+    for (var at = text.indexOf(part); at >= 0; at = text.indexOf(part, at + part.length)) count++;
+    return count;
+  }
+
+  // Every place of the document holding a long text, as {holder, key, text}: the values that
+  // JSON.stringify writes, the document being plain data. A text with a lone surrogate, which
+  // JSON.stringify writes escaped, stays in the document as it is.
+  function longTexts(value, found) {
+    var keys = Array.isArray(value) ? null : Object.keys(value);
+    var count = keys ? keys.length : value.length;
+    for (var i = 0; i < count; i++) {
+      var key = keys ? keys[i] : i;
+      var item = value[key];
+      if (typeof item === 'string') {
+        if (item.length >= LONG_TEXT && item.isWellFormed()) found.push({ holder: value, key: key, text: item });
+      } else if (item !== null && typeof item === 'object') {
+        longTexts(item, found);
+      }
+    }
+    return found;
+  }
+
+  // Hands over the photos the host does not hold yet, then sends the document naming them;
+  // both leave now, in this order. Null when a text of the document holds the mark itself
+  // (it could be taken for a photo's name): that save goes whole.
+  function sendNamingPhotos() {
+    var found = longTexts(appData, []);
+    var names = new Map();
+    var fresh = { names: [], texts: [] };
+    found.forEach(function (place) {
+      var name = names.get(place.text) || handedOver.get(place.text);
+      if (name === undefined) {
+        name = handOverPrefix + '-' + (++handOverCount);
+        fresh.names.push(name);
+        fresh.texts.push(place.text);
+      }
+      names.set(place.text, name);
+      place.name = name;
+    });
+    // Each long text gives way to its name while the rest is serialised (no one can see the
+    // document in between: this runs to its end at once).
+    var skeleton;
+    try {
+      found.forEach(function (place) { place.holder[place.key] = photoMark + place.name; });
+      skeleton = JSON.stringify(appData);
+    } finally {
+      found.forEach(function (place) { place.holder[place.key] = place.text; });
+    }
+    if (occurrences(skeleton, photoMark) !== found.length) {
+      photoMark = 'bnphoto:' + randomToken() + ':';
+      return null;
+    }
+    var sent = [];
+    if (fresh.names.length) sent.push(window.hostApi.keepTexts(fresh.names, fresh.texts));
+    handedOver = names;  // the host forgets the others with this save
+    sent.push(invoke('save_app_data', { data: skeleton, photoMark: photoMark }));
+    return Promise.all(sent);
+  }
+
+  return async function sendDocument() {
+    if (canHandOver()) {
+      var naming = sendNamingPhotos();
+      if (naming) {
+        try {
+          await naming;
+          return;
+        } catch (error) {
+          console.warn('Saving with named photos failed; sending the whole document:', error);
+        }
+      }
+      handedOver = new Map();  // a whole document makes the host forget every photo it holds
+    }
+    await invoke('save_app_data', { data: JSON.stringify(appData) });
+  };
+})();
+
+// Sends the document to the host. Never fails towards its caller: a failure is shown here
+// and the change stays in memory until the next successful save.
 async function saveData() {
   if (loadFailure !== null) {
     console.error('Failed to save data: saving is paused because the data file could not be loaded');
@@ -120,7 +205,7 @@ async function saveData() {
     return;
   }
   try {
-    await invoke('save_app_data', { data: JSON.stringify(appData) });
+    await sendDocument();
     console.log('Data saved');
   } catch (error) {
     console.error('Failed to save data:', error);
@@ -128,16 +213,36 @@ async function saveData() {
   }
 }
 
-var dataLocation = '-';
-
 async function requestDataLocation() {
   try {
     var location = await invoke('get_data_location');
-    if (typeof location === 'string') dataLocation = location;
+    if (typeof location === 'string') dataLocationText = location;
   } catch (error) {
     // The location stays "-".
   }
   var field = document.getElementById('dataLocation');
-  if (field) field.value = dataLocation;
+  if (field) field.value = dataLocationText;
   if (loadFailure !== null) showLoadFailure();
 }
+
+// The banner that stays while saving is paused after a failed load: why, what to do, and
+// where the data file is.
+function showLoadFailure() {
+  var banner = document.getElementById('loadFailureBanner');
+  if (!banner) return;
+  if (loadFailure === null) {
+    banner.hidden = true;
+    banner.replaceChildren();
+    return;
+  }
+  replaceContent(banner,
+    el('strong', { text: 'Your data file could not be loaded: ' }), loadFailure,
+    el('br'),
+    'Nothing is saved until you restore a backup or delete all data in 📁 Data. Data Location: ',
+    el('code', { text: dataLocationText }));
+  banner.hidden = false;
+}
+
+Object.assign(globalThis, { EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, resumeSaving,
+  requestDataLocation });
+})();

@@ -1,5 +1,9 @@
 // Number and date formatting, and the parsing of typed number fields. No DOM here: Node tests
 // load this file as it is.
+/* exported formatFixed, formatShortest, formatCount, formatMoney, todayISO, parseCalendarDate,
+   formatCalendarDate, parseIntegerField, parseDecimalField, escapeHtml */
+
+(function () {
 
 // A figure shown with n decimals: the exact stored value rounded as toFixed does.
 function formatFixed(value, decimals) {
@@ -40,10 +44,16 @@ function parseCalendarDate(text) {
   return isNaN(d.getTime()) ? null : d;
 }
 
+// One formatter for every calendar day: toLocaleDateString makes a new one on each call, which
+// takes milliseconds in WebKit. It gives the same text (the locale's numeric year, month, day).
+var calendarDayFormat = null;
+
 // A calendar day in the user's locale short date form; text that is not a date is shown as is.
 function formatCalendarDate(text) {
   var d = parseCalendarDate(text);
-  return d ? d.toLocaleDateString() : String(text == null ? '' : text);
+  if (!d) return String(text == null ? '' : text);
+  if (calendarDayFormat === null) calendarDayFormat = new Intl.DateTimeFormat();
+  return calendarDayFormat.format(d);
 }
 
 // Integer fields: the leading integer of the typed text, 0 when empty or not a number.
@@ -67,3 +77,7 @@ function escapeHtml(value) {
     .replace(/"/g, '&quot;')
     .replace(/'/g, '&#39;');
 }
+
+Object.assign(globalThis, { formatFixed, formatShortest, formatCount, formatMoney, todayISO,
+  parseCalendarDate, formatCalendarDate, parseIntegerField, parseDecimalField, escapeHtml });
+})();
