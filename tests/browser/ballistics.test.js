@@ -36,7 +36,7 @@ test('choosing a load fills the summary; the empty choice hides it again', async
   assert.deepEqual(errors, []);
 });
 
-test('guards: no load, a load without velocity, a temperature at absolute zero, a vital zone out of bounds', async () => {
+test('guards: no load, a load without velocity, fields out of bounds named, a vital zone out of bounds', async () => {
   const { page } = await openBallistics();
   await page.click('text=Calculate Trajectory');
   await toast(page, 'Please select a load first');
@@ -50,11 +50,19 @@ test('guards: no load, a load without velocity, a temperature at absolute zero, 
   await page.selectOption('#ballisticsLoad', 'l1');
   await page.fill('#temperature', '-459.67');
   await page.click('text=Calculate Trajectory');
-  await toast(page, 'Temperature must be above absolute zero');
+  await toast(page, 'Temperature must be between -130 and 160 °F');
   await page.fill('#temperature', '59');
+  await page.fill('#sightHeight', '1e308');
+  await page.click('text=Calculate Trajectory');
+  await toast(page, 'Sight height must be between 0 and 10 in');
+  await page.fill('#sightHeight', '1.5');
+  await page.fill('#maxRange', '1e5');
+  await page.click('text=Calculate Trajectory');
+  await toast(page, 'Max range must be between 1 and 3000 yds');
+  await page.fill('#maxRange', '1000');
   await page.fill('#vitalZone', '25');
   await page.click('text=Calculate MPBR');
-  await toast(page, 'Vital zone must be between 1 and 20 inches');
+  await toast(page, 'Vital zone must be between 1 and 20 in');
 
   // Nothing changed: placeholder table, print buttons disabled, result box hidden.
   assert.equal((await page.textContent('#trajectoryBody')).trim(), 'Select a load and calculate trajectory');
@@ -74,8 +82,11 @@ test('calculating fills the table, marks the zero row and enables the print butt
     cells: Array.from(tr.cells, (td) => td.textContent).join(' '),
   })));
   assert.equal(rows.length, 11);
-  assert.deepEqual(rows.filter((r) => r.zero).map((r) => r.cells), ['100 0.0 0.0 0.00 0.1 0.1 0.02 2628 2575 0.111']);
-  assert.equal(rows[10].cells, '1000 -329.4 -31.5 -9.15 8.2 0.8 0.23 1382 712 1.538');
+  assert.deepEqual(rows.filter((r) => r.zero).map((r) => r.cells), ['100 0.0 0.0 0.00 0.6 0.6 0.17 2628 2575 0.111']);
+  assert.equal(rows[10].cells, '1000 -329.4 -31.5 -9.15 82.2 7.9 2.28 1382 712 1.538');
+  assert.equal(await page.textContent('#trajectoryFor'), '.308 Win - 168gr SMK (G1): Zero 100 yds, sight height 1.5 in, ' +
+    'wind 10 mph at 90°, 59 °F, 29.92 inHg, 50 % humidity, altitude 0 ft');
+  assert.ok(await page.locator('#trajectoryStale').isHidden());
   assert.ok(await page.locator('#printRangeCardBtn').isEnabled());
   assert.ok(await page.locator('#printLoadLabelBtn').isEnabled());
   const settings = await page.evaluate(() => currentTrajectoryData.settings);
@@ -90,7 +101,7 @@ test('calculating fills the table, marks the zero row and enables the print butt
   assert.deepEqual(errors, []);
 });
 
-test('point-blank range box: the result, then the failure text for a slow load', async () => {
+test('point-blank range box: the result, then the failure text for a zone inside the sight height and for a slow load', async () => {
   const { page } = await openBallistics();
   await page.selectOption('#ballisticsLoad', 'l1');
   await page.click('text=Calculate MPBR');
@@ -99,11 +110,59 @@ test('point-blank range box: the result, then the failure text for a slow load',
   assert.deepEqual(values, ['280', '238', '25', '238']);
   assert.equal(await page.textContent('#mpbrDescription'), 'Aim dead center from 0-280 yds. Bullet stays within ±3" of aim point.');
 
-  await page.selectOption('#ballisticsLoad', 'l3');
+  // Half a 2 in zone lies inside the 1.5 in sight height: no point-blank range at all.
+  await page.fill('#vitalZone', '2');
   await page.click('text=Calculate MPBR');
   await toast(page, 'Could not calculate MPBR');
   assert.deepEqual(await page.$$eval('#mpbrResults span[id]', (s) => s.map((n) => n.textContent)), ['--', '--', '--', '--']);
   assert.equal(await page.textContent('#mpbrDescription'), 'Could not calculate MPBR. Try a larger vital zone.');
+  assert.equal(await page.locator('.toast', { hasText: 'MPBR: 0 yards' }).count(), 0);
+
+  await page.fill('#vitalZone', '6');
+  await page.click('text=Calculate MPBR');
+  assert.equal(await page.textContent('#mpbrValue'), '280');
+  await page.selectOption('#ballisticsLoad', 'l3');
+  await page.click('text=Calculate MPBR');
+  assert.deepEqual(await page.$$eval('#mpbrResults span[id]', (s) => s.map((n) => n.textContent)), ['--', '--', '--', '--']);
+  assert.equal(await page.textContent('#mpbrDescription'), 'Could not calculate MPBR. Try a larger vital zone.');
+});
+
+test('results name their load and conditions; another load or input marks them as earlier ones until recalculated', async () => {
+  const { page, errors } = await openBallistics();
+  await page.selectOption('#ballisticsLoad', 'l1');
+  await page.click('text=Calculate Trajectory');
+  await page.click('text=Calculate MPBR');
+  assert.equal(await page.textContent('#mpbrFor'), 'For .308 Win - 168gr SMK, 6 in vital zone, sight height 1.5 in, 59 °F');
+  const marks = () => page.evaluate(() => ['trajectoryStale', 'mpbrStale'].map((id) => {
+    const line = document.getElementById(id);
+    return line.hidden ? '' : line.textContent;
+  }));
+  assert.deepEqual(await marks(), ['', '']);
+
+  await page.selectOption('#ballisticsLoad', 'l3');
+  assert.deepEqual(await marks(), [
+    'Shown for .308 Win - 168gr SMK, not the selected load; press Calculate Trajectory to update',
+    'Shown for .308 Win - 168gr SMK, not the selected load; press Calculate MPBR to update',
+  ]);
+  assert.ok(await page.locator('.ballistics-results').evaluate((n) => n.classList.contains('stale')));
+  // Still shown, and still what the range card prints.
+  assert.equal(await page.locator('#trajectoryBody tr').count(), 21);
+  assert.equal(await page.evaluate(() => currentTrajectoryData.load.id), 'l1');
+
+  // The same load again matches; a changed input is named as such, and only where it is used.
+  await page.selectOption('#ballisticsLoad', 'l1');
+  assert.deepEqual(await marks(), ['', '']);
+  await page.fill('#windSpeed', '15');
+  assert.deepEqual(await marks(), ['Shown for the conditions named above, not the ones entered; press Calculate Trajectory to update', '']);
+  await page.fill('#vitalZone', '8');
+  assert.equal((await marks())[1], 'Shown for the vital zone and conditions named above, not the ones entered; press Calculate MPBR to update');
+
+  await page.click('text=Calculate Trajectory');
+  await page.click('text=Calculate MPBR');
+  assert.deepEqual(await marks(), ['', '']);
+  assert.ok(!(await page.locator('.ballistics-results').evaluate((n) => n.classList.contains('stale'))));
+  assert.match(await page.textContent('#trajectoryFor'), /wind 15 mph at 90°/);
+  assert.deepEqual(errors, []);
 });
 
 // Counts pixels of the chart close to a colour.

@@ -91,9 +91,3 @@ test('drag deceleration of 2800 fps, BC 0.5 G1 in standard air is 1632.9 ft/s2',
   // It scales with the density ratio and inversely with the BC.
   assert.ok(Math.abs(ctx.getRetardation(2800, 0.25, 'G1', a, 0.5) - ctx.getRetardation(2800, 0.5, 'G1', a, 1)) < 1e-9);
 });
-
-test('temperatures at or below absolute zero are not usable', () => {
-  for (const [tempF, ok] of [[-459.67, false], [-500, false], [NaN, false], [-459.6, true], [59, true]]) {
-    assert.equal(ctx.isValidTemperature(tempF), ok, String(tempF));
-  }
-});

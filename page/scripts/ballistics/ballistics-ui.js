@@ -1,10 +1,10 @@
 // The Ballistics Calculator tab: load selection, trajectory table and point-blank range box.
 // The solving is done by the DOM-free scripts beside this one.
 /* exported currentBallisticsLoad, currentTrajectoryData, fieldTexts, loadBallisticsData,
-   calculateBallistics, calculateMPBR, renderTrajectoryTable */
-/* global el, findLoad, formatFixed, formatShortest, isValidTemperature, loadHasBallistics,
-   MESSAGE_TEMPERATURE, parseDecimalField, readBallisticsFields, readVitalZone, replaceContent, searchMPBR,
-   showToast, solveTrajectory, TRAJECTORY_FIELDS, trajectorySettingsProblem, vitalZoneProblem */
+   calculateBallistics, calculateMPBR, renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults */
+/* global ballisticsFieldsProblem, el, findLoad, formatFixed, formatShortest, loadCaption, loadHasBallistics,
+   MPBR_FIELDS, mpbrOutcome, parseDecimalField, readBallisticsFields, replaceContent, searchMPBR, showToast,
+   solveTrajectory, TRAJECTORY_FIELDS */
 
 // The load chosen in #ballisticsLoad, as it was in appData when chosen, or null.
 var currentBallisticsLoad = null;
@@ -33,6 +33,7 @@ function loadBallisticsData() {
   if (!id) {
     summary.hidden = true;
     currentBallisticsLoad = null;
+    markBallisticsResults();
     return;
   }
   var load = findLoad(id);
@@ -43,6 +44,7 @@ function loadBallisticsData() {
   document.getElementById('sumBC').textContent = storedText(load.bc) + ' (' + (load.bcType || 'G1') + ')';
   document.getElementById('sumVelocity').textContent = storedText(load.velocity) + ' fps';
   summary.hidden = false;
+  markBallisticsResults();
 }
 
 // The selected load, or null after telling the user why it cannot be flown.
@@ -67,15 +69,36 @@ function solverLoad(load) {
   };
 }
 
+// What the trajectory table and the MPBR box were computed for: { load, values } with the
+// field values used, or null before the first result.
+var trajectoryShownFor = null;
+var mpbrShownFor = null;
+
+// The values of `fields` as typed now, or null after telling the user which one is refused.
+function ballisticsValuesOrComplain(fields) {
+  var values = readBallisticsFields(fields, fieldTexts(fields));
+  var problem = ballisticsFieldsProblem(fields, values);
+  if (problem) {
+    showToast(problem, 'error');
+    return null;
+  }
+  return values;
+}
+
+// "Zero 100 yds, sight height 1.5 in, wind 10 mph at 90°, 59 °F, 29.92 inHg, 50 % humidity,
+// altitude 0 ft"
+function trajectoryConditionsText(values) {
+  var n = formatShortest;
+  return 'Zero ' + n(values.zeroRange) + ' yds, sight height ' + n(values.sightHeight) + ' in, wind ' +
+    n(values.windSpeed) + ' mph at ' + n(values.windAngle) + '°, ' + n(values.temperature) + ' °F, ' +
+    n(values.pressure) + ' inHg, ' + n(values.humidity) + ' % humidity, altitude ' + n(values.altitude) + ' ft';
+}
+
 function calculateBallistics() {
   var load = ballisticsLoadOrComplain();
   if (!load) return;
-  var inputs = readBallisticsFields(TRAJECTORY_FIELDS, fieldTexts(TRAJECTORY_FIELDS));
-  var problem = trajectorySettingsProblem(inputs);
-  if (problem) {
-    showToast(problem, 'error');
-    return;
-  }
+  var inputs = ballisticsValuesOrComplain(TRAJECTORY_FIELDS);
+  if (!inputs) return;
   var result = solveTrajectory(solverLoad(load), inputs);
   currentTrajectoryData = {
     load: load,
@@ -92,9 +115,43 @@ function calculateBallistics() {
     data: result.rows,
   };
   renderTrajectoryTable(result.rows, inputs.zeroRange);
+  trajectoryShownFor = { load: load, values: inputs };
+  var named = document.getElementById('trajectoryFor');
+  named.textContent = loadCaption(load) + ' (' + result.bcType + '): ' + trajectoryConditionsText(inputs);
+  named.hidden = false;
+  markBallisticsResults();
   document.getElementById('printRangeCardBtn').disabled = false;
   document.getElementById('printLoadLabelBtn').disabled = false;
   showToast('Trajectory calculated using ' + result.bcType + ' drag model');
+}
+
+// True when `shown` was computed for the selected load and the values the fields hold now.
+function shownResultsMatch(shown, fields) {
+  if (!shown || shown.load !== currentBallisticsLoad) return false;
+  var values = readBallisticsFields(fields, fieldTexts(fields));
+  for (var i = 0; i < fields.length; i++) {
+    if (!Object.is(values[fields[i].key], shown.values[fields[i].key])) return false;
+  }
+  return true;
+}
+
+// Shown results that no longer match the selected load or the fields stay on screen (the range
+// card still prints the last trajectory) under a line saying what they belong to.
+function markBallisticsResults() {
+  markShownResults(trajectoryShownFor, TRAJECTORY_FIELDS, document.querySelector('.ballistics-results'),
+    document.getElementById('trajectoryStale'), 'Calculate Trajectory', 'conditions');
+  markShownResults(mpbrShownFor, MPBR_FIELDS, document.getElementById('mpbrResults'),
+    document.getElementById('mpbrStale'), 'Calculate MPBR', 'vital zone and conditions');
+}
+
+function markShownResults(shown, fields, box, line, button, what) {
+  var stale = shown !== null && !shownResultsMatch(shown, fields);
+  box.classList.toggle('stale', stale);
+  line.hidden = !stale;
+  if (!stale) return;
+  line.textContent = shown.load === currentBallisticsLoad
+    ? 'Shown for the ' + what + ' named above, not the ones entered; press ' + button + ' to update'
+    : 'Shown for ' + loadCaption(shown.load) + ', not the selected load; press ' + button + ' to update';
 }
 
 function renderTrajectoryTable(data, zeroRange) {
@@ -126,13 +183,8 @@ function showMPBRValues(value, zero, near, far, description) {
 function calculateMPBR() {
   var load = ballisticsLoadOrComplain();
   if (!load) return;
-  var vitalZone = readVitalZone(document.getElementById('vitalZone').value);
-  var inputs = readBallisticsFields(TRAJECTORY_FIELDS, fieldTexts(TRAJECTORY_FIELDS));
-  var problem = vitalZoneProblem(vitalZone) || (isValidTemperature(inputs.temperature) ? null : MESSAGE_TEMPERATURE);
-  if (problem) {
-    showToast(problem, 'error');
-    return;
-  }
+  var inputs = ballisticsValuesOrComplain(MPBR_FIELDS);
+  if (!inputs) return;
   var flight = solverLoad(load);
   var result = searchMPBR({
     velocity: flight.velocity,
@@ -140,20 +192,17 @@ function calculateMPBR() {
     bcType: flight.bcType,
     sightHeight: inputs.sightHeight,
     temperature: inputs.temperature,
-    vitalZone: vitalZone,
+    vitalZone: inputs.vitalZone,
   });
-  var best = result.best;
-  if (best && best.mpbr > 0) {
-    var mpbr = Math.round(best.mpbr);
-    showMPBRValues(String(mpbr), String(best.zeroRange), String(Math.round(best.nearZero)), String(Math.round(best.farZero)),
-      'Aim dead center from 0-' + mpbr + ' yds. Bullet stays within ±' + formatShortest(vitalZone / 2) + '" of aim point.');
-    showToast('MPBR: ' + mpbr + ' yards with ' + best.zeroRange + ' yard zero');
-  } else {
-    showMPBRValues('--', '--', '--', '--', 'Could not calculate MPBR. Try a larger vital zone.');
-    showToast('Could not calculate MPBR', 'error');
-  }
+  var outcome = mpbrOutcome(result.best, inputs.vitalZone);
+  showMPBRValues(outcome.value, outcome.zero, outcome.near, outcome.far, outcome.description);
+  mpbrShownFor = { load: load, values: inputs };
+  document.getElementById('mpbrFor').textContent = 'For ' + loadCaption(load) + ', ' + formatShortest(inputs.vitalZone) +
+    ' in vital zone, sight height ' + formatShortest(inputs.sightHeight) + ' in, ' + formatShortest(inputs.temperature) + ' °F';
+  markBallisticsResults();
+  showToast(outcome.toast, outcome.ok ? 'success' : 'error');
 }
 
 Object.assign(globalThis, { fieldTexts, loadBallisticsData, calculateBallistics, calculateMPBR,
-  renderTrajectoryTable });
+  renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults });
 })();

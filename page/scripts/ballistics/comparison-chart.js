@@ -1,9 +1,9 @@
 // The trajectory comparison: five load selectors, the chart canvas and its legend.
 /* exported lastTrajectoryData, updateTrajectoryCompareDropdowns, calculateTrajectoryComparison,
    drawTrajectoryChart */
-/* global appData, calculateTrajectoryForLoad, COMPARISON_FIELDS, comparisonLoads, el, fieldTexts,
-   fillSelect, MESSAGE_RANGES, paintTrajectoryChart, readBallisticsFields, replaceContent,
-   SCREEN_CHART_LOOK, showToast, trajectoryColors, trajectoryCompareLoadLabel, trajectoryLegendText */
+/* global appData, ballisticsValuesOrComplain, calculateTrajectoryForLoad, COMPARISON_FIELDS, comparisonLoads, el,
+   fillSelect, paintTrajectoryChart, replaceContent, SCREEN_CHART_LOOK, showToast, trajectoryColors,
+   trajectoryCompareLoadLabel, trajectoryLegendText */
 
 // The last chart drawn, kept for printing: { trajectories, zeroRange, displayUnit }, or null.
 var lastTrajectoryData = null;
@@ -30,11 +30,8 @@ function calculateTrajectoryComparison() {
     showToast('Select at least one load with velocity and BC data', 'error');
     return;
   }
-  var settings = readBallisticsFields(COMPARISON_FIELDS, fieldTexts(COMPARISON_FIELDS));
-  if (!(settings.zeroRange > 0) || !(settings.maxRange > 0)) {
-    showToast(MESSAGE_RANGES, 'error');
-    return;
-  }
+  var settings = ballisticsValuesOrComplain(COMPARISON_FIELDS);
+  if (!settings) return;
   var displayUnit = document.getElementById('trajCompareUnit').value;
   var trajectories = loads.map(function (load, i) {
     var curve = calculateTrajectoryForLoad(load, settings.zeroRange, settings.maxRange);

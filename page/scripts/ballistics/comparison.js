@@ -1,10 +1,10 @@
 // Drop curves for the trajectory comparison chart: every load flown under the same fixed standard
 // conditions (1.5 in sight height, 59 F, standard density, no wind), so that only the loads
-// differ. No DOM: Node tests load it. Needs drag-tables.js, drag-model.js and inputs.js.
+// differ. No DOM: Node tests load it. Needs drag-model.js, flight.js and inputs.js.
 /* exported trajectoryColors, calculateTrajectoryForLoad, comparisonLoads, trajectoryLegendText,
    chartBounds, chartValueLabel, chartUnitTitle */
-/* global dragCoefficientSearch, dragCurveFor, formatFixed, getSpeedOfSound, GRAVITY_FPS2,
-   loadHasBallistics, markFilter, parseDecimalField, RETARDATION_CONSTANT, STANDARD_TEMPERATURE_F */
+/* global FLIGHT_EULER, flyFlight, formatFixed, getSpeedOfSound, launchFlight, loadHasBallistics, markFilter,
+   newFlight, parseDecimalField, STANDARD_TEMPERATURE_F, zeroAngle */
 
 (function () {
 
@@ -17,149 +17,20 @@ var COMPARISON_RANGE_STEP = 25;
 
 var trajectoryColors = ['#48bb78', '#4299e1', '#ed8936', '#9f7aea', '#f56565'];
 
-// Height (ft) at the first step that reaches 3 x zeroRange feet (explicit Euler). Steps are added
-// to p.steps.
-//
-// Each step is computed exactly as always (the drag lookup is dragCoefficientOf written out, its
-// bracket in locals), and beside it a prediction of the new velocities (see the note on
-// predicted steps in drag-model.js): the next step starts from the prediction, which is taken
-// only when it equals the exact result to the bit.
-function comparisonZeroingHeight(p, theta) {
-  var curve = p.curve;
-  var machs = curve.machs;
-  var cds = curve.cds;
-  var widths = curve.widths;
-  var rises = curve.rises;
-  var a = p.speedOfSound;
-  var i = curve.hint;
-  var lo = machs[i];
-  var hi = machs[i + 1];
-  var slope = rises[i] / widths[i] / a;
-  var offset = cds[i] - lo * (rises[i] / widths[i]);
-  var k = p.bc * RETARDATION_CONSTANT;
-  var dt = COMPARISON_TIME_STEP;
-  var g = GRAVITY_FPS2;
-  var dtPerK = dt / k;
-  var gdt = g * dt;
-  var limit = 3 * p.zeroRange;
-  var x = 0;
-  var y = -COMPARISON_SIGHT_HEIGHT / 12;
-  var vx = p.velocity * Math.cos(theta);
-  var vy = p.velocity * Math.sin(theta);
-  var t = 0;
-  var steps = 0;
-  while (x < limit && t < COMPARISON_MAX_TIME && vy > -2000) {
-    var v = Math.sqrt(vx * vx + vy * vy);
-    var f = (offset + slope * v) * v * dtPerK;
-    var nvx = vx - f * vx;
-    var nvy = vy - (f * vy + gdt);
-    var mach = v / a;
-    var cd;
-    if (lo < mach && mach < hi) {
-      cd = cds[i] + (mach - lo) / widths[i] * rises[i];
-    } else {
-      curve.hint = i;
-      cd = dragCoefficientSearch(curve, mach);
-      i = curve.hint;
-      lo = machs[i];
-      hi = machs[i + 1];
-      slope = rises[i] / widths[i] / a;
-      offset = cds[i] - lo * (rises[i] / widths[i]);
-    }
-    var d = cd * (v * v) / k;
-    var ax = -d * vx / v;
-    var ay = -d * vy / v - g;
-    var evx = vx + ax * dt;
-    var evy = vy + ay * dt;
-    if (nvx !== evx || nvy !== evy || (nvx === 0 && 1 / nvx !== 1 / evx) || (nvy === 0 && 1 / nvy !== 1 / evy)) {
-      nvx = evx;
-      nvy = evy;
-    }
-    x += vx * dt;
-    y += vy * dt;
-    vx = nvx;
-    vy = nvy;
-    t += dt;
-    steps++;
-  }
-  curve.hint = i;
-  p.steps += steps;
-  return y;
-}
-
 // Full flight at the zero angle: the drop every 25 yd from the muzzle to maxRange, each from the
-// first state at or beyond its mark. Its steps are computed and predicted as in
-// comparisonZeroingHeight.
-function comparisonFlight(p, theta, maxRange) {
-  var curve = p.curve;
-  var machs = curve.machs;
-  var cds = curve.cds;
-  var widths = curve.widths;
-  var rises = curve.rises;
-  var a = p.speedOfSound;
-  var i = curve.hint;
-  var lo = machs[i];
-  var hi = machs[i + 1];
-  var slope = rises[i] / widths[i] / a;
-  var offset = cds[i] - lo * (rises[i] / widths[i]);
-  var k = p.bc * RETARDATION_CONSTANT;
-  var dt = COMPARISON_TIME_STEP;
-  var g = GRAVITY_FPS2;
-  var dtPerK = dt / k;
-  var gdt = g * dt;
-  var limit = (maxRange + COMPARISON_RANGE_STEP) * 3;
+// first state at or beyond its mark.
+function comparisonFlight(f, theta, maxRange) {
   var points = [];
   var next = 0;
-  var nearMark = markFilter(next);
-  var x = 0;
-  var y = -COMPARISON_SIGHT_HEIGHT / 12;
-  var vx = p.velocity * Math.cos(theta);
-  var vy = p.velocity * Math.sin(theta);
-  var t = 0;
-  var steps = 0;
-  while (x <= limit && t < COMPARISON_MAX_TIME) {
-    if (x >= nearMark && x / 3 >= next && next <= maxRange) {
-      points.push(comparisonPoint(next, y));
-      next += COMPARISON_RANGE_STEP;
-      nearMark = markFilter(next);
-      if (next > maxRange) break;
-    }
-    var v = Math.sqrt(vx * vx + vy * vy);
-    var f = (offset + slope * v) * v * dtPerK;
-    var nvx = vx - f * vx;
-    var nvy = vy - (f * vy + gdt);
-    var mach = v / a;
-    var cd;
-    if (lo < mach && mach < hi) {
-      cd = cds[i] + (mach - lo) / widths[i] * rises[i];
-    } else {
-      curve.hint = i;
-      cd = dragCoefficientSearch(curve, mach);
-      i = curve.hint;
-      lo = machs[i];
-      hi = machs[i + 1];
-      slope = rises[i] / widths[i] / a;
-      offset = cds[i] - lo * (rises[i] / widths[i]);
-    }
-    var d = cd * (v * v) / k;
-    var ax = -d * vx / v;
-    var ay = -d * vy / v - g;
-    var evx = vx + ax * dt;
-    var evy = vy + ay * dt;
-    if (nvx !== evx || nvy !== evy || (nvx === 0 && 1 / nvx !== 1 / evx) || (nvy === 0 && 1 / nvy !== 1 / evy)) {
-      nvx = evx;
-      nvy = evy;
-    }
-    x += vx * dt;
-    y += vy * dt;
-    vx = nvx;
-    vy = nvy;
-    t += dt;
-    steps++;
-    if (vx < 100 || vy < -2000) break;
-  }
-  curve.hint = i;
-  p.steps += steps;
+  launchFlight(f, theta);
+  f.reportX = markFilter(next);
+  flyFlight(f, function (state) {
+    if (state.x / 3 < next || next > maxRange) return;
+    points.push(comparisonPoint(next, state.y));
+    next += COMPARISON_RANGE_STEP;
+    state.reportX = markFilter(next);
+    if (next > maxRange) state.done = true;
+  });
   return points;
 }
 
@@ -177,24 +48,21 @@ function comparisonPoint(range, y) {
 // undefined when the load has no usable velocity or ballistic coefficient.
 function calculateTrajectoryForLoad(load, zeroRange, maxRange) {
   if (!load || !loadHasBallistics(load)) return undefined;
-  var p = {
+  var settings = {
+    scheme: FLIGHT_EULER,
+    timeStep: COMPARISON_TIME_STEP,
+    maxTime: COMPARISON_MAX_TIME,
     velocity: parseDecimalField(load.velocity),
     bc: Number(load.bc),
     bcType: load.bcType || 'G1',
-    zeroRange: zeroRange,
+    sightHeight: COMPARISON_SIGHT_HEIGHT,
     speedOfSound: getSpeedOfSound(STANDARD_TEMPERATURE_F),
-    curve: dragCurveFor(load.bcType || 'G1'),
-    steps: 0,
   };
-  var low = 0;
-  var high = COMPARISON_MAX_ANGLE;
-  for (var i = 0; i < COMPARISON_ZERO_HALVINGS; i++) {
-    var mid = (low + high) / 2;
-    if (comparisonZeroingHeight(p, mid) > 0) high = mid;
-    else low = mid;
-  }
-  var points = comparisonFlight(p, (low + high) / 2, maxRange);
-  return { load: load, points: points, steps: p.steps };
+  var counter = { steps: 0 };
+  var theta = zeroAngle(newFlight(settings), 3 * zeroRange, COMPARISON_MAX_ANGLE, COMPARISON_ZERO_HALVINGS, counter);
+  var full = newFlight(Object.assign({}, settings, { maxX: (maxRange + COMPARISON_RANGE_STEP) * 3, minVx: 100 }));
+  var points = comparisonFlight(full, theta, maxRange);
+  return { load: load, points: points, steps: counter.steps + full.steps };
 }
 
 // The loads picked in the selectors, in selector order: a load picked twice is drawn twice;

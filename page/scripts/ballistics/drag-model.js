@@ -3,7 +3,7 @@
 // Needs drag-tables.js.
 /* exported RETARDATION_CONSTANT, GRAVITY_FPS2, STANDARD_TEMPERATURE_F, G1_DRAG_CURVE, G7_DRAG_CURVE,
    dragCurveFor, dragCoefficientSearch, getDragCoefficient, getSpeedOfSound, getAirDensityRatio,
-   getRetardation, isValidTemperature, markFilter */
+   getRetardation, markFilter, dragCoefficientOf */
 /* global G1_DRAG_TABLE, G7_DRAG_TABLE */
 
 (function () {
@@ -14,18 +14,20 @@ var RETARDATION_CONSTANT = 4790;
 var GRAVITY_FPS2 = 32.174;
 var STANDARD_TEMPERATURE_F = 59;
 var STANDARD_PRESSURE_INHG = 29.92;
-var ABSOLUTE_ZERO_F = -459.67;
 
-// A drag table unpacked into flat arrays for the solvers' inner loops: Mach numbers, drag
-// coefficients, and each interval's width and rise (the very differences the interpolation
-// formula takes). `hint` is the interval of the previous lookup: consecutive integration steps
-// change the Mach number very little, so it is nearly always the answer again.
+// A drag table unpacked into flat arrays for the flight loop: Mach numbers, drag coefficients,
+// and each interval's width and rise (the very differences the interpolation formula takes).
+// `hint` is the interval of the previous lookup: consecutive integration steps change the Mach
+// number very little, so it is nearly always the answer again. `slopes` and `offsets` give each
+// interval's line as cd = offset + slope x mach, for predicted steps (below).
 function makeDragCurve(table) {
   var n = table.length;
   var machs = new Float64Array(n);
   var cds = new Float64Array(n);
   var widths = new Float64Array(n - 1);
   var rises = new Float64Array(n - 1);
+  var slopes = new Float64Array(n - 1);
+  var offsets = new Float64Array(n - 1);
   for (var i = 0; i < n; i++) {
     machs[i] = table[i].mach;
     cds[i] = table[i].cd;
@@ -33,21 +35,24 @@ function makeDragCurve(table) {
   for (var j = 0; j < n - 1; j++) {
     widths[j] = machs[j + 1] - machs[j];
     rises[j] = cds[j + 1] - cds[j];
+    slopes[j] = rises[j] / widths[j];
+    offsets[j] = cds[j] - machs[j] * slopes[j];
   }
-  return { machs: machs, cds: cds, widths: widths, rises: rises, last: n - 1, hint: 0 };
+  return { machs: machs, cds: cds, widths: widths, rises: rises, slopes: slopes, offsets: offsets, last: n - 1, hint: 0 };
 }
 
 // A note on predicted steps. Every step of a flight waits for the one before: the new velocity
 // needs the drag, the drag needs the Mach number, and on that path lie four divisions (speed by
 // speed of sound, the interval's width, k, and the speed again), which take the processor far
-// longer than products. So the solvers' loops compute each step twice: exactly as the formulas
-// read (same operands, same order, same rounding), and as a prediction from the same formulas with
-// products in place of the quotients (inside the bracket, cd is offset + slope x speed). The next
-// step starts from the predicted velocities while the exact ones are still being computed; a
-// prediction that differs from them by a single bit (a zero's sign included) is replaced by them,
-// so every velocity kept is the exact one. The comparison is a branch the processor guesses right
-// (the prediction agrees to the bit in 95 to 99 % of steps; most of the others enter a new
-// interval), and that lets consecutive steps overlap.
+// longer than products. So the flight loop computes each step twice: exactly as the formulas
+// read (same operands, same order, same rounding), and as a prediction of the new velocities
+// from the same formulas with products in place of the quotients (cd as offset + slope x Mach in
+// the interval of the last lookup). The next step starts from the predicted velocities while the
+// exact ones are still being computed; a prediction that differs from them by a single bit (a
+// zero's sign included) is replaced by them, so every velocity kept is the exact one. The
+// comparison is a branch the processor guesses right (the prediction agrees to the bit in 95 to
+// 99 % of steps; most of the others enter a new interval), and that lets consecutive steps
+// overlap.
 
 var G1_DRAG_CURVE = makeDragCurve(G1_DRAG_TABLE);
 var G7_DRAG_CURVE = makeDragCurve(G7_DRAG_TABLE);
@@ -129,11 +134,6 @@ function getRetardation(velocity, bc, bcType, speedOfSound, densityRatio) {
   return cd * (velocity * velocity) / (bc * RETARDATION_CONSTANT) * densityRatio;
 }
 
-// True for a temperature the atmosphere formulas can use (above absolute zero).
-function isValidTemperature(tempF) {
-  return typeof tempF === 'number' && tempF > ABSOLUTE_ZERO_F;
-}
-
 // A distance in feet just short of the range mark `yards`: every x with x / 3 >= yards is at
 // least this far, so a flight compares x with it and divides only near the mark.
 function markFilter(yards) {
@@ -142,5 +142,5 @@ function markFilter(yards) {
 
 Object.assign(globalThis, { RETARDATION_CONSTANT, GRAVITY_FPS2, STANDARD_TEMPERATURE_F, G1_DRAG_CURVE,
   G7_DRAG_CURVE, dragCurveFor, dragCoefficientSearch, getDragCoefficient, getSpeedOfSound,
-  getAirDensityRatio, getRetardation, isValidTemperature, markFilter });
+  getAirDensityRatio, getRetardation, markFilter, dragCoefficientOf });
 })();

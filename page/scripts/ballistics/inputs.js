@@ -1,47 +1,49 @@
 // How the ballistics tab reads its number fields, and which values it refuses. No DOM: Node
-// tests load it. Needs drag-model.js (for the absolute-zero bound).
+// tests load it.
+/* exported TRAJECTORY_FIELDS, MPBR_FIELDS, COMPARISON_FIELDS, readBallisticsField, readBallisticsFields,
+   ballisticsFieldsProblem, loadHasBallistics */
+/* global parseDecimalField */
+
+(function () {
 //
 // An empty or unparsable field takes its fallback. Where 0 would make the solution meaningless
 // (a zero range, sight height, pressure or range of 0) a typed 0 also takes the fallback; where
 // 0 is a real condition (0 F, 0 % humidity, a wind straight from ahead at 0 degrees) it counts.
-/* exported TRAJECTORY_FIELDS, COMPARISON_FIELDS, MESSAGE_TEMPERATURE, MESSAGE_RANGES, MESSAGE_VITAL_ZONE,
-   readBallisticsField, readBallisticsFields, trajectorySettingsProblem, readVitalZone, vitalZoneProblem,
-   loadHasBallistics */
-/* global isValidTemperature */
-
-(function () {
+// Every other value must be a finite number within the field's bounds, which hold what a shooter
+// meets on this planet; outside them the calculation is refused with a message naming the field.
+// Integer fields drop any fraction of the number typed ("600.9" is 600, "1e5" is 100000).
 
 var TRAJECTORY_FIELDS = [
-  { id: 'zeroRange', key: 'zeroRange', fallback: 100, zeroMeansFallback: true },
-  { id: 'sightHeight', key: 'sightHeight', fallback: 1.5, zeroMeansFallback: true },
-  { id: 'altitude', key: 'altitude', fallback: 0 },
-  { id: 'temperature', key: 'temperature', fallback: 59 },
-  { id: 'barometer', key: 'pressure', fallback: 29.92, zeroMeansFallback: true },
-  { id: 'humidity', key: 'humidity', fallback: 50 },
-  { id: 'windSpeed', key: 'windSpeed', fallback: 0 },
-  { id: 'windAngle', key: 'windAngle', fallback: 90 },
-  { id: 'maxRange', key: 'maxRange', fallback: 1000, zeroMeansFallback: true, integer: true },
-  { id: 'rangeIncrement', key: 'increment', fallback: 50, zeroMeansFallback: true, integer: true },
+  { id: 'zeroRange', key: 'zeroRange', label: 'Zero range', unit: 'yds', fallback: 100, zeroMeansFallback: true, min: 1, max: 3000 },
+  { id: 'sightHeight', key: 'sightHeight', label: 'Sight height', unit: 'in', fallback: 1.5, zeroMeansFallback: true, min: 0, max: 10 },
+  { id: 'altitude', key: 'altitude', label: 'Altitude', unit: 'ft', fallback: 0, min: -1500, max: 30000 },
+  { id: 'temperature', key: 'temperature', label: 'Temperature', unit: '°F', fallback: 59, min: -130, max: 160 },
+  { id: 'barometer', key: 'pressure', label: 'Pressure', unit: 'inHg', fallback: 29.92, zeroMeansFallback: true, min: 15, max: 35 },
+  { id: 'humidity', key: 'humidity', label: 'Humidity', unit: '%', fallback: 50, min: 0, max: 100 },
+  { id: 'windSpeed', key: 'windSpeed', label: 'Wind speed', unit: 'mph', fallback: 0, min: 0, max: 100 },
+  { id: 'windAngle', key: 'windAngle', label: 'Wind angle', unit: '°', fallback: 90, min: 0, max: 360 },
+  { id: 'maxRange', key: 'maxRange', label: 'Max range', unit: 'yds', fallback: 1000, zeroMeansFallback: true, integer: true, min: 1, max: 3000 },
+  { id: 'rangeIncrement', key: 'increment', label: 'Increment', unit: 'yds', fallback: 50, zeroMeansFallback: true, integer: true, min: 1, max: 1000 },
 ];
 
-var VITAL_ZONE_FIELD = { id: 'vitalZone', key: 'vitalZone', fallback: 6 };
-var VITAL_ZONE_MIN = 1;
-var VITAL_ZONE_MAX = 20;
+// The point-blank range reads the vital zone and two of the trajectory's fields.
+var MPBR_FIELDS = [
+  { id: 'vitalZone', key: 'vitalZone', label: 'Vital zone', unit: 'in', fallback: 6, min: 1, max: 20 },
+  TRAJECTORY_FIELDS[1],
+  TRAJECTORY_FIELDS[3],
+];
 
 var COMPARISON_FIELDS = [
-  { id: 'trajCompareZero', key: 'zeroRange', fallback: 100, zeroMeansFallback: true, integer: true },
-  { id: 'trajCompareMax', key: 'maxRange', fallback: 1000, zeroMeansFallback: true, integer: true },
+  { id: 'trajCompareZero', key: 'zeroRange', label: 'Zero range', unit: 'yds', fallback: 100, zeroMeansFallback: true, integer: true, min: 1, max: 3000 },
+  { id: 'trajCompareMax', key: 'maxRange', label: 'Max range', unit: 'yds', fallback: 1000, zeroMeansFallback: true, integer: true, min: 1, max: 3000 },
 ];
 
-var MESSAGE_TEMPERATURE = 'Temperature must be above absolute zero (-459.67 °F)';
-var MESSAGE_RANGES = 'Zero range and maximum range must be greater than 0';
-var MESSAGE_VITAL_ZONE = 'Vital zone must be between 1 and 20 inches';
-
-// One field's value from its typed text. Integer fields drop any fraction.
+// One field's value from its typed text: a number, possibly out of bounds or not finite.
 function readBallisticsField(text, field) {
   var typed = String(text == null ? '' : text).trim();
-  var value = field.integer ? parseInt(typed, 10) : parseFloat(typed);
-  if (!isFinite(value)) return field.fallback;
+  var value = parseFloat(typed);
+  if (value !== value) return field.fallback; // empty or unparsable
+  if (field.integer) value = Math.trunc(value);
   if (value === 0 && field.zeroMeansFallback) return field.fallback;
   return value;
 }
@@ -53,31 +55,27 @@ function readBallisticsFields(fields, textById) {
   return values;
 }
 
-// Why the trajectory settings cannot be used, or null.
-function trajectorySettingsProblem(settings) {
-  if (!isValidTemperature(settings.temperature)) return MESSAGE_TEMPERATURE;
-  if (!(settings.zeroRange > 0) || !(settings.maxRange > 0)) return MESSAGE_RANGES;
+// Why the values read from the fields cannot be used ("Sight height must be between 0 and 10
+// in"), or null.
+function ballisticsFieldsProblem(fields, values) {
+  for (var i = 0; i < fields.length; i++) {
+    var field = fields[i];
+    var value = values[field.key];
+    if (!(isFinite(value) && value >= field.min && value <= field.max)) {
+      return field.label + ' must be between ' + field.min + ' and ' + field.max + ' ' + field.unit;
+    }
+  }
   return null;
 }
 
-// The vital zone: empty means 6 in; anything typed must lie within the field's bounds.
-function readVitalZone(text) {
-  var typed = String(text == null ? '' : text).trim();
-  if (typed === '') return VITAL_ZONE_FIELD.fallback;
-  return parseFloat(typed);
-}
-
-function vitalZoneProblem(vitalZone) {
-  return vitalZone >= VITAL_ZONE_MIN && vitalZone <= VITAL_ZONE_MAX ? null : MESSAGE_VITAL_ZONE;
-}
-
-// A load can be flown when it has a positive muzzle velocity and a positive ballistic coefficient.
+// A load can be flown when it has a finite, positive muzzle velocity and ballistic coefficient.
 function loadHasBallistics(load) {
   var velocityText = String(load.velocity == null ? '' : load.velocity).trim();
-  return velocityText !== '' && parseFloat(velocityText) > 0 && Number(load.bc) > 0;
+  var velocity = parseDecimalField(velocityText);
+  var bc = Number(load.bc);
+  return velocityText !== '' && isFinite(velocity) && velocity > 0 && isFinite(bc) && bc > 0;
 }
 
-Object.assign(globalThis, { TRAJECTORY_FIELDS, COMPARISON_FIELDS, MESSAGE_TEMPERATURE, MESSAGE_RANGES,
-  MESSAGE_VITAL_ZONE, readBallisticsField, readBallisticsFields, trajectorySettingsProblem, readVitalZone,
-  vitalZoneProblem, loadHasBallistics });
+Object.assign(globalThis, { TRAJECTORY_FIELDS, MPBR_FIELDS, COMPARISON_FIELDS, readBallisticsField,
+  readBallisticsFields, ballisticsFieldsProblem, loadHasBallistics });
 })();

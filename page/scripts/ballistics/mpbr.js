@@ -1,8 +1,9 @@
 // Maximum point-blank range: the zero range whose trajectory stays within half the vital zone of
 // the line of sight for the longest distance. Standard density, no wind; the temperature enters
-// through the speed of sound only. No DOM: Node tests load it. Needs drag-tables.js, drag-model.js.
-/* exported searchMPBR */
-/* global dragCoefficientSearch, dragCurveFor, getSpeedOfSound, GRAVITY_FPS2, RETARDATION_CONSTANT */
+// through the speed of sound only. No DOM: Node tests load it. Needs drag-model.js, flight.js.
+/* exported searchMPBR, mpbrOutcome */
+/* global endFlight, FLIGHT_SEMI_IMPLICIT, flyFlight, formatShortest, getSpeedOfSound, launchFlight, newFlight,
+   zeroAngle */
 
 (function () {
 
@@ -12,165 +13,16 @@ var MPBR_ZERO_HALVINGS = 25;
 var MPBR_MAX_ANGLE = 0.05;
 var MPBR_MIN_VELOCITY = 500;
 
-// Height (ft) when a flight at angle theta first reaches 3 x zeroRange feet (or its time runs
-// out). Semi-implicit Euler: velocities first, then positions with the new velocities. Steps are
-// added to p.steps.
-//
-// Each step is computed exactly as always (the drag lookup is dragCoefficientOf written out, its
-// bracket in locals), and beside it a prediction of the new velocities (see the note on
-// predicted steps in drag-model.js): the next step starts from the prediction, which is taken
-// only when it equals the exact result to the bit.
-function mpbrZeroingHeight(p, zeroRange, theta) {
-  var curve = p.curve;
-  var machs = curve.machs;
-  var cds = curve.cds;
-  var widths = curve.widths;
-  var rises = curve.rises;
-  var a = p.speedOfSound;
-  var i = curve.hint;
-  var lo = machs[i];
-  var hi = machs[i + 1];
-  var slope = rises[i] / widths[i] / a;
-  var offset = cds[i] - lo * (rises[i] / widths[i]);
-  var k = p.bc * RETARDATION_CONSTANT;
-  var dt = MPBR_TIME_STEP;
-  var g = GRAVITY_FPS2;
-  var dtPerK = dt / k;
-  var gdt = g * dt;
-  var limit = 3 * zeroRange;
-  var x = 0;
-  var y = -p.sightHeight / 12;
-  var vx = p.velocity * Math.cos(theta);
-  var vy = p.velocity * Math.sin(theta);
-  var t = 0;
-  var steps = 0;
-  while (x < limit && t < MPBR_MAX_TIME) {
-    var v = Math.sqrt(vx * vx + vy * vy);
-    var f = (offset + slope * v) * v * dtPerK;
-    var nvx = vx - f * vx;
-    var nvy = vy - (f * vy + gdt);
-    var mach = v / a;
-    var cd;
-    if (lo < mach && mach < hi) {
-      cd = cds[i] + (mach - lo) / widths[i] * rises[i];
-    } else {
-      curve.hint = i;
-      cd = dragCoefficientSearch(curve, mach);
-      i = curve.hint;
-      lo = machs[i];
-      hi = machs[i + 1];
-      slope = rises[i] / widths[i] / a;
-      offset = cds[i] - lo * (rises[i] / widths[i]);
-    }
-    var d = cd * (v * v) / k;
-    var evx = vx - d * vx / v * dt;
-    var evy = vy - (d * vy / v + g) * dt;
-    if (nvx !== evx || nvy !== evy || (nvx === 0 && 1 / nvx !== 1 / evx) || (nvy === 0 && 1 / nvy !== 1 / evy)) {
-      nvx = evx;
-      nvy = evy;
-    }
-    vx = nvx;
-    vy = nvy;
-    x += vx * dt;
-    y += vy * dt;
-    t += dt;
-    steps++;
-  }
-  curve.hint = i;
-  p.steps += steps;
-  return y;
-}
-
-function mpbrZeroAngle(p, zeroRange) {
-  var low = 0;
-  var high = MPBR_MAX_ANGLE;
-  for (var i = 0; i < MPBR_ZERO_HALVINGS; i++) {
-    var mid = (low + high) / 2;
-    if (mpbrZeroingHeight(p, zeroRange, mid) > 0) high = mid;
-    else low = mid;
-  }
-  return (low + high) / 2;
-}
-
 // One candidate zero range: { zeroRange, zeroAngle, maxRise (in), nearZero, farZero, mpbr (yd) }.
-// The flight runs to its end (5 s or 500 fps downrange) even after the bullet leaves the zone.
-// Its steps are computed and predicted as in mpbrZeroingHeight.
-function evaluateMPBRZero(p, zeroRange) {
-  var theta = mpbrZeroAngle(p, zeroRange);
-  var curve = p.curve;
-  var machs = curve.machs;
-  var cds = curve.cds;
-  var widths = curve.widths;
-  var rises = curve.rises;
-  var a = p.speedOfSound;
-  var i = curve.hint;
-  var lo = machs[i];
-  var hi = machs[i + 1];
-  var slope = rises[i] / widths[i] / a;
-  var offset = cds[i] - lo * (rises[i] / widths[i]);
-  var k = p.bc * RETARDATION_CONSTANT;
-  var dt = MPBR_TIME_STEP;
-  var g = GRAVITY_FPS2;
-  var dtPerK = dt / k;
-  var gdt = g * dt;
-  var half = p.halfVital;
-  var x = 0;
-  var y = -p.sightHeight / 12;
-  var vx = p.velocity * Math.cos(theta);
-  var vy = p.velocity * Math.sin(theta);
-  var t = 0;
-  var steps = 0;
-  var maxRise = -p.sightHeight;
-  var nearZero = 0;
-  var nearFound = false;
-  var farZero = 0;
-  var mpbr = 0;
-  var previous = y;
-  while (t < MPBR_MAX_TIME && vx > MPBR_MIN_VELOCITY) {
-    var v = Math.sqrt(vx * vx + vy * vy);
-    var f = (offset + slope * v) * v * dtPerK;
-    var nvx = vx - f * vx;
-    var nvy = vy - (f * vy + gdt);
-    var mach = v / a;
-    var cd;
-    if (lo < mach && mach < hi) {
-      cd = cds[i] + (mach - lo) / widths[i] * rises[i];
-    } else {
-      curve.hint = i;
-      cd = dragCoefficientSearch(curve, mach);
-      i = curve.hint;
-      lo = machs[i];
-      hi = machs[i + 1];
-      slope = rises[i] / widths[i] / a;
-      offset = cds[i] - lo * (rises[i] / widths[i]);
-    }
-    var d = cd * (v * v) / k;
-    var evx = vx - d * vx / v * dt;
-    var evy = vy - (d * vy / v + g) * dt;
-    if (nvx !== evx || nvy !== evy || (nvx === 0 && 1 / nvx !== 1 / evx) || (nvy === 0 && 1 / nvy !== 1 / evy)) {
-      nvx = evx;
-      nvy = evy;
-    }
-    vx = nvx;
-    vy = nvy;
-    x += vx * dt;
-    y += vy * dt;
-    t += dt;
-    steps++;
-    // Ranges (x / 3 yd) are taken only at the crossings, not at every step.
-    var height = 12 * y;
-    if (height > maxRise) maxRise = height;
-    if (!nearFound && previous < 0 && height >= 0) {
-      nearZero = x / 3;
-      nearFound = true;
-    }
-    if (nearFound && previous > 0 && height <= 0) farZero = x / 3;
-    if (height < -half && mpbr === 0) mpbr = x / 3;
-    previous = y;
-  }
-  curve.hint = i;
-  p.steps += steps;
-  return { zeroRange: zeroRange, zeroAngle: theta, maxRise: maxRise, nearZero: nearZero, farZero: farZero, mpbr: mpbr };
+// The evaluation flight runs to its end (5 s or 500 fps downrange) even after the bullet has
+// left the zone; a muzzle velocity of 500 fps or less downrange never flies.
+function evaluateMPBRZero(zeroing, f, zeroRange, counter) {
+  var theta = zeroAngle(zeroing, 3 * zeroRange, MPBR_MAX_ANGLE, MPBR_ZERO_HALVINGS, counter);
+  launchFlight(f, theta);
+  if (f.vx > MPBR_MIN_VELOCITY) flyFlight(f, endFlight);
+  counter.steps += f.steps;
+  var maxRise = 12 * f.peakY > -f.sightHeight ? 12 * f.peakY : -f.sightHeight;
+  return { zeroRange: zeroRange, zeroAngle: theta, maxRise: maxRise, nearZero: f.riseX / 3, farZero: f.fallX / 3, mpbr: f.floorX / 3 };
 }
 
 // Coarse search over zero ranges 50 to 400 yd in 5-yd steps, then 1-yd steps from 5 yd below
@@ -180,36 +32,64 @@ function evaluateMPBRZero(p, zeroRange) {
 // input: { velocity, bc, bcType, sightHeight, temperature, vitalZone }.
 // Returns { best: candidate or null, steps }.
 function searchMPBR(input) {
-  var p = {
+  // Standard density and no wind.
+  var settings = {
+    scheme: FLIGHT_SEMI_IMPLICIT,
+    timeStep: MPBR_TIME_STEP,
+    maxTime: MPBR_MAX_TIME,
     velocity: input.velocity,
     bc: input.bc,
     bcType: input.bcType || 'G1',
     sightHeight: input.sightHeight,
-    halfVital: input.vitalZone / 2,
     speedOfSound: getSpeedOfSound(input.temperature),
-    curve: dragCurveFor(input.bcType || 'G1'),
-    steps: 0,
   };
+  var halfVital = input.vitalZone / 2;
+  var zeroing = newFlight(settings);
+  var evaluation = newFlight(Object.assign({}, settings, { minVx: MPBR_MIN_VELOCITY, watchSight: true, floorIn: -halfVital }));
+  var counter = { steps: 0 };
   var best = null;
   var bestMPBR = 0;
   for (var zero = 50; zero <= 400; zero += 5) {
-    var coarse = evaluateMPBRZero(p, zero);
-    if (coarse.maxRise <= p.halfVital && coarse.mpbr > bestMPBR) {
+    var coarse = evaluateMPBRZero(zeroing, evaluation, zero, counter);
+    if (coarse.maxRise <= halfVital && coarse.mpbr > bestMPBR) {
       best = coarse;
       bestMPBR = coarse.mpbr;
     }
   }
   if (best) {
     for (var fine = best.zeroRange - 5; fine <= best.zeroRange + 5; fine++) {
-      var candidate = evaluateMPBRZero(p, fine);
-      if (candidate.maxRise <= p.halfVital && candidate.mpbr > bestMPBR) {
+      var candidate = evaluateMPBRZero(zeroing, evaluation, fine, counter);
+      if (candidate.maxRise <= halfVital && candidate.mpbr > bestMPBR) {
         best = candidate;
         bestMPBR = candidate.mpbr;
       }
     }
   }
-  return { best: best, steps: p.steps };
+  return { best: best, steps: counter.steps };
 }
 
-Object.assign(globalThis, { searchMPBR });
+// What the MPBR box and the toast show for a search's best candidate: { ok, value, zero, near,
+// far, description, toast }. An MPBR that rounds to 0 yd is no point-blank range (the bullet is
+// outside the zone from the muzzle on), so it fails like a search that found nothing.
+function mpbrOutcome(best, vitalZone) {
+  var mpbr = best ? Math.round(best.mpbr) : 0;
+  if (!(mpbr > 0)) {
+    return {
+      ok: false, value: '--', zero: '--', near: '--', far: '--',
+      description: 'Could not calculate MPBR. Try a larger vital zone.',
+      toast: 'Could not calculate MPBR',
+    };
+  }
+  return {
+    ok: true,
+    value: String(mpbr),
+    zero: String(best.zeroRange),
+    near: String(Math.round(best.nearZero)),
+    far: String(Math.round(best.farZero)),
+    description: 'Aim dead center from 0-' + mpbr + ' yds. Bullet stays within ±' + formatShortest(vitalZone / 2) + '" of aim point.',
+    toast: 'MPBR: ' + mpbr + ' yards with ' + best.zeroRange + ' yard zero',
+  };
+}
+
+Object.assign(globalThis, { searchMPBR, mpbrOutcome });
 })();

@@ -1,12 +1,9 @@
 // The trajectory calculator's solver: the zero angle for the chosen zero range, then the full
 // flight with crosswind, recorded as table rows at each range mark. No DOM: Node tests load it.
-// Needs drag-tables.js and drag-model.js.
-//
-// Frame: x downrange (ft), y height relative to the horizontal line of sight (ft, up positive),
-// z lateral (ft). The bore starts sight height below the line of sight.
+// Needs drag-model.js and flight.js.
 /* exported solveTrajectory */
-/* global dragCoefficientSearch, dragCurveFor, getAirDensityRatio, getSpeedOfSound, GRAVITY_FPS2,
-   markFilter, RETARDATION_CONSTANT */
+/* global FLIGHT_EULER, FLIGHT_HEUN, getAirDensityRatio, getSpeedOfSound, launchFlight, markFilter, newFlight,
+   flyFlight, zeroAngle */
 
 (function () {
 
@@ -17,121 +14,6 @@ var TRAJECTORY_MAX_ANGLE = 0.1;
 var FPS_PER_MPH = 1.467;
 var ENERGY_DIVISOR = 450437;
 var DEFAULT_BULLET_WEIGHT = 150;
-
-// Height (ft) at the first step of a flight at launch angle theta that reaches or passes the zero
-// range, integrated with Heun's method. The head-wind component enters here only, as a small extra
-// deceleration. Returns the height; the number of integration steps is added to p.steps.
-//
-// Each step is computed exactly as always (the drag lookup is dragCoefficientOf written out, its
-// bracket in locals), and beside it a prediction of the new velocities (see the note on
-// predicted steps in drag-model.js): the next step starts from the prediction, which is taken
-// only when it equals the exact result to the bit.
-function zeroingFlightHeight(p, theta) {
-  var curve = p.curve;
-  var machs = curve.machs;
-  var cds = curve.cds;
-  var widths = curve.widths;
-  var rises = curve.rises;
-  var a = p.speedOfSound;
-  var i = curve.hint;
-  var lo = machs[i];
-  var hi = machs[i + 1];
-  var slope = rises[i] / widths[i] / a;
-  var offset = cds[i] - lo * (rises[i] / widths[i]);
-  var k = p.bc * RETARDATION_CONSTANT;
-  var rho = p.densityRatio;
-  var rhoPerK = rho / k;
-  var headDrag = 0.001 * p.headWind;
-  var dt = TRAJECTORY_TIME_STEP;
-  var halfDt = 0.5 * dt;
-  var g = GRAVITY_FPS2;
-  var limit = 3 * p.zeroRange;
-  var x = 0;
-  var y = -p.sightHeight / 12;
-  var vx = p.velocity * Math.cos(theta);
-  var vy = p.velocity * Math.sin(theta);
-  var t = 0;
-  var steps = 0;
-  while (x < limit && t < TRAJECTORY_MAX_TIME && vy > -2000) {
-    var v = Math.sqrt(vx * vx + vy * vy);
-    // The prediction: both stages with drag / speed = (offset + slope x speed) x speed x rho / k.
-    var f = (offset + slope * v) * v * rhoPerK;
-    var fax = -f * vx - headDrag;
-    var fay = -f * vy - g;
-    var fpvx = vx + fax * dt;
-    var fpvy = vy + fay * dt;
-    var fpv = Math.sqrt(fpvx * fpvx + fpvy * fpvy);
-    var fp = (offset + slope * fpv) * fpv * rhoPerK;
-    var nvx = vx + (fax + (-fp * fpvx - headDrag)) * halfDt;
-    var nvy = vy + (fay + (-fp * fpvy - g)) * halfDt;
-    // The step itself.
-    var mach = v / a;
-    var cd;
-    if (lo < mach && mach < hi) {
-      cd = cds[i] + (mach - lo) / widths[i] * rises[i];
-    } else {
-      curve.hint = i;
-      cd = dragCoefficientSearch(curve, mach);
-      i = curve.hint;
-      lo = machs[i];
-      hi = machs[i + 1];
-      slope = rises[i] / widths[i] / a;
-      offset = cds[i] - lo * (rises[i] / widths[i]);
-    }
-    var d = cd * (v * v) / k * rho;
-    var ax = -d * vx / v - headDrag;
-    var ay = -d * vy / v - g;
-    var pvx = vx + ax * dt;
-    var pvy = vy + ay * dt;
-    var pv = Math.sqrt(pvx * pvx + pvy * pvy);
-    var pmach = pv / a;
-    var pcd;
-    if (lo < pmach && pmach < hi) {
-      pcd = cds[i] + (pmach - lo) / widths[i] * rises[i];
-    } else {
-      curve.hint = i;
-      pcd = dragCoefficientSearch(curve, pmach);
-      i = curve.hint;
-      lo = machs[i];
-      hi = machs[i + 1];
-      slope = rises[i] / widths[i] / a;
-      offset = cds[i] - lo * (rises[i] / widths[i]);
-    }
-    var pd = pcd * (pv * pv) / k * rho;
-    var pax = -pd * pvx / pv - headDrag;
-    var pay = -pd * pvy / pv - g;
-    var mx = (ax + pax) / 2;
-    var my = (ay + pay) / 2;
-    var evx = vx + mx * dt;
-    var evy = vy + my * dt;
-    if (nvx !== evx || nvy !== evy || (nvx === 0 && 1 / nvx !== 1 / evx) || (nvy === 0 && 1 / nvy !== 1 / evy)) {
-      nvx = evx;
-      nvy = evy;
-    }
-    x += vx * dt + 0.5 * mx * dt * dt;
-    y += vy * dt + 0.5 * my * dt * dt;
-    vx = nvx;
-    vy = nvy;
-    t += dt;
-    steps++;
-  }
-  curve.hint = i;
-  p.steps += steps;
-  return y;
-}
-
-// Bisection on the launch angle between 0 and 0.1 rad: above the line of sight at the zero range
-// means the angle is too high.
-function trajectoryZeroAngle(p) {
-  var low = 0;
-  var high = TRAJECTORY_MAX_ANGLE;
-  for (var i = 0; i < TRAJECTORY_ZERO_HALVINGS; i++) {
-    var mid = (low + high) / 2;
-    if (zeroingFlightHeight(p, mid) > 0) high = mid;
-    else low = mid;
-  }
-  return (low + high) / 2;
-}
 
 // One table row from the state at a range mark. Angles are 0 at the muzzle.
 function trajectoryRow(range, y, z, speed, t, bulletWeight) {
@@ -151,96 +33,20 @@ function trajectoryRow(range, y, z, speed, t, bulletWeight) {
   };
 }
 
-// Full flight at the zero angle (explicit Euler, crosswind drives the lateral velocity towards a
-// tenth of the wind speed). A row is taken from the first state at or beyond each range mark.
-// Its steps are computed and predicted as in zeroingFlightHeight. Steps are added to p.steps.
-function trajectoryRows(p, theta) {
-  var curve = p.curve;
-  var machs = curve.machs;
-  var cds = curve.cds;
-  var widths = curve.widths;
-  var rises = curve.rises;
-  var a = p.speedOfSound;
-  var i = curve.hint;
-  var lo = machs[i];
-  var hi = machs[i + 1];
-  var slope = rises[i] / widths[i] / a;
-  var offset = cds[i] - lo * (rises[i] / widths[i]);
-  var k = p.bc * RETARDATION_CONSTANT;
-  var rho = p.densityRatio;
-  var windPush = 0.1 * p.crossWind;
-  var dt = TRAJECTORY_TIME_STEP;
-  var g = GRAVITY_FPS2;
-  var dtRhoPerK = dt * rho / k;
-  var gdt = g * dt;
-  var maxRange = p.maxRange;
-  var increment = p.increment;
-  var limit = (maxRange + increment) * 3;
+// Full flight at the zero angle. A row is taken from the first state at or beyond each range
+// mark (x / 3 >= mark; the flight reports a hair before the mark so that it divides only there).
+function trajectoryRows(f, theta, maxRange, increment, bulletWeight) {
   var rows = [];
   var next = 0;
-  var nearMark = markFilter(next);
-  var x = 0;
-  var y = -p.sightHeight / 12;
-  var z = 0;
-  var vx = p.velocity * Math.cos(theta);
-  var vy = p.velocity * Math.sin(theta);
-  var vz = 0;
-  var t = 0;
-  var steps = 0;
-  while (x <= limit && t < TRAJECTORY_MAX_TIME) {
-    if (x >= nearMark && x / 3 >= next && next <= maxRange) {
-      rows.push(trajectoryRow(next, y, z, Math.sqrt(vx * vx + vy * vy), t, p.bulletWeight));
-      next += increment;
-      nearMark = markFilter(next);
-      if (next > maxRange) break;
-    }
-    var v = Math.sqrt(vx * vx + vy * vy + vz * vz);
-    // The prediction: drag / speed and the lag are both (offset + slope x speed) x speed x rho / k.
-    var f = (offset + slope * v) * v * dtRhoPerK;
-    var nvx = vx - f * vx;
-    var nvy = vy - (f * vy + gdt);
-    var nvz = vz + f * (windPush - vz);
-    // The step itself.
-    var mach = v / a;
-    var cd;
-    if (lo < mach && mach < hi) {
-      cd = cds[i] + (mach - lo) / widths[i] * rises[i];
-    } else {
-      curve.hint = i;
-      cd = dragCoefficientSearch(curve, mach);
-      i = curve.hint;
-      lo = machs[i];
-      hi = machs[i + 1];
-      slope = rises[i] / widths[i] / a;
-      offset = cds[i] - lo * (rises[i] / widths[i]);
-    }
-    var d = cd * (v * v) / k * rho;
-    var lag = cd * v / k * rho;
-    var ax = -d * vx / v;
-    var ay = -d * vy / v - g;
-    var az = -d * vz / v + windPush * lag;
-    var evx = vx + ax * dt;
-    var evy = vy + ay * dt;
-    var evz = vz + az * dt;
-    if (nvx !== evx || nvy !== evy || nvz !== evz || (nvx === 0 && 1 / nvx !== 1 / evx) ||
-        (nvy === 0 && 1 / nvy !== 1 / evy) || (nvz === 0 && 1 / nvz !== 1 / evz)) {
-      nvx = evx;
-      nvy = evy;
-      nvz = evz;
-    }
-    x += vx * dt;
-    y += vy * dt;
-    z += vz * dt;
-    vx = nvx;
-    vy = nvy;
-    vz = nvz;
-    t += dt;
-    steps++;
-    if (vx < 100 || vy < -2000) break;
-  }
-  curve.hint = i;
-  p.steps += steps;
-  p.flightSteps += steps;
+  launchFlight(f, theta);
+  f.reportX = markFilter(next);
+  flyFlight(f, function (state) {
+    if (state.x / 3 < next || next > maxRange) return;
+    rows.push(trajectoryRow(next, state.y, state.z, Math.sqrt(state.vx * state.vx + state.vy * state.vy), state.t, bulletWeight));
+    next += increment;
+    state.reportX = markFilter(next);
+    if (next > maxRange) state.done = true;
+  });
   return rows;
 }
 
@@ -252,26 +58,32 @@ function trajectoryRows(p, theta) {
 function solveTrajectory(load, settings) {
   var bcType = load.bcType || 'G1';
   var angle = settings.windAngle * Math.PI / 180;
-  var p = {
+  var crossWind = settings.windSpeed * Math.sin(angle) * FPS_PER_MPH;
+  var headWind = settings.windSpeed * Math.cos(angle) * FPS_PER_MPH;
+  var air = {
     velocity: load.velocity,
     bc: load.bc,
     bcType: bcType,
-    bulletWeight: load.bulletWeight || DEFAULT_BULLET_WEIGHT,
-    zeroRange: settings.zeroRange,
     sightHeight: settings.sightHeight,
-    maxRange: settings.maxRange,
-    increment: settings.increment,
     speedOfSound: getSpeedOfSound(settings.temperature),
     densityRatio: getAirDensityRatio(settings.altitude, settings.temperature, settings.pressure, settings.humidity),
-    crossWind: settings.windSpeed * Math.sin(angle) * FPS_PER_MPH,
-    headWind: settings.windSpeed * Math.cos(angle) * FPS_PER_MPH,
-    curve: dragCurveFor(bcType),
-    steps: 0,
-    flightSteps: 0,
+    timeStep: TRAJECTORY_TIME_STEP,
+    maxTime: TRAJECTORY_MAX_TIME,
   };
-  var zeroAngle = trajectoryZeroAngle(p);
-  var rows = trajectoryRows(p, zeroAngle);
-  return { bcType: bcType, zeroAngle: zeroAngle, rows: rows, steps: p.steps, flightSteps: p.flightSteps };
+  // The zeroing flights: Heun's method, the head wind as a small extra deceleration, no drift.
+  var zeroing = newFlight(Object.assign({}, air, { scheme: FLIGHT_HEUN, headDrag: 0.001 * headWind }));
+  // The full flight: explicit Euler, the crosswind pulling the bullet sideways until it drifts
+  // with the wind (drift then follows the lag-time rule, crosswind x (t - x / muzzle velocity)).
+  var full = newFlight(Object.assign({}, air, {
+    scheme: FLIGHT_EULER,
+    maxX: (settings.maxRange + settings.increment) * 3,
+    minVx: 100,
+    crossWind: crossWind,
+  }));
+  var counter = { steps: 0 };
+  var theta = zeroAngle(zeroing, 3 * settings.zeroRange, TRAJECTORY_MAX_ANGLE, TRAJECTORY_ZERO_HALVINGS, counter);
+  var rows = trajectoryRows(full, theta, settings.maxRange, settings.increment, load.bulletWeight || DEFAULT_BULLET_WEIGHT);
+  return { bcType: bcType, zeroAngle: theta, rows: rows, steps: counter.steps + full.steps, flightSteps: full.steps };
 }
 
 Object.assign(globalThis, { solveTrajectory });
