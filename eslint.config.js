@@ -1,14 +1,26 @@
-// Lint of the page's scripts: markup is never built from strings (see page/scripts/core/dom.js).
+// Lint of the page's scripts. Markup is never built from strings (see page/scripts/core/dom.js),
+// and every file says at its top which globals it defines for others (/* exported */) and which it
+// uses from other files (/* global */), so that a call to a name nobody defines fails here.
+const globals = require('globals');
 const nounsanitized = require('eslint-plugin-no-unsanitized');
 
 module.exports = [
   {
     files: ['page/scripts/**/*.js'],
-    languageOptions: { ecmaVersion: 2020, sourceType: 'script' },
+    languageOptions: {
+      ecmaVersion: 2020,
+      sourceType: 'script',
+      globals: { ...globals.browser },
+    },
+    linterOptions: { reportUnusedDisableDirectives: 'error' },
     plugins: { 'no-unsanitized': nounsanitized },
     rules: {
       'no-unsanitized/method': 'error',
       'no-unsanitized/property': 'error',
+      'no-undef': 'error',
+      'no-unused-vars': ['error', { vars: 'all', args: 'none', caughtErrors: 'none' }],
+      'no-redeclare': 'error',
+      'no-implicit-globals': ['error', { lexicalBindings: true }],
     },
   },
 ];

@@ -198,21 +198,31 @@ function generateScript({ photos = 100, photoKb = 150, records = 2000 } = {}) {
   }`;
 }
 
-// After start-up, saves the loaded document `rounds` times, each between a reset and a
-// reading of the host process's peak memory, and reports how long each save took.
-function saveScript(rounds) {
+// After start-up: first `wholes` saves of the loaded document sent whole, as every save was
+// before photos were handed over once ("whole <ms>"); then `rounds` saves through saveData,
+// the first of which hands every photo over ("save <ms> <main-thread ms>"). Each save runs
+// between a reset and a reading of the host process's peak memory. The main-thread time is
+// the part of saveData that runs before it first waits for the host: serialising and
+// handing over.
+function saveScript(rounds, wholes = 2) {
   return `${pageHelpers}
   whenDataLoaded(async () => {
     await new Promise((r) => setTimeout(r, 500));
-    for (let i = 0; i < ${rounds}; i++) {
+    const measured = async (kind, save) => {
       post('mem-reset');
       await new Promise((r) => setTimeout(r, 50));
       const started = performance.now();
-      await saveData();
-      post('save ' + (performance.now() - started));
+      const saving = save();
+      const synchronous = performance.now() - started;
+      await saving;
+      post(kind + ' ' + (performance.now() - started) + ' ' + synchronous);
       post('mem-peak');
       await new Promise((r) => setTimeout(r, 1100));  // one backup copy per second
+    };
+    for (let i = 0; i < ${wholes}; i++) {
+      await measured('whole', () => invoke('save_app_data', { data: JSON.stringify(appData) }));
     }
+    for (let i = 0; i < ${rounds}; i++) await measured('save', () => saveData());
     post('done');
   });
   }`;

@@ -1,13 +1,20 @@
 // End-to-end save of a generated document of about 20 MB (100 photos of about 150 KB plus
-// 2,000 records) in the real program: saveData in the page until its promise settles,
-// against the floor of the store's own save of the same document, timed inside the host
-// in the same run. Also the host process's peak extra memory during the save, against the
-// document's size. Median of a few saves.
+// 2,000 records) in the real program, each figure against a floor timed in the same run:
+//  - saveData after an earlier save (photos already with the host), against the store's own
+//    save of the same document, timed inside the host;
+//  - the page's main-thread time of such a save, against its target of 30 ms;
+//  - the first saveData after start (every photo still to hand over), against a save of the
+//    whole document as one text (how every save went before photos were handed over once);
+//  - the host process's peak extra memory during a save, against the document's size.
+// Medians of a few saves.
 //   node bench/save.bench.js     (BRASSNOTE_BUILD: the build folder, default build/)
 const { Environment, generateScript, saveScript, median } = require('./desktop-workload.js');
 
-const ROUNDS = 5;
-const TARGET_TIME = 2.5;
+const ROUNDS = 6;
+const WHOLES = 3;
+const TARGET_TIME = 1.5;
+const TARGET_MAIN_THREAD_MS = 30;
+const TARGET_FIRST = 1;
 const TARGET_MEMORY = 3;
 
 async function main() {
@@ -15,12 +22,15 @@ async function main() {
   try {
     const generated = await env.runHost(generateScript(), (lines) => lines.some((l) => l.words[0] === 'generated'));
     const size = Number(generated.lines.find((l) => l.words[0] === 'generated').words[1]);
-    const { lines } = await env.runHost(saveScript(ROUNDS), (ls) => ls.some((l) => l.words[0] === 'done'));
+    const { lines } = await env.runHost(saveScript(ROUNDS, WHOLES), (ls) => ls.some((l) => l.words[0] === 'done'));
 
-    const saves = lines.filter((l) => l.words[0] === 'save').map((l) => Number(l.words[1]));
-    // The store's part: the save_app_data commands after start-up (the first load has none).
+    const timed = (kind) => lines.filter((l) => l.words[0] === kind).map((l) => l.words.slice(1).map(Number));
+    const wholes = timed('whole');
+    const [first, ...later] = timed('save');
+    // The store's part: the save_app_data commands after start-up, in the order of the saves.
     const store = lines.filter((l) => l.words[0] === 'command' && l.words[1] === 'save_app_data')
       .map((l) => Number(l.words[2]));
+    const laterStore = store.slice(store.length - later.length);
     const kb = (l, key) => Number(l.words.find((w) => w.startsWith(key + '=')).split('=')[1]);
     const extra = [];
     lines.forEach((l, i) => {
@@ -29,17 +39,24 @@ async function main() {
       extra.push((kb(l, 'hwm_kb') - kb(reset, 'rss_kb')) * 1024);
     });
 
-    const e2e = median(saves);
-    const floor = median(store);
+    const e2e = median(later.map((t) => t[0]));
+    const floor = median(laterStore);
+    const mainThread = median(later.map((t) => t[1]));
+    const whole = median(wholes.map((t) => t[0]));
     const memory = Math.max(...extra);
-    const laterMemory = Math.max(...extra.slice(1));
-    console.log(`save of a ${(size / 1e6).toFixed(1)} MB document, median of ${saves.length} saves`);
-    console.log(`  saveData end to end: ${e2e.toFixed(0)} ms, floor (store save alone) ${floor.toFixed(0)} ms, ` +
-      `ratio ${(e2e / floor).toFixed(2)} (target <= ${TARGET_TIME})`);
+    const ratio = (a, b) => (a / b).toFixed(2);
+    console.log(`save of a ${(size / 1e6).toFixed(1)} MB document; medians of ${later.length} later saves, ` +
+      `${wholes.length} whole-document saves`);
+    console.log(`  saveData end to end, after an earlier save: ${e2e.toFixed(0)} ms, floor (store save alone) ` +
+      `${floor.toFixed(0)} ms, ratio ${ratio(e2e, floor)} (target <= ${TARGET_TIME})`);
+    console.log(`  page main-thread time of that save: ${mainThread.toFixed(1)} ms, floor (target) ` +
+      `${TARGET_MAIN_THREAD_MS} ms, ratio ${ratio(mainThread, TARGET_MAIN_THREAD_MS)} (target <= 1)`);
+    console.log(`  first saveData after start (every photo handed over): ${first[0].toFixed(0)} ms ` +
+      `(main thread ${first[1].toFixed(0)} ms), floor (whole document as one text) ${whole.toFixed(0)} ms ` +
+      `(main thread ${median(wholes.map((t) => t[1])).toFixed(0)} ms), ratio ${ratio(first[0], whole)} ` +
+      `(target <= ${TARGET_FIRST})`);
     console.log(`  host peak extra memory, worst save: ${(memory / 1e6).toFixed(1)} MB, floor (document size) ` +
-      `${(size / 1e6).toFixed(1)} MB, ratio ${(memory / size).toFixed(2)} (target <= ${TARGET_MEMORY})`);
-    console.log(`  host peak extra memory, saves after the first: ${(laterMemory / 1e6).toFixed(1)} MB, ` +
-      `ratio ${(laterMemory / size).toFixed(2)} to the document size`);
+      `${(size / 1e6).toFixed(1)} MB, ratio ${ratio(memory, size)} (target <= ${TARGET_MEMORY})`);
   } finally {
     await env.stop();
   }

@@ -66,26 +66,24 @@ void write_all(int fd, const std::string& data) {
     }
 }
 
-// The floor of one save: copy the previous file (the faster of a kernel copy and a buffered
-// copy, whichever is offered), write the new bytes to a temporary file, sync it, rename it
-// over the file, sync the folder.
-void floor_save(const std::string& folder, const std::string& data, const std::string& copy_name,
-                bool kernel_copy) {
+// The floor of one save: keep the previous file as the copy (a hard link: it is never written
+// again), write the new bytes to a temporary file, sync it, rename it over the file, sync the
+// folder.
+// With `by_copy`, the copy is written instead, as the store did before it linked copies.
+void floor_save(const std::string& folder, const std::string& data, const std::string& copy_name, bool by_copy) {
     std::string file = folder + "/data.json";
-    int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    int out = ::open((folder + "/" + copy_name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (in < 0 || out < 0) std::abort();
-    if (kernel_copy) {
+    std::string copy = folder + "/" + copy_name;
+    if (by_copy) {
+        int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (in < 0 || out < 0) std::abort();
         while (::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0) > 0) {
         }
-    } else {
-        static std::vector<char> buffer(1 << 20);
-        ssize_t r;
-        while ((r = ::read(in, buffer.data(), buffer.size())) > 0)
-            if (::write(out, buffer.data(), static_cast<std::size_t>(r)) != r) std::abort();
+        ::close(in);
+        ::close(out);
+    } else if (::link(file.c_str(), copy.c_str()) != 0) {
+        std::abort();
     }
-    ::close(in);
-    ::close(out);
     std::string temp = folder + "/.data.json.tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     write_all(fd, data);
@@ -122,9 +120,8 @@ int main() {
         ::close(fd);
     }
 
-    // Store and floor alternate, each started with nothing dirty; the floor alternates
-    // between a kernel copy and a buffered copy and keeps the faster. As many samples each.
-    double best_store = 1e300, best_floor = 1e300;
+    // Store and floor alternate, each started with nothing dirty. As many samples each.
+    double best_store = 1e300, best_floor = 1e300, best_copy_floor = 1e300;
     for (int rep = 0; rep < 2 * repetitions; ++rep, ++now) {
         ::sync();
         auto t = Clock::now();
@@ -135,17 +132,21 @@ int main() {
             return 1;
         }
         ::sync();
+        bool by_copy = rep % 2 == 1;
         t = Clock::now();
-        floor_save(floor_dir, doc, "copy.json", rep % 2 == 0);
-        best_floor = std::min(best_floor, ms_since(t));
+        floor_save(floor_dir, doc, "copy.json", by_copy);
+        double took = ms_since(t);
+        (by_copy ? best_copy_floor : best_floor) = std::min(by_copy ? best_copy_floor : best_floor, took);
         fs::remove(floor_dir + "/copy.json");
     }
     std::printf("store save: %.1f ms, floor %.1f ms, ratio %.2f (target <= 1.2)\n", best_store,
                 best_floor, best_store / best_floor);
-    std::printf("  (best of %d each. Floor: copy of the previous file, write to a temporary file, "
-                "fsync, rename, fsync of the folder. Store: the same plus the JSON check and the "
-                "rotation, which in this steady state retires the oldest of 10 copies)\n",
-                2 * repetitions);
+    std::printf("  (best of %d, floors best of %d each. Floor: a hard link of the previous file as its copy, "
+                "write to a temporary file, fsync, rename, fsync of the folder. Store: the same plus the JSON "
+                "check and the rotation, which in this steady state deletes the oldest of 10 copies)\n",
+                2 * repetitions, repetitions);
+    std::printf("store save against the same floor with the copy written (as before copies were links): "
+                "%.1f ms, ratio %.2f\n", best_copy_floor, best_store / best_copy_floor);
 
     // --- (2) the well-formedness check.
     auto throughput = [&](const std::string& text, std::size_t capacity) {

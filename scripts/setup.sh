@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 build_packages=(build-essential cmake ninja-build pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev
                 libbrotli-dev libsimdjson-dev fonts-noto-color-emoji)
 test_packages=(googletest libgtest-dev libbenchmark-dev nodejs npm chromium webkit2gtk-driver xvfb
-               xauth dbus dbus-x11 desktop-file-utils appstream fonts-dejavu-core poppler-utils)
+               xauth dbus dbus-x11 desktop-file-utils appstream fonts-dejavu-core poppler-utils
+               clang libclang-rt-14-dev)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-run}" = test ]; then wanted+=("${test_packages[@]}"); fi

@@ -140,6 +140,7 @@ void create_view(Host* host) {
     g_object_unref(manager);
     g_object_unref(context);
     host->native.set_main_view(host->view);
+    host->bridge.attach_to_view(host->view);
     host->native.attach_to_view(host->view);
     host->files.attach_to_view(host->view);
     // Under WebDriver the page loads when the session asks for the view, so that the test
@@ -152,6 +153,8 @@ void activate(GtkApplication* app, Host* host) {
         gtk_window_present(GTK_WINDOW(host->window));
         return;
     }
+    // Only the first instance gets here, before the page can ask for a save.
+    host->store.remove_stale_temporaries();
     host->window = gtk_application_window_new(app);
     if (!host->window) {
         std::cerr << "Brassnote: the main window could not be created\n";

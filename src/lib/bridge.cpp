@@ -1,11 +1,14 @@
 #include "bridge.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <optional>
+
+#include <sys/random.h>
 
 namespace brassnote {
 
@@ -23,6 +26,14 @@ constexpr const char* handler_name = "brassnoteHost";
 // about 1 MB, four in flight, reuse the same memory and take less than half the time. A
 // part never splits a character (nor a surrogate pair), so that each converts on its own.
 // Messages leave in the order of the calls.
+//
+// Every message carries the key of this run (@KEY@ below, filled in by the host), which only
+// this script knows: the host answers nothing else, so a frame inside the page or a window it
+// opens cannot use the message channel by itself. Arguments are copied before they leave:
+// text is made well-formed (a lone surrogate would cut the text short on its way to UTF-8),
+// a list or an object in place of a text crosses as an empty one (the host then refuses it),
+// lists are measured before they are walked, and a value that cannot be sent at all (a
+// function) fails the call at once.
 constexpr const char* script_source = R"JS((function () {
   'use strict';
   if (window.hostApi || window.top !== window || location.protocol !== 'brassnote:') return;
@@ -30,12 +41,52 @@ constexpr const char* script_source = R"JS((function () {
   var channel = handlers && handlers.brassnoteHost;
   if (!channel) return;
   var post = channel.postMessage.bind(channel);
+  var KEY = '@KEY@';
   var PART = 1048576;
   var WINDOW = 4;
+  var MAX_LIST = 100;
   var staged = 0;
   var busy = 0;
   var queue = Promise.resolve();
   function reason(e) { return typeof e === 'string' ? e : String(e && e.message || e); }
+  // Each lone surrogate becomes U+FFFD, as TextEncoder would write it.
+  function wellFormed(text) { return text.isWellFormed() ? text : text.toWellFormed(); }
+  // A value as it crosses to the host: text, a number, true/false, null or undefined; an empty
+  // stand-in for a list or an object.
+  function plain(value, name) {
+    var kind = typeof value;
+    if (kind === 'string') return wellFormed(value);
+    if (kind === 'function' || kind === 'symbol') throw name + ' cannot be sent to the host: it is a ' + kind;
+    if (kind === 'bigint') return null;
+    if (value !== null && kind === 'object') return Array.isArray(value) ? [] : {};
+    return value;
+  }
+  function copyArgs(args) {
+    if (args === null || typeof args !== 'object' || Array.isArray(args)) return plain(args, 'The arguments');
+    var out = {};
+    Object.keys(args).forEach(function (key) { out[key] = plain(args[key], 'Argument ' + key); });
+    return out;
+  }
+  function list(value, name, each) {
+    if (!Array.isArray(value)) return plain(value, name);
+    if (value.length > MAX_LIST) throw 'saveFileDialog: ' + name + ' may hold at most ' + MAX_LIST + ' entries';
+    return Array.from(value, each);
+  }
+  function dialogOptions(options) {
+    if (options === null || typeof options !== 'object' || Array.isArray(options)) return plain(options, 'The options');
+    var out = {};
+    if (options.defaultPath !== undefined) out.defaultPath = plain(options.defaultPath, 'defaultPath');
+    if (options.filters !== undefined) {
+      out.filters = list(options.filters, 'filters', function (filter) {
+        if (filter === null || typeof filter !== 'object' || Array.isArray(filter)) return plain(filter, 'A filter');
+        return {
+          name: plain(filter.name, "A filter's name"),
+          extensions: list(filter.extensions, 'extensions', function (e) { return plain(e, 'An extension'); })
+        };
+      });
+    }
+    return out;
+  }
   function ask(message) {
     var sent;
     try {
@@ -76,7 +127,7 @@ constexpr const char* script_source = R"JS((function () {
   }
   function collect(name, count) {
     return each(count, function (index) {
-      return ask({ op: 'take', answer: name, index: index });
+      return ask({ op: 'take', key: KEY, answer: name, index: index });
     }).then(function (parts) { return parts.join(''); });
   }
   function stage(text) {
@@ -86,7 +137,7 @@ constexpr const char* script_source = R"JS((function () {
       var end = Math.min(at + PART, text.length);
       var last = text.charCodeAt(end - 1);
       if (end < text.length && last >= 0xD800 && last <= 0xDBFF) end--;
-      parts.push({ op: 'part', id: id, first: at === 0, size: text.length, text: text.slice(at, end) });
+      parts.push({ op: 'part', key: KEY, id: id, first: at === 0, size: text.length, text: text.slice(at, end) });
       at = end;
     }
     return each(parts.length, function (index) { return ask(parts[index]); }).then(function () { return id; });
@@ -98,7 +149,7 @@ constexpr const char* script_source = R"JS((function () {
         return typeof args[key] === 'string' && args[key].length > PART;
       });
     }
-    if (!names.length && !busy) return ask({ op: op, command: command, args: args });
+    if (!names.length && !busy) return ask({ op: op, key: KEY, command: command, args: args });
     var texts = names.map(function (key) { return args[key]; });
     var rest = args;
     if (names.length) {
@@ -111,18 +162,51 @@ constexpr const char* script_source = R"JS((function () {
       return names.reduce(function (done, key, i) {
         return done.then(function () { return stage(texts[i]).then(function (id) { ids[key] = id; }); });
       }, Promise.resolve()).then(function () {
-        return { answer: ask({ op: op, command: command, args: rest, staged: ids }) };
+        return { answer: ask({ op: op, key: KEY, command: command, args: rest, staged: ids }) };
       });
     });
     var done = function () { busy--; };
     queue = turn.then(done, done);
     return turn.then(function (t) { return t.answer; }, function (e) { throw reason(e); });
   }
+  // Hands texts over for the host to keep under the names given (photos that later saves
+  // name instead of carrying). Sent like the parts of a long text, a few in flight, and ahead
+  // of every call made after this one.
+  function keepTexts(names, texts) {
+    busy++;
+    var turn = queue.then(function () {
+      return each(names.length, function (i) {
+        if (texts[i].length <= PART) return ask({ op: 'keepText', key: KEY, args: { name: names[i], text: texts[i] } });
+        return stage(texts[i]).then(function (id) {
+          return ask({ op: 'keepText', key: KEY, args: { name: names[i] }, staged: { text: id } });
+        });
+      });
+    });
+    var done = function () { busy--; };
+    queue = turn.then(done, done);
+    return turn.then(function () { return null; }, function (e) { throw reason(e); });
+  }
+  // Copies the arguments, then sends; a call whose arguments cannot be sent fails at once.
+  function call(op, command, copy) {
+    var name, args;
+    try {
+      name = plain(command, 'The command name');
+      args = copy();
+    } catch (e) {
+      return Promise.reject(reason(e));
+    }
+    return send(op, name, args);
+  }
   var api = Object.freeze({
-    invoke: function (command, args) { return send('invoke', command, args); },
-    saveFileDialog: function (options) { return send('saveFileDialog', null, options); },
-    writeTextFile: function (path, text) { return send('writeTextFile', null, { path: path, text: text }); },
-    openUrl: function (url) { return send('openUrl', null, { url: url }); }
+    invoke: function (command, args) { return call('invoke', command, function () { return copyArgs(args); }); },
+    saveFileDialog: function (options) {
+      return call('saveFileDialog', null, function () { return dialogOptions(options); });
+    },
+    writeTextFile: function (path, text) {
+      return call('writeTextFile', null, function () { return { path: plain(path, 'path'), text: plain(text, 'text') }; });
+    },
+    openUrl: function (url) { return call('openUrl', null, function () { return { url: plain(url, 'url') }; }); },
+    keepTexts: keepTexts
   });
   Object.defineProperty(window, 'hostApi', { value: api, enumerable: true });
 })();
@@ -245,6 +329,13 @@ private:
     JSCContext* context_;
 };
 
+constexpr int max_list_entries = 100;
+
+std::string too_many(const char* what) {
+    return std::string("saveFileDialog: ") + what + " may hold at most " + std::to_string(max_list_entries) +
+           " entries";
+}
+
 // The save dialog's options: {defaultPath?: text, filters?: [{name: text, extensions: [text]}]}.
 std::optional<std::string> read_save_options(JSCValue* options, SaveDialogRequest& out) {
     if (jsc_value_is_undefined(options) || jsc_value_is_null(options)) return std::nullopt;
@@ -264,6 +355,9 @@ std::optional<std::string> read_save_options(JSCValue* options, SaveDialogReques
         JSCValue* length = jsc_value_object_get_property(filters, "length");
         int count = jsc_value_to_int32(length);
         g_object_unref(length);
+        // Measured before walked: a list of length 1e8 (holes, mostly) would hold the host
+        // for minutes.
+        if (count > max_list_entries) problem = too_many("filters");
         for (int i = 0; i < count && !problem; ++i) {
             JSCValue* entry = jsc_value_object_get_property_at_index(filters, i);
             FileFilter filter;
@@ -279,6 +373,7 @@ std::optional<std::string> read_save_options(JSCValue* options, SaveDialogReques
                 JSCValue* n = jsc_value_object_get_property(extensions, "length");
                 int ext_count = jsc_value_to_int32(n);
                 g_object_unref(n);
+                if (ext_count > max_list_entries) problem = too_many("extensions");
                 for (int j = 0; j < ext_count && !problem; ++j) {
                     JSCValue* ext = jsc_value_object_get_property_at_index(extensions, j);
                     if (!jsc_value_is_string(ext)) {
@@ -300,14 +395,45 @@ std::optional<std::string> read_save_options(JSCValue* options, SaveDialogReques
     return problem;
 }
 
+bool starts_with(const char* text, const char* head) {
+    return text && std::strncmp(text, head, std::strlen(head)) == 0;
+}
+
+// 32 hex digits from the system's random source.
+std::string new_key() {
+    unsigned char bytes[16];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n > 0) got += static_cast<std::size_t>(n);
+        else if (errno != EINTR) break;
+    }
+    if (got < sizeof bytes) {
+        // No random source: GLib's generator, seeded from the time and process, still
+        // differs from run to run.
+        for (auto& b : bytes) b = static_cast<unsigned char>(g_random_int_range(0, 256));
+    }
+    static const char hex[] = "0123456789abcdef";
+    std::string key;
+    for (unsigned char b : bytes) {
+        key += hex[b >> 4];
+        key += hex[b & 15];
+    }
+    return key;
+}
+
 }  // namespace
 
-const char* bridge_script() { return script_source; }
+std::string bridge_script(const std::string& key) {
+    std::string script = script_source;
+    const std::string mark = "@KEY@";
+    script.replace(script.find(mark), mark.size(), key);
+    return script;
+}
+
 
 std::string LongAnswers::put(std::string text, std::size_t& parts) {
-    constexpr std::size_t kept = 4;
-    while (answers_.size() >= kept) answers_.pop_front();
-    Answer answer{std::to_string(++next_), std::move(text), {}};
+    Answer answer{std::to_string(++next_), std::move(text), {}, {}, 0};
     const std::string& t = answer.text;
     for (std::size_t at = 0; at < t.size();) {
         std::size_t end = std::min(at + long_answer, t.size());
@@ -317,6 +443,7 @@ std::string LongAnswers::put(std::string text, std::size_t& parts) {
         at = end;
     }
     parts = answer.ends.size();
+    answer.taken.assign(parts, false);
     answers_.push_back(std::move(answer));
     return answers_.back().name;
 }
@@ -331,7 +458,11 @@ JSCValue* LongAnswers::take(JSCContext* context, const std::string& name, double
     GBytes* bytes = g_bytes_new_static(found->text.data() + start, found->ends[i] - start);
     JSCValue* part = jsc_value_new_string_from_bytes(context, bytes);
     g_bytes_unref(bytes);
-    if (i + 1 == found->ends.size()) answers_.erase(found);
+    if (!found->taken[i]) {
+        found->taken[i] = true;
+        ++found->taken_count;
+    }
+    if (found->taken_count == found->ends.size()) answers_.erase(found);
     return part;
 }
 
@@ -349,6 +480,8 @@ bool StagedTexts::append(const std::string& name, JSCValue* part, bool first, st
     append_utf8(part, found->second);
     return true;
 }
+
+void StagedTexts::clear() { texts_.clear(); }
 
 bool StagedTexts::take(const std::string& name, std::string& text) {
     auto found = std::find_if(texts_.begin(), texts_.end(), [&](const auto& t) { return t.first == name; });
@@ -391,11 +524,12 @@ Request request_from_script(const std::string& command, JSCValue* args, JSCValue
 }
 
 Bridge::Bridge(const Store& store, NativeServices& native, const HostOptions& options)
-    : store_(store), native_(native), options_(options) {}
+    : store_(store), native_(native), options_(options), key_(new_key()) {}
 
 void Bridge::install(WebKitUserContentManager* manager) {
+    const std::string source = bridge_script(key_);
     WebKitUserScript* script = webkit_user_script_new(
-        script_source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
         nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
@@ -408,10 +542,31 @@ void Bridge::install(WebKitUserContentManager* manager) {
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler_name, nullptr);
 }
 
+void Bridge::attach_to_view(WebKitWebView* view) {
+    view_ = view;
+    // A new document in the main view: what the old one left half-sent or unfetched goes.
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+        if (event != WEBKIT_LOAD_COMMITTED) return;
+        static_cast<Bridge*>(self)->staged_.clear();
+        static_cast<Bridge*>(self)->answers_.clear();
+    }), this);
+}
+
+bool Bridge::from_app_page(JSCValue* message) const {
+    if (!view_ || !starts_with(webkit_web_view_get_uri(view_), start_origin)) return false;
+    bool is_text = false;
+    const std::string key = property_text(message, "key", &is_text);
+    return is_text && key == key_;
+}
+
 bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_reply) {
     auto reply = std::make_shared<Reply>(webkit_reply, jsc_value_get_context(message));
     if (!jsc_value_is_object(message)) {
         reply->fail("Malformed request");
+        return true;
+    }
+    if (!from_app_page(message)) {
+        reply->fail("Refused: the host answers only the app's own page");
         return true;
     }
     bool is_text = false;
@@ -459,8 +614,14 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
             reply->fail("Arguments of " + command + " must be an object");
         } else {
             Request request = request_from_script(command, args_missing ? nullptr : args, staged, &staged_);
+            if (auto fault = put_back_photos(request, kept_)) {
+                reply->fail(*fault);
+                g_object_unref(staged);
+                g_object_unref(args);
+                return true;
+            }
             auto started = std::chrono::steady_clock::now();
-            Result result = dispatch(store_, request);
+            Result result = dispatch(store_, native_.allowed_paths(), request);
             if (options_.on_command) {
                 std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
                 options_.on_command(command, took.count());
@@ -477,7 +638,7 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
                 chosen ? reply->ok_text(*chosen) : reply->ok_null();
             });
         }
-    } else if ((op == "writeTextFile" || op == "openUrl") && !args_object) {
+    } else if ((op == "writeTextFile" || op == "openUrl" || op == "keepText") && !args_object) {
         reply->fail(op + ": arguments missing");
     } else if (op == "writeTextFile") {
         bool path_text = false, text_text = false;
@@ -489,6 +650,13 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
             Result r = native_.write_text_file(path, text);
             r.ok ? reply->ok_null() : reply->fail(r.text);
         }
+    } else if (op == "keepText") {
+        bool name_text = false, text_text = false;
+        std::string name = property_text(args, "name", &name_text);
+        std::string text = property_text(args, "text", &text_text, staged, &staged_);
+        if (!name_text || !text_text) reply->fail("keepText: name and text must be text");
+        else if (!kept_.keep(name, text)) reply->fail("keepText: not a name the page makes");
+        else reply->ok_null();
     } else if (op == "openUrl") {
         bool url_text = false;
         std::string url = property_text(args, "url", &url_text);

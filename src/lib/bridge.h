@@ -10,13 +10,15 @@
 
 #include "app.h"
 #include "commands.h"
+#include "kept_texts.h"
 #include "native.h"
 #include "store.h"
 
 namespace brassnote {
 
-// The script that defines window.hostApi in the app's own page (top frame only).
-const char* bridge_script();
+// The script that defines window.hostApi in the app's own page (top frame only); `key` is
+// the secret its messages carry.
+std::string bridge_script(const std::string& key);
 
 // Long texts the page sends ahead in parts, under names it chooses, until a request takes
 // them. Only the few most recent are kept: a page that stopped half-way (reloaded, say)
@@ -28,25 +30,29 @@ public:
     bool append(const std::string& name, JSCValue* part, bool first, std::size_t size_hint);
     // Moves the text `name` out into `text`; false when there is none by that name.
     bool take(const std::string& name, std::string& text);
+    void clear();
 
 private:
     std::deque<std::pair<std::string, std::string>> texts_;
 };
 
-// Long answers, cut into parts of about 1 MB at character boundaries, until the page has
-// taken the last part. Only the few most recent are kept.
+// Long answers, cut into parts of about 1 MB at character boundaries, kept until the page
+// has taken every part (any number may be in flight) or its document is replaced.
 class LongAnswers {
 public:
     // Keeps `text`; returns the name it goes by and sets `parts` to the number of parts.
     std::string put(std::string text, std::size_t& parts);
     // Part `index` of the answer `name` as a string of `context`, or null when there is
-    // none. The answer is let go once its last part is out.
+    // none. The answer is let go once every part is out.
     JSCValue* take(JSCContext* context, const std::string& name, double index);
+    void clear() { answers_.clear(); }
 
 private:
     struct Answer {
         std::string name, text;
         std::vector<std::size_t> ends;  // where each part ends, in bytes
+        std::vector<bool> taken;        // which parts the page has taken
+        std::size_t taken_count;
     };
     std::deque<Answer> answers_;
     unsigned long next_ = 0;
@@ -56,16 +62,25 @@ class Bridge {
 public:
     Bridge(const Store& store, NativeServices& native, const HostOptions& options);
 
-    // Adds the script and registers the request handler on the view's content manager.
+    // Adds the script and registers the request handler on the main view's content manager.
     void install(WebKitUserContentManager* manager);
+    // The main view: messages are answered only while it shows the app's own address.
+    void attach_to_view(WebKitWebView* view);
     bool on_message(JSCValue* message, WebKitScriptMessageReply* reply);
 
 private:
+    // The message carries this run's key (only the bridge script in the main frame has it)
+    // and the main view shows the app's own address.
+    bool from_app_page(JSCValue* message) const;
+
     const Store& store_;
     NativeServices& native_;
     const HostOptions& options_;
     StagedTexts staged_;
     LongAnswers answers_;
+    KeptTexts kept_;
+    const std::string key_;
+    WebKitWebView* view_ = nullptr;
 };
 
 // Turns the `args` object of a request from the page into a request for the command

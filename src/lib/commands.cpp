@@ -9,26 +9,27 @@
 namespace brassnote {
 namespace {
 
-// One entry of the command table: its name, its one text argument (or none) and the
-// store operation that carries it out.
+// One entry of the command table: its name, its one text argument (or none), whether that
+// argument is a file path, and the store operation that carries it out.
 struct Command {
     const char* name;
     const char* argument;  // nullptr: the command takes no argument
+    bool is_path;          // the argument names a file: only paths a dialog returned
     Result (*run)(const Store& store, const std::string& argument);
 };
 
 const Command command_table[] = {
-    {"load_app_data", nullptr, [](const Store& s, const std::string&) { return s.load_app_data(); }},
-    {"save_app_data", "data", [](const Store& s, const std::string& a) { return s.save_app_data(a); }},
-    {"get_data_location", nullptr, [](const Store& s, const std::string&) { return s.get_data_location(); }},
-    {"export_data", "path", [](const Store& s, const std::string& a) { return s.export_data(a); }},
-    {"import_data", "path", [](const Store& s, const std::string& a) { return s.import_data(a); }},
+    {"load_app_data", nullptr, false, [](const Store& s, const std::string&) { return s.load_app_data(); }},
+    {"save_app_data", "data", false, [](const Store& s, const std::string& a) { return s.save_app_data(a); }},
+    {"get_data_location", nullptr, false,
+     [](const Store& s, const std::string&) { return s.get_data_location(); }},
+    {"export_data", "path", true, [](const Store& s, const std::string& a) { return s.export_data(a); }},
+    {"import_data", "path", true, [](const Store& s, const std::string& a) { return s.import_data(a); }},
 };
 
-// A name from the request as it may be echoed in a message: valid UTF-8, at most 64
-// characters (a page could send megabytes as a command name).
-std::string echo(const std::string& name) {
-    constexpr glong max_chars = 64;
+// A text from the request as it may be echoed in a message: valid UTF-8, at most
+// `max_chars` characters (a page could send megabytes as a command name).
+std::string echo(const std::string& name, glong max_chars = 64) {
     gchar* valid = g_utf8_make_valid(name.data(), static_cast<gssize>(name.size()));
     std::string text(valid);
     if (g_utf8_strlen(valid, -1) > max_chars) {
@@ -41,7 +42,7 @@ std::string echo(const std::string& name) {
 
 }  // namespace
 
-Result dispatch(const Store& store, const Request& request) {
+Result dispatch(const Store& store, const AllowedPaths& allowed, const Request& request) {
     const Command* command = nullptr;
     for (const Command& c : command_table)
         if (request.command == c.name) command = &c;
@@ -57,6 +58,9 @@ Result dispatch(const Store& store, const Request& request) {
         if (found == request.args.end())
             return Result::failure("Missing argument '" + argument + "' for " + command->name);
         value = &found->second;  // other arguments are ignored
+        // A path longer than any the system takes is echoed cut short.
+        if (command->is_path && !allowed.permits_file(*value))
+            return Result::failure("Path not allowed: " + echo(*value, 4096));
     }
     // Errors travel as values: nothing thrown below (out of memory, say) reaches the caller.
     try {

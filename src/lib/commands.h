@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "allowed_paths.h"
 #include "result.h"
 #include "store.h"
 
@@ -18,8 +19,9 @@ struct Request {
     std::set<std::string> non_text_args;
 };
 
-// Checks the request (command known, required arguments present and text) and runs it.
-// Unknown commands and bad arguments are rejected without touching the store.
-Result dispatch(const Store& store, const Request& request);
+// Checks the request (command known, required arguments present and text, a path one that
+// `allowed` permits) and runs it. Unknown commands, bad arguments and paths that no dialog
+// of this run returned are rejected without touching the store.
+Result dispatch(const Store& store, const AllowedPaths& allowed, const Request& request);
 
 }  // namespace brassnote

@@ -277,6 +277,8 @@ std::optional<std::string> check_json(std::string_view text, std::size_t capacit
     return careful_check(text);
 }
 
+std::optional<std::string> check_json_grammar(std::string_view text) { return careful_check(text); }
+
 bool is_valid_utf8(std::string_view text) {
     return simdjson::validate_utf8(text.data(), text.size());
 }

@@ -19,6 +19,10 @@ std::optional<std::string> check_json(std::string_view text);
 // simdjson's padding the text is checked in place; otherwise it is copied once.
 std::optional<std::string> check_json(std::string_view text, std::size_t capacity);
 
+// The careful pass alone: the grammar, without simdjson's fast pass. check_json answers the
+// same for every text; the fuzz target holds the two against each other.
+std::optional<std::string> check_json_grammar(std::string_view text);
+
 // True when `text` is valid UTF-8.
 bool is_valid_utf8(std::string_view text);
 

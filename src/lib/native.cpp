@@ -42,28 +42,6 @@ AddressKind classify_address(std::string_view uri) {
     return AddressKind::refused;
 }
 
-std::optional<std::string> resolve_file_path(const std::string& path) {
-    if (path.empty() || path[0] != '/' || path.back() == '/') return std::nullopt;
-    const auto slash = path.rfind('/');
-    const std::string base = path.substr(slash + 1);
-    if (base.empty() || base == "." || base == "..") return std::nullopt;
-    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    char resolved[PATH_MAX];
-    if (!realpath(folder.c_str(), resolved)) return std::nullopt;
-    std::string out = resolved;
-    if (out != "/") out += '/';
-    return out + base;
-}
-
-void AllowedPaths::add(const std::string& path) {
-    if (auto resolved = resolve_file_path(path)) resolved_.insert(*resolved);
-}
-
-bool AllowedPaths::contains(const std::string& path) const {
-    auto resolved = resolve_file_path(path);
-    return resolved && resolved_.count(*resolved) > 0;
-}
-
 std::string safe_download_name(std::string_view suggested) {
     // Only the last component of whatever the page or server suggests.
     auto cut = suggested.find_last_of("/\\");

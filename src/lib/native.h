@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "allowed_paths.h"
 #include "app.h"
 #include "result.h"
 
@@ -20,6 +21,7 @@ namespace brassnote {
 
 inline constexpr const char* app_scheme = "brassnote";
 inline constexpr const char* start_address = "brassnote://app/index.html";
+inline constexpr const char* start_origin = "brassnote://app/";
 
 // How a web view treats an address it is asked to show.
 enum class AddressKind {
@@ -29,20 +31,6 @@ enum class AddressKind {
     refused,   // anything else
 };
 AddressKind classify_address(std::string_view uri);
-
-// The path a file would be written at: its folder resolved through realpath, its own name
-// kept. Nothing when the path is not absolute, names no file, or its folder does not exist.
-std::optional<std::string> resolve_file_path(const std::string& path);
-
-// Paths picked in a save dialog during this run, kept resolved.
-class AllowedPaths {
-public:
-    void add(const std::string& path);
-    bool contains(const std::string& path) const;
-
-private:
-    std::set<std::string> resolved_;
-};
 
 // A download's file name reduced to a plain base name ("download" when nothing is left).
 std::string safe_download_name(std::string_view suggested);
@@ -78,6 +66,8 @@ public:
                           std::function<void(std::optional<std::string>)> done);
     Result write_text_file(const std::string& path, std::string_view text);
     Result open_url(const std::string& url);
+    // The paths that dialogs of this run returned; an open-file chooser adds its answers too.
+    AllowedPaths& allowed_paths() { return allowed_; }
 
     // Script dialogs, printing, new windows and the navigation policy of a web view.
     void attach_to_view(WebKitWebView* view);

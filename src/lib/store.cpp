@@ -89,6 +89,30 @@ bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Why the symbolic link at `path` cannot be followed (`err` from following it).
+std::string link_fault(const std::string& path, int err) {
+    if (err != ENOENT) return "the data file is a link that cannot be followed: " + os_error(err);
+    std::string target;
+    if (gchar* t = g_file_read_link(path.c_str(), nullptr)) {
+        gchar* valid = g_utf8_make_valid(t, -1);
+        target = valid;
+        g_free(valid);
+        g_free(t);
+    }
+    return "the data file is a link to " + target + ", which does not exist";
+}
+
+// What the data file is when it is no regular file, or nothing when it is one.
+std::optional<std::string> not_regular(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return std::nullopt;
+    if (S_ISDIR(st.st_mode)) return os_error(EISDIR);
+    if (S_ISFIFO(st.st_mode)) return std::string("the data file is a named pipe, not a regular file");
+    if (S_ISSOCK(st.st_mode)) return std::string("the data file is a socket, not a regular file");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return std::string("the data file is a device, not a regular file");
+    return std::string("the data file is not a regular file");
+}
+
 // The whole content of an open file, with spare capacity for the JSON check.
 Error read_all(int fd, std::size_t size_hint, std::string& out) {
     reserve_text(out, size_hint);
@@ -119,8 +143,9 @@ Error read_all(int fd, std::size_t size_hint, std::string& out) {
 
 // Reads a whole file. With `regular_only`, anything but a regular file is refused (a FIFO
 // would block the main thread, a device could be endless); it is opened without blocking.
-Error read_file(const std::string& path, std::string& out, bool regular_only) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regular_only ? O_NONBLOCK : 0)));
+// `extra_flags` go to open (O_NOFOLLOW, say).
+Error read_file(const std::string& path, std::string& out, bool regular_only, int extra_flags = 0) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | extra_flags | (regular_only ? O_NONBLOCK : 0)));
     if (!fd.ok()) return os_error(errno);
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) return os_error(errno);
@@ -166,20 +191,6 @@ Error copy_fd(int in, int out) {
     }
 }
 
-// A byte-for-byte copy of `from` at `to`, creating it or replacing its content.
-Error copy_file(const std::string& from, const std::string& to) {
-    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.ok()) return os_error(errno);
-    struct stat st;
-    if (::fstat(in.get(), &st) != 0) return os_error(errno);
-    if (S_ISDIR(st.st_mode)) return os_error(EISDIR);
-    Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!out.ok()) return os_error(errno);
-    if (auto err = copy_fd(in.get(), out.get())) return err;
-    if (out.close() != 0) return os_error(errno);
-    return std::nullopt;
-}
-
 // Replaces the file at `path` by new content atomically: a temporary file in the same folder
 // is written (write) and synced (sync), then renamed over the file and the folder synced
 // (commit).
@@ -199,10 +210,12 @@ public:
         target_ = path;
         struct stat lst;
         if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-            if (char* real = ::realpath(path.c_str(), nullptr)) {
-                target_ = real;
-                std::free(real);
-            }
+            // A link that leads nowhere (a drive not mounted, say) stays as it is: replacing
+            // it would put the document beside the user's real file.
+            char* real = ::realpath(path.c_str(), nullptr);
+            if (!real) return link_fault(path, errno);
+            target_ = real;
+            std::free(real);
         }
         folder_ = dir_of(target_);
         gchar* base = g_path_get_basename(target_.c_str());
@@ -271,53 +284,126 @@ void rotate_backups(const std::string& dir) {
         ::unlink(join(dir, names[k]).c_str());
 }
 
-// Overwrites the regular file `to` (not through a link) with the content of `from`.
-Error overwrite_file(const std::string& from, const std::string& to) {
-    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.ok()) return os_error(errno);
-    Fd out(::open(to.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!out.ok()) return os_error(errno);
-    if (auto err = copy_fd(in.get(), out.get())) return err;
-    off_t end = ::lseek(out.get(), 0, SEEK_CUR);
-    if (end < 0 || ::ftruncate(out.get(), end) != 0) return os_error(errno);
-    if (out.close() != 0) return os_error(errno);
-    return std::nullopt;
+// Temporary files are named after the file they become: "." + name + "." + six letters or
+// digits (as g_mkstemp makes them). The dot hides them, and they never end in ".json", so the
+// rotation never counts them. Start-up removes exactly these names (remove_stale_temporaries).
+constexpr std::size_t temp_suffix_size = 6;
+
+bool is_temp_suffix(std::string_view s) {
+    return s.size() == temp_suffix_size &&
+           std::all_of(s.begin(), s.end(), [](char c) { return g_ascii_isalnum(c); });
 }
 
-// Step 3.3 and 3.4 of a save: copies the data file to `name` in the backup folder `dir`
-// (replacing a file of that name; a failed copy is ignored), then rotates.
-//
-// Same outcome, less work: in the steady state (10 copies there already) the oldest
-// automatic copy is to be deleted right after the new one is written. Deleting a 20 MB file
-// costs about as much as writing one, so that file is renamed to the new name and overwritten
-// instead, when it is certainly ours alone: a regular file named backup_..., not a link, with
-// no other hard link, and the new copy is not itself among the files the rotation deletes.
-void copy_and_rotate(const std::string& data_path, const std::string& dir, const std::string& name) {
+std::string temporary_name(const std::string& name) {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string temp = "." + name + ".";
+    for (std::size_t k = 0; k < temp_suffix_size; ++k) temp += letters[g_random_int_range(0, sizeof letters - 1)];
+    return temp;
+}
+
+// A temporary name of the data file: ".brassnote_data.json.XXXXXX".
+bool is_data_temp_name(std::string_view name) {
+    const std::string prefix = std::string(".") + data_file_name + ".";
+    return name.size() == prefix.size() + temp_suffix_size && name.substr(0, prefix.size()) == prefix &&
+           is_temp_suffix(name.substr(prefix.size()));
+}
+
+// A temporary name of a dated copy: ".backup_YYYYMMDD_HHMMSS.json.XXXXXX", likewise "pre_import_".
+bool is_copy_temp_name(std::string_view name) {
+    constexpr std::string_view stamp = "YYYYMMDD_HHMMSS.json.";
+    for (std::string_view kind : {std::string_view("backup_"), std::string_view("pre_import_")}) {
+        if (name.size() != 1 + kind.size() + stamp.size() + temp_suffix_size) continue;
+        if (name[0] != '.' || name.substr(1, kind.size()) != kind) continue;
+        std::string_view rest = name.substr(1 + kind.size());
+        bool shaped = true;
+        for (std::size_t i = 0; i < stamp.size() && shaped; ++i) {
+            char want = stamp[i];
+            shaped = (want == 'Y' || want == 'M' || want == 'D' || want == 'H' || want == 'S')
+                         ? g_ascii_isdigit(rest[i])
+                         : rest[i] == want;
+        }
+        if (shaped && is_temp_suffix(rest.substr(stamp.size()))) return true;
+    }
+    return false;
+}
+
+// Removes the regular files in `dir` whose name `ours` recognises.
+void remove_temporaries(const std::string& dir, bool (*ours)(std::string_view)) {
+    GDir* d = g_dir_open(dir.c_str(), 0, nullptr);
+    if (!d) return;
     std::vector<std::string> names;
-    bool listed = list_json_files(dir, names);
-    if (listed && std::find(names.begin(), names.end(), name) == names.end()) {
-        names.push_back(name);
-        std::sort(names.begin(), names.end());
-        std::size_t excess = names.size() > max_backup_files ? names.size() - max_backup_files : 0;
-        std::size_t position = std::find(names.begin(), names.end(), name) - names.begin();
-        const std::string& oldest = names.front();
+    while (const gchar* name = g_dir_read_name(d))
+        if (ours(name)) names.emplace_back(name);
+    g_dir_close(d);
+    for (const std::string& name : names) {
+        std::string path = join(dir, name);
         struct stat st;
-        if (excess > 0 && position >= excess && oldest.rfind("backup_", 0) == 0 &&
-            ::lstat(join(dir, oldest).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-            ::rename(join(dir, oldest).c_str(), join(dir, name).c_str()) == 0) {
-            // The oldest copy is gone under its own name. Were the copy to fail, the rotation
-            // would count one file less and so keep the last of the others.
-            std::size_t last = excess;
-            if (overwrite_file(data_path, join(dir, name))) {
-                ::unlink(join(dir, name).c_str());
-                last = excess - 1;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
+}
+
+void reach(const Store::StepHook& hook, SaveStep step) {
+    if (hook) hook(step);
+}
+
+// Puts a copy of the data file at `copy_to`, replacing a file of that name. The copy appears
+// under its name only when it is whole, so a crash never leaves a cut-short copy there:
+//  - a hard link to the data file, made under a temporary name and renamed. The data file is
+//    never written again (a save renames a new file over it), so the link is a whole copy at
+//    no cost;
+//  - where a link cannot serve (the data file is a symbolic link or has other hard links, or
+//    the file system refuses), a copy written under a temporary name, synced and renamed.
+Error take_copy(const std::string& data_path, const std::string& copy_to, const Store::StepHook& hook) {
+    const std::string dir = dir_of(copy_to);
+    gchar* base = g_path_get_basename(copy_to.c_str());
+    const std::string name = base;
+    g_free(base);
+
+    struct stat st;
+    if (::lstat(data_path.c_str(), &st) != 0) return os_error(errno);
+    if (S_ISREG(st.st_mode) && st.st_nlink == 1) {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const std::string temp = join(dir, temporary_name(name));
+            if (::link(data_path.c_str(), temp.c_str()) != 0) {
+                if (errno == EEXIST) continue;
+                break;  // not here: copy instead
             }
-            for (std::size_t k = 1; k < last; ++k) ::unlink(join(dir, names[k]).c_str());
-            return;
+            int renamed = ::rename(temp.c_str(), copy_to.c_str());
+            int err = errno;
+            // Where `copy_to` already was a link to the same file, rename leaves both names.
+            ::unlink(temp.c_str());
+            if (renamed != 0) return os_error(err);
+            reach(hook, SaveStep::copy_taken);
+            return std::nullopt;
         }
     }
-    copy_file(data_path, join(dir, name));  // failure ignored
-    if (listed) rotate_backups(dir);
+
+    // Only a regular file is copied: opening a named pipe would wait for a writer for ever.
+    Fd in(::open(data_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!in.ok()) return os_error(errno);
+    if (::fstat(in.get(), &st) != 0) return os_error(errno);
+    if (S_ISDIR(st.st_mode)) return os_error(EISDIR);
+    if (!S_ISREG(st.st_mode)) return std::string("not a regular file");
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temp = join(dir, temporary_name(name));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return os_error(errno);
+    }
+    if (fd < 0) return os_error(EEXIST);
+    Fd out(fd);
+    Error err = copy_fd(in.get(), out.get());
+    if (!err && ::fsync(out.get()) != 0) err = os_error(errno);
+    if (!err && out.close() != 0) err = os_error(errno);
+    if (!err) reach(hook, SaveStep::copy_written);
+    if (!err && ::rename(temp.c_str(), copy_to.c_str()) != 0) err = os_error(errno);
+    if (err) {
+        ::unlink(temp.c_str());
+        return err;
+    }
+    reach(hook, SaveStep::copy_taken);
+    return std::nullopt;
 }
 
 // What became of a replacement of the data file.
@@ -338,7 +424,7 @@ struct Replaced {
 // the old data file and the backup folder, and the rename that replaces the data file comes
 // after the copy is complete.
 Replaced replace_data_file(const std::string& path, std::string_view text, std::size_t capacity,
-                           const std::string& copy_to, bool rotate) {
+                           const std::string& copy_to, bool rotate, const Store::StepHook& hook) {
     std::promise<std::optional<std::string>> checked;
     std::future<std::optional<std::string>> verdict = checked.get_future();
     auto work = [&]() noexcept {
@@ -355,14 +441,8 @@ Replaced replace_data_file(const std::string& path, std::string_view text, std::
         try {
             std::string backup_dir = dir_of(copy_to);
             g_mkdir_with_parents(backup_dir.c_str(), folder_mode);
-            if (rotate) {
-                gchar* name = g_path_get_basename(copy_to.c_str());
-                std::string base = name;
-                g_free(name);
-                copy_and_rotate(path, backup_dir, base);
-            } else {
-                copy_file(path, copy_to);  // failure ignored
-            }
+            take_copy(path, copy_to, hook);  // failure ignored
+            if (rotate) rotate_backups(backup_dir);
         } catch (...) {
             // Out of memory: the copy or the rotation is lost, as a failed one is.
         }
@@ -382,8 +462,10 @@ Replaced replace_data_file(const std::string& path, std::string_view text, std::
     Replacement replacement;
     Error error = replacement.write(path, text);
     if (auto fault = verdict.get()) return {std::move(fault), std::nullopt};
+    if (!error) reach(hook, SaveStep::temp_written);
     if (!error) error = replacement.sync();
     if (worker.thread.joinable()) worker.thread.join();
+    if (!error) reach(hook, SaveStep::before_rename);
     if (!error) error = replacement.commit();
     return {std::nullopt, std::move(error)};
 }
@@ -459,9 +541,19 @@ std::string Store::timestamp_now() const {
 
 Result Store::load_app_data() const {
     std::string path = join(get_app_dir(), data_file_name);
-    if (!exists(path)) return Result::success(empty_document);
+    // Only "nothing there" is the empty document: a link to a missing file (a drive not
+    // mounted) or a file of another kind is a failure that the page shows, so that nothing
+    // is saved over the user's real data.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return Result::success(empty_document);
+        return Result::failure("Failed to load data: " + os_error(errno));
+    }
+    if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0)
+        return Result::failure("Failed to load data: " + link_fault(path, errno));
+    if (auto kind = not_regular(st)) return Result::failure("Failed to load data: " + *kind);
     std::string text;
-    if (auto err = read_file(path, text, false)) return Result::failure("Failed to load data: " + *err);
+    if (auto err = read_file(path, text, true)) return Result::failure("Failed to load data: " + *err);
     if (!is_valid_utf8(text))
         return Result::failure("Failed to load data: stream did not contain valid UTF-8");
     return Result::success(std::move(text));
@@ -472,10 +564,17 @@ Result Store::save_app_data(const std::string& data) const {
     std::string copy_to;  // the automatic backup copy, when there is a file to copy
     if (exists(path))
         copy_to = join(join(app_dir_path(), backup_dir_name), "backup_" + timestamp_now() + ".json");
-    Replaced r = replace_data_file(path, data, data.capacity(), copy_to, true);
+    Replaced r = replace_data_file(path, data, data.capacity(), copy_to, true, step_hook_);
     if (r.fault) return Result::failure("Invalid JSON: " + *r.fault);
     if (r.error) return Result::failure("Failed to save data: " + *r.error);
     return Result::success("Data saved successfully");
+}
+
+void Store::remove_stale_temporaries() const {
+    if (data_home_.empty()) return;  // working in ".": not a folder of the store's own
+    const std::string app_dir = app_dir_path();
+    remove_temporaries(app_dir, is_data_temp_name);
+    remove_temporaries(join(app_dir, backup_dir_name), is_copy_temp_name);
 }
 
 Result Store::get_data_location() const {
@@ -508,15 +607,16 @@ Result Store::export_data(const std::string& path) const {
         return Result::failure("Failed to export: " +
                                (S_ISDIR(dest_st.st_mode) ? os_error(EISDIR) : "not a regular file"));
 
-    Fd in(::open(data_path.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd in(::open(data_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!in.ok()) return Result::failure("Failed to export: " + os_error(errno));
-    // Truncated only once the opened file is known to be a regular file other than the data file.
-    Fd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+    // Truncated only once the opened file is known to be a regular file other than the data
+    // file; a link at the name is not followed.
+    Fd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!out.ok()) return Result::failure("Failed to export: " + os_error(errno));
     struct stat in_st, out_st;
     if (::fstat(in.get(), &in_st) != 0 || ::fstat(out.get(), &out_st) != 0)
         return Result::failure("Failed to export: " + os_error(errno));
-    if (S_ISDIR(in_st.st_mode)) return Result::failure("Failed to export: " + os_error(EISDIR));
+    if (auto kind = not_regular(in_st)) return Result::failure("Failed to export: " + *kind);
     if (!S_ISREG(out_st.st_mode)) return Result::failure("Failed to export: not a regular file");
     if (same_file(in_st, out_st))
         return Result::failure("Failed to export: the path is the data file itself");
@@ -530,14 +630,15 @@ Result Store::import_data(const std::string& path) const {
     if (auto fault = path_fault(path)) return Result::failure("Failed to read file: " + *fault);
     if (!exists(path)) return Result::failure("Import file not found");
     std::string text;
-    if (auto err = read_file(path, text, true)) return Result::failure("Failed to read file: " + *err);
+    if (auto err = read_file(path, text, true, O_NOFOLLOW))
+        return Result::failure("Failed to read file: " + *err);
     if (!is_valid_utf8(text))
         return Result::failure("Failed to read file: stream did not contain valid UTF-8");
     std::string data_path = join(get_app_dir(), data_file_name);
     std::string copy_to;  // and no rotation on import
     if (exists(data_path))
         copy_to = join(join(app_dir_path(), backup_dir_name), "pre_import_" + timestamp_now() + ".json");
-    Replaced r = replace_data_file(data_path, text, text.capacity(), copy_to, false);
+    Replaced r = replace_data_file(data_path, text, text.capacity(), copy_to, false, step_hook_);
     if (r.fault) return Result::failure("Invalid JSON: " + *r.fault);
     if (r.error) return Result::failure("Failed to import: " + *r.error);
     return Result::success("Data imported successfully");

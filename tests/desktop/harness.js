@@ -138,11 +138,14 @@ class Desktop {
       ...(typeof hostArgs === 'function' ? hostArgs(this) : hostArgs)];
     const program = driver ? ['WebKitWebDriver', `--port=${port}`] : [testHost, ...args];
     this.log = path.join(this.root, 'driver.log');
-    const out = fs.openSync(this.log, 'a');
-    this.driver = startGroup('dbus-run-session',
-      ['--config-file', path.join(this.root, 'bus.conf'), '--', ...program],
-      { env, stdio: ['ignore', out, out] });
-    fs.closeSync(out);
+    this.launch = () => {
+      const out = fs.openSync(this.log, 'a');
+      this.driver = startGroup('dbus-run-session',
+        ['--config-file', path.join(this.root, 'bus.conf'), '--', ...program],
+        { env, stdio: ['ignore', out, out] });
+      fs.closeSync(out);
+    };
+    this.launch();
     if (!driver) return;
     const base = `http://127.0.0.1:${port}`;
     await waitFor(() => request(base, 'GET', '/status').then((v) => v && v.ready), 15000, 'WebKitWebDriver');
@@ -155,6 +158,17 @@ class Desktop {
         args: ['--automation', ...args],
       },
     });
+  }
+
+  // Ends the program at once, as a crash would: SIGKILL to its whole process group.
+  async kill() {
+    try { process.kill(-this.driver.pid, 'SIGKILL'); } catch { /* already gone */ }
+    await this.driver.exited;
+  }
+
+  // Starts the program again, in the same folders (for a desktop started with driver: false).
+  relaunch() {
+    this.launch();
   }
 
   // Lines of the test host's event log, split at tabs.

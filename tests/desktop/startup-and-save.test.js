@@ -97,11 +97,11 @@ test('refused requests reject with the text and leave the disk as it was', async
     ["hostApi.invoke('save_app_data', { data: '{' })", /^Invalid JSON: /],
     ["hostApi.invoke('save_app_data', { data: '[' + '1,'.repeat(1500000) })", /^Invalid JSON: /],
     ["hostApi.invoke('save_app_data', { data: new Uint8Array([123, 125]) })", /data/],
-    // Messages the page's own script never sends: a long text the host does not hold, and a
-    // part of one.
-    [`${raw}({ op: 'invoke', command: 'save_app_data', args: {}, staged: { data: '999' } })`, /data.*must be text/],
-    [`${raw}({ op: 'part', id: '998', first: false, size: 1, text: 'x' })`, /does not hold/],
-    [`${raw}({ op: 'take', answer: '997', index: 0 })`, /went missing/],
+    // Messages made by hand, without the bridge script's key (a long text the host does not
+    // hold, a part of one, a part of an answer): refused before anything is looked at.
+    [`${raw}({ op: 'invoke', command: 'save_app_data', args: {}, staged: { data: '999' } })`, /^Refused: /],
+    [`${raw}({ op: 'part', id: '998', first: false, size: 1, text: 'x' })`, /^Refused: /],
+    [`${raw}({ op: 'take', answer: '997', index: 0 })`, /^Refused: /],
     ["hostApi.invoke('save_app_data', 'not an object')", /object/],
     ['hostApi.invoke(7)', /text/],
   ];

@@ -12,7 +12,8 @@
 //   --probe-script=FILE      a script added to the page; what it posts to
 //                            webkit.messageHandlers.brassnoteProbe is written, timestamped,
 //                            to --probe-file, as are the host commands and their durations.
-//                            The messages "mem-reset", "mem-peak" and "quit" are also acted on.
+//                            The messages "mem-reset", "mem-peak", "files" (the names in the
+//                            data folder and its backup folder) and "quit" are also acted on.
 //   --probe-file=FILE
 //
 // Addresses for the system browser are always logged instead of opened.
@@ -101,6 +102,18 @@ int main(int argc, char** argv) {
             } else if (message == "mem-peak") {
                 write("mem-peak rss_kb=" + std::to_string(status_kb("VmRSS:")) +
                       " hwm_kb=" + std::to_string(status_kb("VmHWM:")));
+            } else if (message == "files") {
+                // Read here, in the order of the page's requests: before any later save starts.
+                std::string line = "files";
+                std::string dir = std::string(g_get_user_data_dir()) + "/com.brassnote.Brassnote";
+                for (const char* sub : {"", "/backups"}) {
+                    if (GDir* d = g_dir_open((dir + sub).c_str(), 0, nullptr)) {
+                        while (const gchar* name = g_dir_read_name(d))
+                            line += std::string(" ") + (*sub ? "backups/" : "") + name;
+                        g_dir_close(d);
+                    }
+                }
+                write(line);
             } else if (message == "quit") {
                 write("quit");
                 g_application_quit(g_application_get_default());

@@ -1,6 +1,9 @@
 // The command table: bad requests are refused before anything runs; good ones reach the store.
 #include <gtest/gtest.h>
 #include <glib.h>
+#include <sys/stat.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using brassnote::AllowedPaths;
 using brassnote::dispatch;
 using brassnote::Request;
 using brassnote::Result;
@@ -47,9 +51,10 @@ protected:
         fs::remove_all(home_, ignored);
     }
 
-    Result run(Request request) { return dispatch(Store(home_.string()), request); }
+    Result run(Request request) { return dispatch(Store(home_.string()), allowed_, request); }
 
     fs::path home_, data_;
+    AllowedPaths allowed_;  // what the file dialogs of this "run" returned
 };
 
 struct BadRequest {
@@ -121,6 +126,8 @@ TEST_F(CommandsTest, GoodRequestsReachTheStore) {
     EXPECT_EQ(location.text, (home_ / "com.brassnote.Brassnote").string());
 
     fs::path out = home_ / "out.json";
+    allowed_.add(out.string());
+    allowed_.add((home_ / "in.json").string());
     Result exported = run({"export_data", {{"path", out.string()}}, {}});
     EXPECT_TRUE(exported.ok);
     EXPECT_EQ(exported.text, "Data exported to " + out.string());
@@ -133,13 +140,56 @@ TEST_F(CommandsTest, GoodRequestsReachTheStore) {
     EXPECT_EQ(read(data_), "[1,2]");
 }
 
-TEST_F(CommandsTest, PathsFromOutsideMustBeAbsolute) {
+TEST_F(CommandsTest, FileCommandsTakeOnlyPathsThatADialogReturned) {
     ASSERT_TRUE(run({"save_app_data", {{"data", "[1]"}}, {}}).ok);
+    const fs::path picked = home_ / "picked";
+    fs::create_directories(picked / "sub");
+    std::ofstream(home_ / ".bashrc") << "echo welcome";
+    std::ofstream(home_ / "secret.json") << "{\"token\":\"abc\"}";
+    // Names a dialog returned, where something else than a plain file now stands.
+    const fs::path link = picked / "link.json", fifo = picked / "fifo.json", folder = picked / "folder.json";
+    for (const fs::path& p : {link, fifo, folder, picked / "sub" / "chosen.json"}) allowed_.add(p.string());
+    fs::create_symlink(home_ / "secret.json", link);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(folder);
+
+    const std::string refused[] = {
+        (home_ / ".bashrc").string(),
+        (home_ / "secret.json").string(),
+        (picked / "sub" / ".." / "chosen.json").string(),  // the folder above the chosen file
+        "../picked/sub/chosen.json",
+        "chosen.json",
+        link.string(),
+        fifo.string(),
+        folder.string(),
+        "",
+    };
+    const auto before = snapshot(home_);
+    for (const char* command : {"export_data", "import_data"}) {
+        for (const std::string& path : refused) {
+            const auto started = std::chrono::steady_clock::now();
+            Result r = run({command, {{"path", path}}, {}});
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << path;
+            EXPECT_FALSE(r.ok) << command << " " << path;
+            EXPECT_EQ(r.text, "Path not allowed: " + path);
+        }
+    }
+    EXPECT_EQ(snapshot(home_), before);
+
+    // The chosen file itself, also spelled through another path to its folder.
+    const fs::path chosen = picked / "sub" / "chosen.json";
+    const std::string respelled = (picked / "sub" / ".." / "sub" / "chosen.json").string();
+    EXPECT_EQ(run({"export_data", {{"path", chosen.string()}}, {}}).text, "Data exported to " + chosen.string());
+    EXPECT_EQ(read(chosen), "[1]");
+    std::ofstream(chosen, std::ios::trunc) << "[2]";
+    EXPECT_EQ(run({"import_data", {{"path", respelled}}, {}}).text, "Data imported successfully");
+    EXPECT_EQ(read(data_), "[2]");
+}
+
+TEST_F(CommandsTest, AChosenPathIsStillNeverTheDataFileItself) {
+    ASSERT_TRUE(run({"save_app_data", {{"data", "[1]"}}, {}}).ok);
+    allowed_.add(data_.string());
     auto before = snapshot(home_);
-    EXPECT_EQ(run({"export_data", {{"path", "out.json"}}, {}}).text,
-              "Failed to export: the path must be absolute");
-    EXPECT_EQ(run({"import_data", {{"path", "../in.json"}}, {}}).text,
-              "Failed to read file: the path must be absolute");
     EXPECT_EQ(run({"export_data", {{"path", data_.string()}}, {}}).text,
               "Failed to export: the path is the data file itself");
     EXPECT_EQ(snapshot(home_), before);

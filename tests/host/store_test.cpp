@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -439,6 +441,66 @@ TEST_F(StoreTest, DataFileThatIsAFolderFailsToLoadAndToSave) {
     EXPECT_FALSE(save.ok);
     EXPECT_EQ(save.text, "Failed to save data: Is a directory");
     EXPECT_TRUE(fs::is_directory(data_));
+}
+
+// A data file that is no regular file is a load failure at once, never the empty document
+// (which the page would then save over the user's real data), and stays as it is.
+TEST_F(StoreTest, SpecialDataFilesFailToLoadAtOnceAndStayUntouched) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string rejection;
+    };
+    const fs::path missing = home_ / "unmounted" / "brassnote_data.json";
+    const Case cases[] = {
+        {"dangling link", [&] { fs::create_symlink(missing, data_); },
+         "Failed to load data: the data file is a link to " + missing.string() + ", which does not exist"},
+        {"link in a circle", [&] { fs::create_symlink(data_, data_); },
+         "Failed to load data: the data file is a link that cannot be followed: Too many levels of symbolic links"},
+        {"named pipe", [&] { ASSERT_EQ(mkfifo(data_.c_str(), 0600), 0); },
+         "Failed to load data: the data file is a named pipe, not a regular file"},
+        {"folder", [&] { fs::create_directory(data_); }, "Failed to load data: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(app_);
+        c.make();
+        const auto before = fs::symlink_status(data_).type();
+        const auto started = std::chrono::steady_clock::now();
+        Result r = store().load_app_data();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << c.what;
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.text, c.rejection);
+        EXPECT_EQ(fs::symlink_status(data_).type(), before) << c.what;
+        fs::remove_all(app_);
+    }
+}
+
+TEST_F(StoreTest, ALinkThatLeadsNowhereIsNeverReplaced) {
+    fs::create_directories(app_);
+    const fs::path missing = home_ / "unmounted" / "brassnote_data.json";
+    fs::create_symlink(missing, data_);
+    std::ofstream(home_ / "in.json") << "[1]";
+    for (Result r : {store().save_app_data("[1]"), store().import_data((home_ / "in.json").string())}) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.text.ends_with("the data file is a link to " + missing.string() + ", which does not exist"))
+            << r.text;
+    }
+    EXPECT_TRUE(fs::is_symlink(data_));
+    EXPECT_EQ(fs::read_symlink(data_), missing);
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+// Saving, importing or exporting beside a data file that is a named pipe never waits for a
+// writer: the backup copy is skipped.
+TEST_F(StoreTest, ANamedPipeAsDataFileNeverBlocks) {
+    fs::create_directories(app_);
+    ASSERT_EQ(mkfifo(data_.c_str(), 0600), 0);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(store().export_data((home_ / "out.json").string()).text,
+              "Failed to export: the data file is a named pipe, not a regular file");
+    EXPECT_TRUE(store().save_app_data("[1]").ok);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_EQ(read(data_), "[1]");
 }
 
 // Tests run as root, so a read-only folder would not stop a write: a file size limit does.

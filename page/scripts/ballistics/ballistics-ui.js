@@ -1,10 +1,17 @@
 // The Ballistics Calculator tab: load selection, trajectory table and point-blank range box.
 // The solving is done by the DOM-free scripts beside this one.
+/* exported currentBallisticsLoad, currentTrajectoryData, fieldTexts, loadBallisticsData,
+   calculateBallistics, calculateMPBR, renderTrajectoryTable */
+/* global el, findLoad, formatFixed, formatShortest, isValidTemperature, loadHasBallistics,
+   MESSAGE_TEMPERATURE, parseDecimalField, readBallisticsFields, readVitalZone, replaceContent, searchMPBR,
+   showToast, solveTrajectory, TRAJECTORY_FIELDS, trajectorySettingsProblem, vitalZoneProblem */
 
 // The load chosen in #ballisticsLoad, as it was in appData when chosen, or null.
 var currentBallisticsLoad = null;
 // The last successful calculation: { load, settings, data }, or null. The range card prints it.
 var currentTrajectoryData = null;
+
+(function () {
 
 function fieldTexts(fields) {
   var texts = {};
@@ -146,3 +153,7 @@ function calculateMPBR() {
     showToast('Could not calculate MPBR', 'error');
   }
 }
+
+Object.assign(globalThis, { fieldTexts, loadBallisticsData, calculateBallistics, calculateMPBR,
+  renderTrajectoryTable });
+})();

@@ -1,6 +1,10 @@
 // Painting of the trajectory comparison chart onto a given 2-D context, for the screen and for
 // print. Touches no document: it only draws on the context it is handed (Node tests pass a
 // recording stand-in). Needs comparison.js and format.js.
+/* exported CHART_FONT_FAMILY, SCREEN_CHART_LOOK, PRINT_CHART_LOOK, paintTrajectoryChart */
+/* global chartBounds, chartUnitTitle, chartValueLabel, formatShortest */
+
+(function () {
 
 var CHART_FONT_FAMILY = '-apple-system, BlinkMacSystemFont, sans-serif';
 
@@ -174,3 +178,6 @@ function paintCurve(ctx, trajectory, key, xAt, yAt, look) {
   }
   ctx.shadowColor = 'transparent';
 }
+
+Object.assign(globalThis, { CHART_FONT_FAMILY, SCREEN_CHART_LOOK, PRINT_CHART_LOOK, paintTrajectoryChart });
+})();

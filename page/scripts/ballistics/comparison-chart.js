@@ -1,11 +1,18 @@
 // The trajectory comparison: five load selectors, the chart canvas and its legend.
+/* exported lastTrajectoryData, updateTrajectoryCompareDropdowns, calculateTrajectoryComparison,
+   drawTrajectoryChart */
+/* global appData, calculateTrajectoryForLoad, COMPARISON_FIELDS, comparisonLoads, el, fieldTexts,
+   fillSelect, findFirearm, MESSAGE_RANGES, paintTrajectoryChart, readBallisticsFields, replaceContent,
+   SCREEN_CHART_LOOK, showToast, trajectoryColors, trajectoryLegendText */
+
+// The last chart drawn, kept for printing: { trajectories, zeroRange, displayUnit }, or null.
+var lastTrajectoryData = null;
+
+(function () {
 
 var TRAJECTORY_COMPARE_SELECTORS = ['trajCompare1', 'trajCompare2', 'trajCompare3', 'trajCompare4', 'trajCompare5'];
 var CHART_HEIGHT = 400;
 var CHART_MAX_WIDTH = 900;
-
-// The last chart drawn, kept for printing: { trajectories, zeroRange, displayUnit }, or null.
-var lastTrajectoryData = null;
 
 function trajectoryCompareOptionText(load) {
   var firearm = findFirearm(load.firearmId);
@@ -64,3 +71,7 @@ function drawTrajectoryChart(trajectories, zeroRange, displayUnit) {
       el('span', { className: 'legend-text', text: trajectoryLegendText(trajectory.load) }));
   }));
 }
+
+Object.assign(globalThis, { updateTrajectoryCompareDropdowns, calculateTrajectoryComparison,
+  drawTrajectoryChart });
+})();

@@ -1,6 +1,12 @@
 // Drop curves for the trajectory comparison chart: every load flown under the same fixed standard
 // conditions (1.5 in sight height, 59 F, standard density, no wind), so that only the loads
 // differ. No DOM: Node tests load it. Needs drag-tables.js, drag-model.js and inputs.js.
+/* exported trajectoryColors, calculateTrajectoryForLoad, comparisonLoads, trajectoryLegendText,
+   chartBounds, chartValueLabel, chartUnitTitle */
+/* global dragCoefficientSearch, dragCurveFor, formatFixed, getSpeedOfSound, GRAVITY_FPS2,
+   loadHasBallistics, markFilter, parseDecimalField, RETARDATION_CONSTANT, STANDARD_TEMPERATURE_F */
+
+(function () {
 
 var COMPARISON_TIME_STEP = 0.001;
 var COMPARISON_MAX_TIME = 10;
@@ -256,3 +262,7 @@ function chartUnitTitle(displayUnit) {
   if (displayUnit === 'mil') return 'Drop (MIL)';
   return 'Drop (Inches)';
 }
+
+Object.assign(globalThis, { trajectoryColors, calculateTrajectoryForLoad, comparisonLoads,
+  trajectoryLegendText, chartBounds, chartValueLabel, chartUnitTitle });
+})();

@@ -1,6 +1,12 @@
 // Drag model and atmosphere shared by every trajectory solver: drag coefficient by Mach number,
 // speed of sound, air density ratio and the drag deceleration. No DOM: Node tests load this file.
 // Needs drag-tables.js.
+/* exported RETARDATION_CONSTANT, GRAVITY_FPS2, STANDARD_TEMPERATURE_F, G1_DRAG_CURVE, G7_DRAG_CURVE,
+   dragCurveFor, dragCoefficientSearch, getDragCoefficient, getSpeedOfSound, getAirDensityRatio,
+   getRetardation, isValidTemperature, markFilter */
+/* global G1_DRAG_TABLE, G7_DRAG_TABLE */
+
+(function () {
 
 // Reference constant of the drag formula: 2 x 0.03108 slug / (0.00238 slug/ft^3 x 0.00545 ft^2)
 // for the 1 lb, 1 in standard projectile, rounded to 4790.
@@ -133,3 +139,8 @@ function isValidTemperature(tempF) {
 function markFilter(yards) {
   return yards * 3 * (1 - 1e-9);
 }
+
+Object.assign(globalThis, { RETARDATION_CONSTANT, GRAVITY_FPS2, STANDARD_TEMPERATURE_F, G1_DRAG_CURVE,
+  G7_DRAG_CURVE, dragCurveFor, dragCoefficientSearch, getDragCoefficient, getSpeedOfSound,
+  getAirDensityRatio, getRetardation, isValidTemperature, markFilter });
+})();

@@ -1,5 +1,6 @@
 // The two standard drag functions: drag coefficient of the G1 and G7 reference projectiles by
 // Mach number, ascending. These are the application's own values and are used as listed.
+/* exported G1_DRAG_TABLE, G7_DRAG_TABLE */
 
 // G1: flat base, 2-calibre ogive nose.
 var G1_DRAG_TABLE = [

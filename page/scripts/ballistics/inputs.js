@@ -4,6 +4,12 @@
 // An empty or unparsable field takes its fallback. Where 0 would make the solution meaningless
 // (a zero range, sight height, pressure or range of 0) a typed 0 also takes the fallback; where
 // 0 is a real condition (0 F, 0 % humidity, a wind straight from ahead at 0 degrees) it counts.
+/* exported TRAJECTORY_FIELDS, COMPARISON_FIELDS, MESSAGE_TEMPERATURE, MESSAGE_RANGES, MESSAGE_VITAL_ZONE,
+   readBallisticsField, readBallisticsFields, trajectorySettingsProblem, readVitalZone, vitalZoneProblem,
+   loadHasBallistics */
+/* global isValidTemperature */
+
+(function () {
 
 var TRAJECTORY_FIELDS = [
   { id: 'zeroRange', key: 'zeroRange', fallback: 100, zeroMeansFallback: true },
@@ -70,3 +76,8 @@ function loadHasBallistics(load) {
   var velocityText = String(load.velocity == null ? '' : load.velocity).trim();
   return velocityText !== '' && parseFloat(velocityText) > 0 && Number(load.bc) > 0;
 }
+
+Object.assign(globalThis, { TRAJECTORY_FIELDS, COMPARISON_FIELDS, MESSAGE_TEMPERATURE, MESSAGE_RANGES,
+  MESSAGE_VITAL_ZONE, readBallisticsField, readBallisticsFields, trajectorySettingsProblem, readVitalZone,
+  vitalZoneProblem, loadHasBallistics });
+})();

@@ -1,6 +1,10 @@
 // Maximum point-blank range: the zero range whose trajectory stays within half the vital zone of
 // the line of sight for the longest distance. Standard density, no wind; the temperature enters
 // through the speed of sound only. No DOM: Node tests load it. Needs drag-tables.js, drag-model.js.
+/* exported searchMPBR */
+/* global dragCoefficientSearch, dragCurveFor, getSpeedOfSound, GRAVITY_FPS2, RETARDATION_CONSTANT */
+
+(function () {
 
 var MPBR_TIME_STEP = 0.0005;
 var MPBR_MAX_TIME = 5;
@@ -206,3 +210,6 @@ function searchMPBR(input) {
   }
   return { best: best, steps: p.steps };
 }
+
+Object.assign(globalThis, { searchMPBR });
+})();

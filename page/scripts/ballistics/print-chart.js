@@ -1,6 +1,11 @@
 // Printing the trajectory comparison: the chart redrawn at print size, shown in a window of its
 // own that opens the print dialog by itself. The document for that window is the one place where
 // markup is built as text; every value in it goes through escapeHtml.
+/* exported trajectoryPrintDocument, printTrajectoryChart */
+/* global CHART_FONT_FAMILY, escapeHtml, lastTrajectoryData, paintTrajectoryChart, PRINT_CHART_LOOK,
+   showToast, trajectoryLegendText */
+
+(function () {
 
 var PRINT_CHART_WIDTH = 1200;
 var PRINT_CHART_HEIGHT = 700;
@@ -60,3 +65,6 @@ function printTrajectoryChart() {
   printWindow.document.write(text);
   printWindow.document.close();
 }
+
+Object.assign(globalThis, { trajectoryPrintDocument, printTrajectoryChart });
+})();

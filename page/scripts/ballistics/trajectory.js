@@ -4,6 +4,11 @@
 //
 // Frame: x downrange (ft), y height relative to the horizontal line of sight (ft, up positive),
 // z lateral (ft). The bore starts sight height below the line of sight.
+/* exported solveTrajectory */
+/* global dragCoefficientSearch, dragCurveFor, getAirDensityRatio, getSpeedOfSound, GRAVITY_FPS2,
+   markFilter, RETARDATION_CONSTANT */
+
+(function () {
 
 var TRAJECTORY_TIME_STEP = 0.0005;
 var TRAJECTORY_MAX_TIME = 10;
@@ -268,3 +273,6 @@ function solveTrajectory(load, settings) {
   var rows = trajectoryRows(p, zeroAngle);
   return { bcType: bcType, zeroAngle: zeroAngle, rows: rows, steps: p.steps, flightSteps: p.flightSteps };
 }
+
+Object.assign(globalThis, { solveTrajectory });
+})();

@@ -1,4 +1,8 @@
 // Shared visual components of the record and test views.
+/* exported emptyState, recordCard, replaceCards */
+/* global el */
+
+(function () {
 
 function emptyState(icon, title, text) {
   return el('div', { className: 'empty-state' },
@@ -96,3 +100,6 @@ function replaceCards(grid, cards) {
   for (var i = 0; i < cards.length; i++) fragment.appendChild(cards[i]);
   grid.replaceChildren(fragment);
 }
+
+Object.assign(globalThis, { emptyState, recordCard, replaceCards });
+})();

@@ -1,4 +1,20 @@
 // The app data document, its path to the host, loading and saving.
+/* exported appData, loadFailure, dataLocationText, EMPTY_DOCUMENT_TEXT, newId, loadData, saveData,
+   resumeSaving, requestDataLocation */
+/* global renderAll, showLoadFailure, showToast */
+
+// The app data document in memory: the empty document from start-up until loadData replaces it.
+var appData;
+
+// Why the data file could not be used, or null. While set, nothing is saved: a save would
+// replace the user's unreadable file by a nearly empty document. Restoring a backup or
+// deleting all data on purpose clears it (resumeSaving).
+var loadFailure = null;
+
+// The folder of the data file as the host names it, shown under "Data Location" ("-" until known).
+var dataLocationText = '-';
+
+(function () {
 
 var EMPTY_DOCUMENT_TEXT = '{"firearms":[],"loads":[],"sessions":[],"inventory":{"powder":[],"primers":[],' +
   '"bullets":[],"brass":[],"shellholders":[],"dies":[],"misc":[]},"analysis":{"ocwTests":[],"ladderTests":[],' +
@@ -8,12 +24,7 @@ var INVENTORY_CATEGORIES = ['powder', 'primers', 'bullets', 'brass', 'shellholde
 var ANALYSIS_LISTS = ['ocwTests', 'ladderTests', 'groupTests', 'sdTests', 'tempTests'];
 var LOCAL_STORAGE_KEY = 'brassnote_data';
 
-var appData = JSON.parse(EMPTY_DOCUMENT_TEXT);
-
-// Why the data file could not be used, or null. While set, nothing is saved: a save would
-// replace the user's unreadable file by a nearly empty document. Restoring a backup or
-// deleting all data on purpose clears it (resumeSaving).
-var loadFailure = null;
+appData = JSON.parse(EMPTY_DOCUMENT_TEXT);
 
 function errorText(error) {
   if (typeof error === 'string') return error;
@@ -111,8 +122,112 @@ function resumeSaving() {
   showLoadFailure();
 }
 
-// Sends the whole document to the host. Never fails towards its caller: a failure is shown
-// here and the change stays in memory until the next successful save.
+// Photos go to the host once. Each long text of the document (a photo, in practice) is
+// handed over under a name kept here; a save then sends the document with every such text
+// replaced by the text "<mark><name>", and the host puts the texts back before it checks and
+// writes the whole, so the file is JSON.stringify(appData) byte for byte and a save costs
+// what is not photos. Whenever that fails, the whole document is sent.
+var sendDocument = (function () {
+  var LONG_TEXT = 4096;
+  var handedOver = new Map();  // text -> name: what the host holds, as of the last save sent
+  var handOverCount = 0;
+
+  function randomToken() {
+    var bytes = new Uint8Array(8);
+    if (typeof crypto !== 'undefined' && crypto.getRandomValues) crypto.getRandomValues(bytes);
+    else bytes = bytes.map(function () { return Math.floor(Math.random() * 256); });
+    return Array.from(bytes, function (b) { return (b + 256).toString(16).slice(1); }).join('');
+  }
+
+  // Names differ from those of an earlier page in the same program (after a reload).
+  var handOverPrefix = randomToken();
+  var photoMark = 'bnphoto:' + randomToken() + ':';
+
+  function canHandOver() {
+    return typeof window !== 'undefined' && !!window.hostApi && typeof window.hostApi.keepTexts === 'function' &&
+      typeof String.prototype.isWellFormed === 'function';
+  }
+
+  function occurrences(text, part) {
+    var count = 0;
+    for (var at = text.indexOf(part); at >= 0; at = text.indexOf(part, at + part.length)) count++;
+    return count;
+  }
+
+  // Every place of the document holding a long text, as {holder, key, text}: the values that
+  // JSON.stringify writes, the document being plain data. A text with a lone surrogate, which
+  // JSON.stringify writes escaped, stays in the document as it is.
+  function longTexts(value, found) {
+    var keys = Array.isArray(value) ? null : Object.keys(value);
+    var count = keys ? keys.length : value.length;
+    for (var i = 0; i < count; i++) {
+      var key = keys ? keys[i] : i;
+      var item = value[key];
+      if (typeof item === 'string') {
+        if (item.length >= LONG_TEXT && item.isWellFormed()) found.push({ holder: value, key: key, text: item });
+      } else if (item !== null && typeof item === 'object') {
+        longTexts(item, found);
+      }
+    }
+    return found;
+  }
+
+  // Hands over the photos the host does not hold yet, then sends the document naming them;
+  // both leave now, in this order. Null when a text of the document holds the mark itself
+  // (it could be taken for a photo's name): that save goes whole.
+  function sendNamingPhotos() {
+    var found = longTexts(appData, []);
+    var names = new Map();
+    var fresh = { names: [], texts: [] };
+    found.forEach(function (place) {
+      var name = names.get(place.text) || handedOver.get(place.text);
+      if (name === undefined) {
+        name = handOverPrefix + '-' + (++handOverCount);
+        fresh.names.push(name);
+        fresh.texts.push(place.text);
+      }
+      names.set(place.text, name);
+      place.name = name;
+    });
+    // Each long text gives way to its name while the rest is serialised (no one can see the
+    // document in between: this runs to its end at once).
+    var skeleton;
+    try {
+      found.forEach(function (place) { place.holder[place.key] = photoMark + place.name; });
+      skeleton = JSON.stringify(appData);
+    } finally {
+      found.forEach(function (place) { place.holder[place.key] = place.text; });
+    }
+    if (occurrences(skeleton, photoMark) !== found.length) {
+      photoMark = 'bnphoto:' + randomToken() + ':';
+      return null;
+    }
+    var sent = [];
+    if (fresh.names.length) sent.push(window.hostApi.keepTexts(fresh.names, fresh.texts));
+    handedOver = names;  // the host forgets the others with this save
+    sent.push(invoke('save_app_data', { data: skeleton, photoMark: photoMark }));
+    return Promise.all(sent);
+  }
+
+  return async function sendDocument() {
+    if (canHandOver()) {
+      var naming = sendNamingPhotos();
+      if (naming) {
+        try {
+          await naming;
+          return;
+        } catch (error) {
+          console.warn('Saving with named photos failed; sending the whole document:', error);
+        }
+      }
+      handedOver = new Map();  // a whole document makes the host forget every photo it holds
+    }
+    await invoke('save_app_data', { data: JSON.stringify(appData) });
+  };
+})();
+
+// Sends the document to the host. Never fails towards its caller: a failure is shown here
+// and the change stays in memory until the next successful save.
 async function saveData() {
   if (loadFailure !== null) {
     console.error('Failed to save data: saving is paused because the data file could not be loaded');
@@ -120,7 +235,7 @@ async function saveData() {
     return;
   }
   try {
-    await invoke('save_app_data', { data: JSON.stringify(appData) });
+    await sendDocument();
     console.log('Data saved');
   } catch (error) {
     console.error('Failed to save data:', error);
@@ -128,16 +243,18 @@ async function saveData() {
   }
 }
 
-var dataLocation = '-';
-
 async function requestDataLocation() {
   try {
     var location = await invoke('get_data_location');
-    if (typeof location === 'string') dataLocation = location;
+    if (typeof location === 'string') dataLocationText = location;
   } catch (error) {
     // The location stays "-".
   }
   var field = document.getElementById('dataLocation');
-  if (field) field.value = dataLocation;
+  if (field) field.value = dataLocationText;
   if (loadFailure !== null) showLoadFailure();
 }
+
+Object.assign(globalThis, { EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, resumeSaving,
+  requestDataLocation });
+})();

@@ -1,5 +1,8 @@
 // The element builder: the short way to build views is the safe way. Values become text
 // nodes and properties, never markup.
+/* exported el, replaceContent, fillSelect */
+
+(function () {
 
 function appendChildren(node, children) {
   for (var i = 0; i < children.length; i++) {
@@ -50,3 +53,6 @@ function fillSelect(select, options) {
   select.replaceChildren(fragment);
   select.value = found ? current : '';
 }
+
+Object.assign(globalThis, { el, replaceContent, fillSelect });
+})();

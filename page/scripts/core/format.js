@@ -1,5 +1,9 @@
 // Number and date formatting, and the parsing of typed number fields. No DOM here: Node tests
 // load this file as it is.
+/* exported formatFixed, formatShortest, formatCount, formatMoney, todayISO, parseCalendarDate,
+   formatCalendarDate, parseIntegerField, parseDecimalField, escapeHtml */
+
+(function () {
 
 // A figure shown with n decimals: the exact stored value rounded as toFixed does.
 function formatFixed(value, decimals) {
@@ -67,3 +71,7 @@ function escapeHtml(value) {
     .replace(/"/g, '&quot;')
     .replace(/'/g, '&#39;');
 }
+
+Object.assign(globalThis, { formatFixed, formatShortest, formatCount, formatMoney, todayISO,
+  parseCalendarDate, formatCalendarDate, parseIntegerField, parseDecimalField, escapeHtml });
+})();

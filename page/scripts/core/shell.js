@@ -1,4 +1,12 @@
 // The page frame: tabs, dialogs, toasts, the dashboard, the shared selectors, the keyboard.
+/* exported showToast, openModal, closeModal, switchTab, updateStats, recordText, firearmName, findFirearm,
+   findLoad, updateLoadFilterDropdown, updateBallisticsLoadDropdown, callIfPresent, renderAll,
+   openDocumentation, showLoadFailure */
+/* global appData, BRASSNOTE_CONFIG, dataLocationText, el, fillSelect, formatCount, loadFailure,
+   navigateImage, renderAllInventory, renderFirearms, renderLoads, renderSessions, replaceContent,
+   updateTrajectoryCompareDropdowns */
+
+(function () {
 
 var TOAST_LIFETIME_MS = 3000;
 
@@ -115,9 +123,15 @@ function callIfPresent(name) {
 // Brings every view up to date with appData. The firearm filter is rebuilt before the load
 // list because the load list reads it.
 function renderAll() {
-  ['renderFirearms', 'updateLoadFilterDropdown', 'renderLoads', 'renderSessions', 'renderAllInventory',
-    'renderAllAnalysis', 'updateBallisticsLoadDropdown', 'updateTrajectoryCompareDropdowns', 'updateStats']
-    .forEach(function (name) { callIfPresent(name); });
+  renderFirearms();
+  updateLoadFilterDropdown();
+  renderLoads();
+  renderSessions();
+  renderAllInventory();
+  callIfPresent('renderAllAnalysis');
+  updateBallisticsLoadDropdown();
+  updateTrajectoryCompareDropdowns();
+  updateStats();
 }
 
 function openDocumentation() {
@@ -141,7 +155,7 @@ function showLoadFailure() {
     el('strong', { text: 'Your data file could not be loaded: ' }), loadFailure,
     el('br'),
     'Nothing is saved until you restore a backup or delete all data in 📁 Data. Data Location: ',
-    el('code', { text: dataLocation }));
+    el('code', { text: dataLocationText }));
   banner.hidden = false;
 }
 
@@ -158,3 +172,8 @@ function handleKeydown(event) {
 }
 
 document.addEventListener('keydown', handleKeydown);
+
+Object.assign(globalThis, { showToast, openModal, closeModal, switchTab, updateStats, recordText,
+  firearmName, findFirearm, findLoad, updateLoadFilterDropdown, updateBallisticsLoadDropdown,
+  callIfPresent, renderAll, openDocumentation, showLoadFailure });
+})();

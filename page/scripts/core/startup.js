@@ -1,6 +1,10 @@
-// Start-up: drop areas once the markup is parsed; data once the window has loaded.
+// Start-up: drop areas and the buttons of missing features once the markup is parsed; data once
+// the window has loaded.
+/* global callIfPresent, loadData, markMissingFeatures, requestDataLocation */
+
 document.addEventListener('DOMContentLoaded', function () {
   callIfPresent('setupDragDrop');
+  markMissingFeatures();
 });
 
 window.addEventListener('load', function () {

@@ -1,7 +1,13 @@
 // Photo buffers of the record dialogs, their upload areas (file choice and drag and drop) and
 // their previews. Uploads change only the buffer; the record's Save stores it.
+/* exported tempFirearmImages, tempLoadImages, tempSessionImages, handleFirearmImageUpload,
+   handleLoadImageUpload, handleSessionImageUpload, renderFirearmImagePreview, renderLoadImagePreview,
+   renderSessionImagePreview, removeFirearmImage, removeLoadImage, removeSessionImage, setupDragDrop */
+/* global el, formatFixed, replaceContent, resizeImage */
 
 var tempFirearmImages = [], tempLoadImages = [], tempSessionImages = [];
+
+(function () {
 
 // The three upload areas. Buffers are read by name each time, because the dialogs replace them
 // when they open.
@@ -163,3 +169,8 @@ function setupDragDrop() {
     }
   });
 }
+
+Object.assign(globalThis, { handleFirearmImageUpload, handleLoadImageUpload, handleSessionImageUpload,
+  renderFirearmImagePreview, renderLoadImagePreview, renderSessionImagePreview, removeFirearmImage,
+  removeLoadImage, removeSessionImage, setupDragDrop });
+})();

@@ -1,5 +1,9 @@
 // Reading and reducing photos: every stored photo is a JPEG data URL of at most
 // PHOTO_MAX_WIDTH x PHOTO_MAX_HEIGHT pixels, re-encoded here whatever its source format.
+/* exported resizeImage, fileToBase64 */
+/* global PHOTO_JPEG_QUALITY, scaledSize */
+
+(function () {
 
 function fileToBase64(file) {
   return new Promise(function (resolve, reject) {
@@ -53,3 +57,6 @@ async function resizeImage(source, maxWidth, maxHeight, quality) {
     if (blobUrl) URL.revokeObjectURL(blobUrl);
   }
 }
+
+Object.assign(globalThis, { resizeImage, fileToBase64 });
+})();

@@ -1,4 +1,7 @@
 // Size arithmetic of photo reduction. Touches no DOM so that it can be checked on its own.
+/* exported PHOTO_JPEG_QUALITY, scaledSize */
+
+(function () {
 
 var PHOTO_MAX_WIDTH = 1200;
 var PHOTO_MAX_HEIGHT = 1200;
@@ -29,3 +32,6 @@ function scaledSize(width, height, maxWidth, maxHeight) {
   }
   return { width: Math.max(1, w), height: Math.max(1, h) };
 }
+
+Object.assign(globalThis, { PHOTO_JPEG_QUALITY, scaledSize });
+})();

@@ -1,8 +1,13 @@
 // The photo strip of firearm and load cards, and the full-window viewer of their photos.
+/* exported currentViewerType, currentViewerId, currentImageIndex, buildImageGallery, openImageViewer,
+   updateImageViewer, navigateImage, closeImageViewer, deleteCurrentImage */
+/* global callIfPresent, el, findFirearm, findLoad, saveData, showToast */
 
 var currentViewerType = null;
 var currentViewerId = null;
 var currentImageIndex = 0;
+
+(function () {
 
 var GALLERY_THUMBNAILS = 3;
 
@@ -93,3 +98,7 @@ async function deleteCurrentImage() {
   }
   showToast('Image deleted');
 }
+
+Object.assign(globalThis, { buildImageGallery, openImageViewer, updateImageViewer, navigateImage,
+  closeImageViewer, deleteCurrentImage });
+})();

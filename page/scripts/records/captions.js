@@ -1,4 +1,6 @@
 // How a load recipe is named across the views, and finding records by id.
+/* exported loadCaption, loadOptionText, findRecordById */
+/* global findFirearm, recordText */
 
 // "308 Win - 175gr match hollow point": the caption that names a load in the analysis views.
 function loadCaption(load) {

@@ -1,4 +1,13 @@
 // Firearms: the list, the dialog, save and delete.
+/* exported renderFirearms, showAddFirearmModal, editFirearm, saveFirearm, deleteFirearm,
+   viewLoadsForFirearm */
+/* global appData, callIfPresent, cardGallery, closeModal, emptyState, fieldValue, findFirearm,
+   formatMoney, indexOfId, newId, openModal, parseIntegerField, photoList, recordCard, recordText,
+   renderLoads, replaceCards, replaceContent, saveData, setFieldValue, showToast, storeRecord, switchTab,
+   tempFirearmImages: writable, textOrDash, updateBallisticsLoadDropdown, updateLoadFilterDropdown,
+   updateStats */
+
+(function () {
 
 function firearmPriceText(price) {
   var text = recordText(price);
@@ -129,3 +138,7 @@ function viewLoadsForFirearm(firearmId) {
   if (filter) filter.value = recordText(firearmId);
   renderLoads();
 }
+
+Object.assign(globalThis, { renderFirearms, showAddFirearmModal, editFirearm, saveFirearm, deleteFirearm,
+  viewLoadsForFirearm });
+})();

@@ -1,4 +1,10 @@
 // Component inventory: seven categories of plain items with a quantity, one shared dialog.
+/* exported switchInventoryTab, renderAllInventory, renderInventory, showAddInventoryModal,
+   editInventoryItem, saveInventoryItem, deleteInventoryItem */
+/* global appData, closeModal, emptyState, fieldValue, indexOfId, newId, openModal, parseDecimalField,
+   recordCard, recordText, replaceCards, replaceContent, saveData, setFieldValue, showToast, storeRecord */
+
+(function () {
 
 var INVENTORY_TYPES = {
   powder: { name: 'Powder', icon: '🧪', unit: 'lbs', caliber: false, lot: true },
@@ -120,3 +126,7 @@ async function deleteInventoryItem(type, id) {
   renderInventory(type);
   showToast('Item deleted');
 }
+
+Object.assign(globalThis, { switchInventoryTab, renderAllInventory, renderInventory,
+  showAddInventoryModal, editInventoryItem, saveInventoryItem, deleteInventoryItem });
+})();

@@ -1,4 +1,11 @@
 // Load recipes: the filtered list, the dialog with its caliber auto-fill, save and delete.
+/* exported renderLoads, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad, deleteLoad */
+/* global appData, callIfPresent, cardGallery, closeModal, emptyState, fieldValue, findFirearm, findLoad,
+   firearmSelectOptions, indexOfId, newId, openModal, parseDecimalField, photoList, recordCard,
+   recordsById, recordText, replaceCards, replaceContent, saveData, setFieldValue, setSelectOptions,
+   showToast, storeRecord, tempLoadImages: writable, textOrDash, updateBallisticsLoadDropdown, updateStats */
+
+(function () {
 
 function loadBcText(load) {
   var bc = recordText(load.bc);
@@ -155,3 +162,7 @@ async function deleteLoad(id) {
   refreshAfterLoadChange();
   showToast('Load deleted');
 }
+
+Object.assign(globalThis, { renderLoads, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad,
+  deleteLoad });
+})();

@@ -1,5 +1,8 @@
 // Helpers shared by the record views and dialogs: dialog fields, selectors, lookups and photo
 // buffers.
+/* exported textOrDash, fieldValue, setFieldValue, setSelectOptions, firearmSelectOptions, loadSummaryText,
+   recordsById, memoized, indexOfId, storeRecord, photoList, targetPhotoEntry, targetPhotoList, cardGallery */
+/* global appData, buildImageGallery, firearmName, recordText */
 
 function textOrDash(value) {
   var text = recordText(value);

@@ -2,6 +2,9 @@
 //
 // Counts and rounds are integer fields, but a document written elsewhere may hold them as text;
 // reading them as whole numbers keeps "100" + 20 from becoming "10020".
+/* exported addSessionRounds, removeSessionRounds, moveSessionRounds */
+
+(function () {
 
 function wholeRounds(value) {
   var n = parseInt(String(value == null ? '' : value), 10);
@@ -32,3 +35,6 @@ function moveSessionRounds(firearms, oldSession, newSession) {
   removeSessionRounds(firearms, oldSession);
   addSessionRounds(firearms, newSession);
 }
+
+Object.assign(globalThis, { addSessionRounds, removeSessionRounds, moveSessionRounds });
+})();

@@ -1,5 +1,15 @@
 // Range sessions: the list with target thumbnails, the dialog with its dependent load selector,
 // save and delete, which keep the firearms' round counts.
+/* exported renderSessions, updateSessionLoadDropdown, showAddSessionModal, editSession, saveSession,
+   deleteSession */
+/* global addSessionRounds, appData, callIfPresent, closeModal, emptyState, fieldValue,
+   firearmSelectOptions, formatCalendarDate, formatFixed, indexOfId, loadSummaryText, memoized,
+   moveSessionRounds, newId, openModal, parseIntegerField, recordCard, recordsById, recordText,
+   removeSessionRounds, renderFirearms, replaceCards, replaceContent, saveData, setFieldValue,
+   setSelectOptions, showToast, targetPhotoEntry, targetPhotoList, tempSessionImages: writable, textOrDash,
+   todayISO, updateStats */
+
+(function () {
 
 function targetBadgeText(analysis) {
   if (!analysis || typeof analysis !== 'object') return null;
@@ -193,3 +203,7 @@ async function deleteSession(id) {
   refreshAfterSessionChange();
   showToast('Session deleted');
 }
+
+Object.assign(globalThis, { renderSessions, updateSessionLoadDropdown, showAddSessionModal, editSession,
+  saveSession, deleteSession });
+})();

@@ -1,0 +1,28 @@
+// Features the page already calls but that are not part of it yet, by the global function each
+// one will define. Until a feature's script defines its function, calls reach it only through
+// callIfPresent (and do nothing), and a button naming it in data-feature is disabled with the
+// tooltip "Coming soon". Once the script is in the page the button works with no other edit; the
+// feature's line here can then go. No DOM at load: Node tests read this list.
+/* exported FEATURES_TO_COME, markMissingFeatures */
+
+var FEATURES_TO_COME = Object.freeze([
+  'renderAllAnalysis', // the analysis workspace
+  'updateComparisonDropdowns', // the load comparison's selectors
+  'openTargetAnalyzer', // the target group analyzer
+  'viewSessionTarget', // a session's target photo in the analyzer
+  'printRangeCard', // the range card
+  'printLoadLabel', // load labels, from the ballistics tab
+  'printLoadLabelDirect', // load labels, from a load's card
+  'showDataManagementModal', // the data management dialog ("📁 Data")
+]);
+
+// Runs once every script of the page is in. A button whose feature is missing cannot be pressed
+// and says why; a button its own view enables later (the print buttons after a calculation) keeps
+// the tooltip, and pressing it does nothing.
+function markMissingFeatures() {
+  document.querySelectorAll('[data-feature]').forEach(function (button) {
+    if (typeof window[button.getAttribute('data-feature')] === 'function') return;
+    button.disabled = true;
+    button.title = 'Coming soon';
+  });
+}

@@ -1,0 +1,128 @@
+// Photos handed over once and put back into each saved document.
+#include "kept_texts.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "store.h"
+
+namespace brassnote {
+
+namespace {
+
+constexpr std::size_t max_name = 64;
+constexpr std::size_t min_mark = 8, max_mark = 64;
+
+bool name_char(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+}
+
+// A mark is a plain run of name characters and ':', so that JSON.stringify writes it as it is.
+bool valid_mark(std::string_view mark) {
+    return mark.size() >= min_mark && mark.size() <= max_mark &&
+           std::all_of(mark.begin(), mark.end(), [](char c) { return name_char(c) || c == ':'; });
+}
+
+}  // namespace
+
+namespace {
+
+// `text` as JSON.stringify writes a string of the page: in quotes, with '"', '\\' and the
+// control characters escaped, the short forms where there are some, lowercase hex otherwise.
+// (Lone surrogates, which it also escapes, never reach here: the page keeps such texts inline.)
+std::string json_string(std::string_view text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    reserve_text(out, text.size() + 2);
+    out += '"';
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.substr(from, i - from));
+        from = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: out += "\\u00"; out += hex[c >> 4]; out += hex[c & 15];
+        }
+    }
+    out.append(text.substr(from));
+    out += '"';
+    return out;
+}
+
+}  // namespace
+
+bool KeptTexts::keep(const std::string& name, std::string_view text) {
+    if (name.empty() || name.size() > max_name || !std::all_of(name.begin(), name.end(), name_char)) return false;
+    texts_.insert_or_assign(name, json_string(text));
+    return true;
+}
+
+std::optional<std::string> KeptTexts::put_back(std::string_view skeleton, std::string_view mark, std::string& out) {
+    out.clear();
+    if (!valid_mark(mark)) return "the photo mark is not one the page makes";
+
+    struct Reference {
+        std::size_t start, end;  // the quoted "<mark><name>" in the skeleton
+        const std::string* text;
+    };
+    std::vector<Reference> references;
+    std::unordered_set<std::string_view> named;
+    std::size_t total = skeleton.size();
+    for (std::size_t at = skeleton.find(mark); at != std::string_view::npos; at = skeleton.find(mark, at)) {
+        const std::size_t name_start = at + mark.size();
+        std::size_t name_end = name_start;
+        while (name_end < skeleton.size() && name_end - name_start <= max_name && name_char(skeleton[name_end]))
+            ++name_end;
+        if (at == 0 || skeleton[at - 1] != '"' || name_end == name_start || name_end >= skeleton.size() ||
+            skeleton[name_end] != '"')
+            return "a photo reference is not a text of its own";
+        const std::string_view name = skeleton.substr(name_start, name_end - name_start);
+        auto found = texts_.find(std::string(name));
+        if (found == texts_.end()) return "the host does not hold the photo " + std::string(name);
+        references.push_back({at - 1, name_end + 1, &found->second});
+        named.insert(found->first);
+        total = total - (name_end + 1 - (at - 1)) + found->second.size();
+        at = name_end + 1;
+    }
+
+    reserve_text(out, total);  // with room for the JSON check to read it in place
+    std::size_t from = 0;
+    for (const Reference& r : references) {
+        out.append(skeleton.substr(from, r.start - from));
+        out.append(*r.text);
+        from = r.end;
+    }
+    out.append(skeleton.substr(from));
+
+    // Photos no longer in the document: the page has dropped their names too.
+    for (auto it = texts_.begin(); it != texts_.end();)
+        it = named.count(it->first) ? std::next(it) : texts_.erase(it);
+    return std::nullopt;
+}
+
+std::optional<std::string> put_back_photos(Request& request, KeptTexts& kept) {
+    if (request.command != "save_app_data") return std::nullopt;
+    if (request.non_text_args.count("photoMark")) return "Argument 'photoMark' of save_app_data must be text";
+    auto mark = request.args.find("photoMark");
+    if (mark == request.args.end()) {
+        kept.forget_all();
+        return std::nullopt;
+    }
+    auto data = request.args.find("data");
+    if (data == request.args.end()) return std::nullopt;  // the command table reports it
+    std::string whole;
+    if (auto fault = kept.put_back(data->second, mark->second, whole)) return "Failed to save data: " + *fault;
+    data->second = std::move(whole);
+    return std::nullopt;
+}
+
+}  // namespace brassnote
