@@ -75,8 +75,6 @@ public:
     void attach_to_context(WebKitWebContext* context);
 
     void log_event(const std::string& line);
-    // Files the user picked in a dialog of this run: the only paths file commands may touch.
-    AllowedPaths& allowed_paths() { return allowed_; }
 
     // Signal handlers (public so that the C callbacks can reach them).
     bool on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,

@@ -1,6 +1,6 @@
 // The app data document, its path to the host, loading and saving.
 /* exported appData, loadFailure, dataLocationText, EMPTY_DOCUMENT_TEXT, newId, loadData, saveData,
-   resumeSaving, requestDataLocation */
+   resumeSaving, requestDataLocation, INVENTORY_CATEGORIES, ANALYSIS_LISTS, documentProblem, completeDocument */
 /* global renderAll, showLoadFailure, showToast */
 
 // The app data document in memory: the empty document from start-up until loadData replaces it.
@@ -256,5 +256,5 @@ async function requestDataLocation() {
 }
 
 Object.assign(globalThis, { EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, resumeSaving,
-  requestDataLocation });
+  requestDataLocation, INVENTORY_CATEGORIES, ANALYSIS_LISTS, documentProblem, completeDocument });
 })();

@@ -13,7 +13,6 @@ var FEATURES_TO_COME = Object.freeze([
   'printRangeCard', // the range card
   'printLoadLabel', // load labels, from the ballistics tab
   'printLoadLabelDirect', // load labels, from a load's card
-  'showDataManagementModal', // the data management dialog ("📁 Data")
 ]);
 
 // Runs once every script of the page is in. A button whose feature is missing cannot be pressed

@@ -3,6 +3,8 @@
 /* exported buildBackup, backupFileName, backupText, backupProblem, restoredDateText */
 /* global documentProblem */
 
+(function () {
+
 var BACKUP_APPLICATION = 'Brassnote';
 
 // The backup object holds the live document, not a copy: what the file gets is the document
@@ -39,3 +41,6 @@ function restoredDateText(created) {
   if (!date || isNaN(date.getTime())) return 'unknown date';
   return date.toLocaleDateString();
 }
+
+Object.assign(globalThis, { buildBackup, backupFileName, backupText, backupProblem, restoredDateText });
+})();

@@ -1,6 +1,8 @@
 // CSV text of a list of records, for spreadsheets. No DOM: Node tests load it.
 /* exported convertToCSV */
 
+(function () {
+
 // One CSV field: nothing for a missing or null value, compact JSON for objects and lists, the
 // plain text form of anything else. Quotes are doubled, and a field holding a comma, a quote or
 // a line feed is enclosed in quotes (a lone carriage return is not).
@@ -30,3 +32,6 @@ function convertToCSV(data) {
   });
   return lines.join('\n');
 }
+
+Object.assign(globalThis, { convertToCSV });
+})();

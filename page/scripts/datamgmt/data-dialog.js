@@ -2,10 +2,11 @@
 // deleting all data.
 /* exported showDataManagementModal, createBackup, downloadBackupFallback, restoreBackup, exportData,
    downloadBlob, importData, shareLoad, clearAllData */
-/* global appData:writable, EMPTY_DOCUMENT_TEXT, saveData, resumeSaving, completeDocument, errorText,
+/* global appData:writable, EMPTY_DOCUMENT_TEXT, saveData, resumeSaving, completeDocument,
    renderAll, openModal, closeModal, showToast, fillSelect, convertToCSV, buildBackup, backupFileName,
-   backupText, backupProblem, restoredDateText, importId, mergeImport, buildLoadRecipe, recipeFileName,
-   repairRecordIds, freshIdsMessage */
+   backupText, backupProblem, restoredDateText, importId, mergeImport, buildLoadRecipe, recipeFileName */
+
+(function () {
 
 var dataManagement = (function () {
   function text(value) {
@@ -47,8 +48,12 @@ var dataManagement = (function () {
     inventory: 'brassnote-inventory', analysis: 'brassnote-analysis'
   };
 
+  function errorText(error) {
+    return error && typeof error.message === 'string' ? error.message : String(error);
+  }
+
   return {
-    exportBaseNames: exportBaseNames, text: text, findById: findById, shareLabel: shareLabel, hostCanSave: hostCanSave, baseName: baseName,
+    errorText: errorText, exportBaseNames: exportBaseNames, text: text, findById: findById, shareLabel: shareLabel, hostCanSave: hostCanSave, baseName: baseName,
     prettyJSON: prettyJSON, chosenFileText: chosenFileText
   };
 })();
@@ -106,17 +111,15 @@ async function restoreBackup(event) {
       var problem = backupProblem(parsed);
       if (problem) throw new Error(problem);
       appData = completeDocument(parsed.data);
-      var freshIds = typeof repairRecordIds === 'function' ? repairRecordIds(appData, Date.now()) : 0;
       // Restoring on purpose ends a pause after a failed load.
       resumeSaving();
       await saveData();
       renderAll();
       closeModal('dataManagementModal');
       showToast('Backup restored (from ' + restoredDateText(parsed.created) + ')');
-      if (freshIds > 0 && typeof freshIdsMessage === 'function') showToast(freshIdsMessage(freshIds), 'info');
     } catch (error) {
       console.error('Failed to restore backup:', error);
-      showToast('Failed to restore backup: ' + errorText(error), 'error');
+      showToast('Failed to restore backup: ' + dataManagement.errorText(error), 'error');
     }
   } finally {
     // Choosing the same file again runs the restore again.
@@ -154,7 +157,7 @@ async function importData(event) {
     result = mergeImport(appData, type, parsed, function () { return importId(Date.now()); });
   } catch (error) {
     console.error('Failed to import:', error);
-    showToast('Failed to import: ' + errorText(error), 'error');
+    showToast('Failed to import: ' + dataManagement.errorText(error), 'error');
     return;
   } finally {
     input.value = '';
@@ -195,3 +198,7 @@ async function clearAllData() {
   closeModal('dataManagementModal');
   showToast('All data has been deleted');
 }
+
+Object.assign(globalThis, { showDataManagementModal, createBackup, downloadBackupFallback, restoreBackup, exportData,
+  downloadBlob, importData, shareLoad, clearAllData });
+})();

@@ -3,6 +3,8 @@
 /* exported importId, mergeImport, buildLoadRecipe, recipeFileName */
 /* global INVENTORY_CATEGORIES, ANALYSIS_LISTS */
 
+(function () {
+
 // An imported record's id: the time in milliseconds, then up to nine random base-36 digits, so
 // that the records of one import differ.
 function importId(now) {
@@ -96,3 +98,6 @@ function recipeFileName(load) {
   var name = text(load.caliber) + '-' + text(load.bulletWeight) + 'gr-' + text(load.bullet);
   return name.replace(/[^A-Za-z0-9]/g, '-').toLowerCase() + '.json';
 }
+
+Object.assign(globalThis, { importId, mergeImport, buildLoadRecipe, recipeFileName });
+})();
