@@ -1,6 +1,6 @@
 'use strict';
 // Data management in the real program: a backup through the save dialog, a restore through the
-// open dialog behind the page's file input, and exports into the downloads folder.
+// page's file input, and exports into the downloads folder.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -22,8 +22,7 @@ before(async () => {
     hostArgs: (d) => {
       backupPath = path.join(d.root, 'picked', 'backup.json');
       brokenPath = path.join(d.root, 'picked', 'broken.json');
-      return [`--save-answer=${backupPath}`, '--save-answer=', `--open-answer=${backupPath}`,
-        `--open-answer=${brokenPath}`, '--dialog-answer=yes', '--dialog-answer=yes'];
+      return [`--save-answer=${backupPath}`, '--save-answer=', '--dialog-answer=yes', '--dialog-answer=yes'];
     },
   });
   session = desktop.session;
@@ -42,6 +41,13 @@ after(async () => {
 async function click(selector) {
   const found = await session.call('POST', '/element', { using: 'css selector', value: selector });
   await session.call('POST', `/element/${found[ELEMENT]}/click`, {});
+}
+
+// Under WebDriver the engine answers a file input's open dialog itself: the file is given to
+// the input as typed keys, as WebDriver sets files.
+async function chooseFile(selector, file) {
+  const found = await session.call('POST', '/element', { using: 'css selector', value: selector });
+  await session.call('POST', `/element/${found[ELEMENT]}/value`, { text: file });
 }
 
 function toast(text) {
@@ -68,17 +74,16 @@ test('a backup is written where the save dialog says, and a cancel writes nothin
   assert.equal(shown, 1);
 });
 
-test('a restore through the open dialog replaces the document and the data file; a broken file changes nothing', async () => {
+test('a restore of a chosen file replaces the document and the data file; a broken file changes nothing', async () => {
   await session.executePromise('appData.firearms = []; await saveData();');
   assert.deepEqual(JSON.parse(fs.readFileSync(dataFile(), 'utf8')).firearms, []);
-  await click('button[onclick*="restoreFileInput"]');
+  await chooseFile('#restoreFileInput', backupPath);
   await toast('Backup restored (from ');
   assert.deepEqual(JSON.parse(fs.readFileSync(dataFile(), 'utf8')).firearms, [FIREARM]);
-  assert.deepEqual(desktop.events().filter((e) => e[0] === 'open-dialog').at(-1), ['open-dialog', backupPath]);
 
   const before = fs.readFileSync(dataFile());
   await click('.header-actions button');
-  await click('button[onclick*="restoreFileInput"]');
+  await chooseFile('#restoreFileInput', brokenPath);
   await toast('Failed to restore backup: ');
   assert.ok(fs.readFileSync(dataFile()).equals(before));
   assert.deepEqual(await session.execute('return appData.firearms;'), [FIREARM]);
