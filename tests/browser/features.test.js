@@ -35,7 +35,8 @@ test('a button whose feature is not in the page yet is disabled, says so, and a 
   const data = page.locator('button', { hasText: '📁 Data' });
   assert.ok(await data.isDisabled());
   assert.equal(await data.getAttribute('title'), 'Coming soon');
-  assert.equal(await page.locator('#printRangeCardBtn').getAttribute('title'), 'Coming soon');
+  // A feature that is in the page keeps its button as its view sets it.
+  assert.equal(await page.locator('#printRangeCardBtn').getAttribute('title'), null);
   await page.evaluate(() => callIfPresent('showDataManagementModal'));
   assert.deepEqual(errors, []);
   await context.close();

@@ -61,6 +61,7 @@ async function openApp(browser, origin, options = {}) {
     timezoneId: options.timezoneId || 'America/Denver',
     viewport: options.viewport || { width: 1280, height: 900 },
     acceptDownloads: true,
+    hasTouch: !!options.hasTouch,
   });
   const page = await context.newPage();
   const consoleMessages = [];

@@ -176,7 +176,7 @@ test('previews remove the right photo; session previews show the spread badge an
 
   await page.evaluate((p) => {
     showAddSessionModal();
-    delete window.openTargetAnalyzer;
+    window.openTargetAnalyzer = undefined;  // as in a page without the analyzer
     tempSessionImages = [p[0], { image: p[1], analysis: { extremeSpread: 1.237 } }, { image: p[2], analysis: null }];
     renderSessionImagePreview();
   }, photos);

@@ -81,8 +81,11 @@ test('cards show the day, references, details and target thumbnails', async () =
     assert.deepEqual(card.buttons, ['Edit', 'Delete']);
     assert.doesNotMatch(card.text, /note|calm/);
   }
-  // The target view arrives with the analyzer; until then a click does no harm.
+  // A thumbnail opens the target photo view; Escape closes it.
   await page.locator('#sessionsGrid .session-target').first().click();
+  assert.equal(await page.locator('#sessionTargetViewerModal').count(), 1);
+  await page.keyboard.press('Escape');
+  assert.equal(await page.locator('#sessionTargetViewerModal').count(), 0);
   await page.evaluate(() => { window.viewed = []; window.viewSessionTarget = (id, i) => window.viewed.push([id, i]); });
   await page.locator('#sessionsGrid .session-target').nth(2).click();
   assert.deepEqual(await page.evaluate(() => window.viewed), [['1', 2]]);

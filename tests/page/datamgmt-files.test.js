@@ -3,7 +3,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
-const ctx = loadScripts('core/data.js', 'datamgmt/backup-file.js', 'datamgmt/import-merge.js');
+const ctx = loadScripts('core/document-shape.js', 'core/data.js', 'datamgmt/backup-file.js', 'datamgmt/import-merge.js');
 
 function emptyDocument() {
   return JSON.parse(ctx.EMPTY_DOCUMENT_TEXT);

@@ -2,8 +2,8 @@
 /* exported lastTrajectoryData, updateTrajectoryCompareDropdowns, calculateTrajectoryComparison,
    drawTrajectoryChart */
 /* global appData, calculateTrajectoryForLoad, COMPARISON_FIELDS, comparisonLoads, el, fieldTexts,
-   fillSelect, findFirearm, MESSAGE_RANGES, paintTrajectoryChart, readBallisticsFields, replaceContent,
-   SCREEN_CHART_LOOK, showToast, trajectoryColors, trajectoryLegendText */
+   fillSelect, MESSAGE_RANGES, paintTrajectoryChart, readBallisticsFields, replaceContent,
+   SCREEN_CHART_LOOK, showToast, trajectoryColors, trajectoryCompareLoadLabel, trajectoryLegendText */
 
 // The last chart drawn, kept for printing: { trajectories, zeroRange, displayUnit }, or null.
 var lastTrajectoryData = null;
@@ -14,14 +14,9 @@ var TRAJECTORY_COMPARE_SELECTORS = ['trajCompare1', 'trajCompare2', 'trajCompare
 var CHART_HEIGHT = 400;
 var CHART_MAX_WIDTH = 900;
 
-function trajectoryCompareOptionText(load) {
-  var firearm = findFirearm(load.firearmId);
-  return load.caliber + ' - ' + load.bulletWeight + 'gr ' + load.bullet + ' ' + (firearm ? '(' + firearm.make + ')' : '');
-}
-
 function updateTrajectoryCompareDropdowns() {
   var options = [['-- Select --', '']];
-  appData.loads.forEach(function (load) { options.push([trajectoryCompareOptionText(load), load.id]); });
+  appData.loads.forEach(function (load) { options.push([trajectoryCompareLoadLabel(load), load.id]); });
   TRAJECTORY_COMPARE_SELECTORS.forEach(function (id) {
     var select = document.getElementById(id);
     if (select) fillSelect(select, options);

@@ -1,7 +1,7 @@
 // The app data document, its path to the host, loading and saving.
 /* exported appData, loadFailure, dataLocationText, EMPTY_DOCUMENT_TEXT, newId, loadData, saveData,
-   resumeSaving, requestDataLocation, INVENTORY_CATEGORIES, ANALYSIS_LISTS, documentProblem, completeDocument */
-/* global renderAll, showLoadFailure, showToast */
+   resumeSaving, requestDataLocation */
+/* global completeDocument, documentProblem, el, renderAll, repairRecordIds, replaceContent, showToast */
 
 // The app data document in memory: the empty document from start-up until loadData replaces it.
 var appData;
@@ -20,8 +20,6 @@ var EMPTY_DOCUMENT_TEXT = '{"firearms":[],"loads":[],"sessions":[],"inventory":{
   '"bullets":[],"brass":[],"shellholders":[],"dies":[],"misc":[]},"analysis":{"ocwTests":[],"ladderTests":[],' +
   '"groupTests":[],"sdTests":[],"tempTests":[]},"settings":{}}';
 
-var INVENTORY_CATEGORIES = ['powder', 'primers', 'bullets', 'brass', 'shellholders', 'dies', 'misc'];
-var ANALYSIS_LISTS = ['ocwTests', 'ladderTests', 'groupTests', 'sdTests', 'tempTests'];
 var LOCAL_STORAGE_KEY = 'brassnote_data';
 
 appData = JSON.parse(EMPTY_DOCUMENT_TEXT);
@@ -56,55 +54,20 @@ var invoke = (function chooseInvoke() {
   };
 })();
 
-function isPlainObject(value) {
-  return value !== null && typeof value === 'object' && !Array.isArray(value);
-}
-
-// Returns why a parsed document cannot be used by the views, or null when it can.
-function documentProblem(doc) {
-  if (!isPlainObject(doc)) return 'the data is not a JSON object';
-  var lists = ['firearms', 'loads', 'sessions'];
-  for (var i = 0; i < lists.length; i++) {
-    if (doc[lists[i]] !== undefined && !Array.isArray(doc[lists[i]])) return '"' + lists[i] + '" is not a list';
-  }
-  return null;
-}
-
-// Fills in collections a document lacks, so every view can render; unknown keys stay as they
-// are. Returns the same object.
-function completeDocument(doc) {
-  var ordered = ['firearms', 'loads', 'sessions', 'inventory', 'analysis', 'settings'];
-  var missingTop = ordered.some(function (key) { return doc[key] === undefined; });
-  if (!Array.isArray(doc.firearms)) doc.firearms = [];
-  if (!Array.isArray(doc.loads)) doc.loads = [];
-  if (!Array.isArray(doc.sessions)) doc.sessions = [];
-  if (!isPlainObject(doc.inventory)) doc.inventory = {};
-  INVENTORY_CATEGORIES.forEach(function (c) { if (!Array.isArray(doc.inventory[c])) doc.inventory[c] = []; });
-  if (!isPlainObject(doc.analysis)) doc.analysis = {};
-  ANALYSIS_LISTS.forEach(function (l) { if (!Array.isArray(doc.analysis[l])) doc.analysis[l] = []; });
-  if (doc.settings === undefined) doc.settings = {};
-  if (missingTop) {
-    // Keep the document's keys in their usual order, unknown keys after them.
-    var copy = {};
-    ordered.forEach(function (key) { copy[key] = doc[key]; });
-    Object.keys(doc).forEach(function (key) { if (!(key in copy)) copy[key] = doc[key]; });
-    return copy;
-  }
-  return doc;
-}
-
 // A new record id: whole milliseconds since the epoch, as decimal digits.
 function newId() {
   return String(Date.now());
 }
 
 async function loadData() {
+  var freshIds = 0;
   try {
     var text = await invoke('load_app_data');
     var doc = JSON.parse(text);
     var problem = documentProblem(doc);
     if (problem) throw new Error(problem);
     appData = completeDocument(doc);
+    freshIds = repairRecordIds(appData, Date.now());
     loadFailure = null;
   } catch (error) {
     console.error('Failed to load data:', error);
@@ -115,6 +78,13 @@ async function loadData() {
   }
   renderAll();
   showToast('Data loaded');
+  if (freshIds > 0) showToast(freshIdsMessage(freshIds), 'info');
+}
+
+function freshIdsMessage(count) {
+  return count === 1
+    ? '1 record had a missing or repeated id and got a new one; the next save stores it'
+    : count + ' records had a missing or repeated id and got new ones; the next save stores them';
 }
 
 function resumeSaving() {
@@ -255,6 +225,24 @@ async function requestDataLocation() {
   if (loadFailure !== null) showLoadFailure();
 }
 
+// The banner that stays while saving is paused after a failed load: why, what to do, and
+// where the data file is.
+function showLoadFailure() {
+  var banner = document.getElementById('loadFailureBanner');
+  if (!banner) return;
+  if (loadFailure === null) {
+    banner.hidden = true;
+    banner.replaceChildren();
+    return;
+  }
+  replaceContent(banner,
+    el('strong', { text: 'Your data file could not be loaded: ' }), loadFailure,
+    el('br'),
+    'Nothing is saved until you restore a backup or delete all data in 📁 Data. Data Location: ',
+    el('code', { text: dataLocationText }));
+  banner.hidden = false;
+}
+
 Object.assign(globalThis, { EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, resumeSaving,
-  requestDataLocation, INVENTORY_CATEGORIES, ANALYSIS_LISTS, documentProblem, completeDocument });
+  requestDataLocation });
 })();

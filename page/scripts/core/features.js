@@ -10,14 +10,11 @@ var FEATURES_TO_COME = Object.freeze([
   'updateComparisonDropdowns', // the load comparison's selectors
   'openTargetAnalyzer', // the target group analyzer
   'viewSessionTarget', // a session's target photo in the analyzer
-  'printRangeCard', // the range card
-  'printLoadLabel', // load labels, from the ballistics tab
-  'printLoadLabelDirect', // load labels, from a load's card
 ]);
 
 // Runs once every script of the page is in. A button whose feature is missing cannot be pressed
-// and says why; a button its own view enables later (the print buttons after a calculation) keeps
-// the tooltip, and pressing it does nothing.
+// and says why; should its own view enable it later, it keeps the tooltip and pressing it does
+// nothing.
 function markMissingFeatures() {
   document.querySelectorAll('[data-feature]').forEach(function (button) {
     if (typeof window[button.getAttribute('data-feature')] === 'function') return;

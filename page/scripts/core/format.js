@@ -44,10 +44,16 @@ function parseCalendarDate(text) {
   return isNaN(d.getTime()) ? null : d;
 }
 
+// One formatter for every calendar day: toLocaleDateString makes a new one on each call, which
+// takes milliseconds in WebKit. It gives the same text (the locale's numeric year, month, day).
+var calendarDayFormat = null;
+
 // A calendar day in the user's locale short date form; text that is not a date is shown as is.
 function formatCalendarDate(text) {
   var d = parseCalendarDate(text);
-  return d ? d.toLocaleDateString() : String(text == null ? '' : text);
+  if (!d) return String(text == null ? '' : text);
+  if (calendarDayFormat === null) calendarDayFormat = new Intl.DateTimeFormat();
+  return calendarDayFormat.format(d);
 }
 
 // Integer fields: the leading integer of the typed text, 0 when empty or not a number.

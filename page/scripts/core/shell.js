@@ -1,10 +1,8 @@
 // The page frame: tabs, dialogs, toasts, the dashboard, the shared selectors, the keyboard.
-/* exported showToast, openModal, closeModal, switchTab, updateStats, recordText, firearmName, findFirearm,
-   findLoad, updateLoadFilterDropdown, updateBallisticsLoadDropdown, callIfPresent, renderAll,
-   openDocumentation, showLoadFailure */
-/* global appData, BRASSNOTE_CONFIG, dataLocationText, el, fillSelect, formatCount, loadFailure,
-   navigateImage, renderAllInventory, renderFirearms, renderLoads, renderSessions, replaceContent,
-   updateTrajectoryCompareDropdowns */
+/* exported showToast, openModal, closeModal, switchTab, updateStats, updateLoadFilterDropdown,
+   updateBallisticsLoadDropdown, callIfPresent, renderAll */
+/* global appData, ballisticsLoadLabel, el, fillSelect, firearmName, formatCount, navigateImage,
+   renderAllInventory, renderFirearms, renderLoads, renderSessions, updateTrajectoryCompareDropdowns */
 
 (function () {
 
@@ -69,40 +67,12 @@ function updateStats() {
   document.getElementById('statRounds').textContent = formatCount(totalRoundsLogged());
 }
 
-// A stored value as text; a missing value shows as nothing.
-function recordText(value) {
-  return value == null ? '' : String(value);
-}
-
-// "make model (caliber)", the firearm's name in selectors.
-function firearmName(firearm) {
-  return recordText(firearm.make) + ' ' + recordText(firearm.model) + ' (' + recordText(firearm.caliber) + ')';
-}
-
-function findFirearm(id) {
-  for (var i = 0; i < appData.firearms.length; i++) if (appData.firearms[i].id === id) return appData.firearms[i];
-  return null;
-}
-
-function findLoad(id) {
-  for (var i = 0; i < appData.loads.length; i++) if (appData.loads[i].id === id) return appData.loads[i];
-  return null;
-}
-
 function updateLoadFilterDropdown() {
   var select = document.getElementById('loadFilterFirearm');
   if (!select) return;
   var options = [['All Firearms', '']];
   appData.firearms.forEach(function (f) { options.push([firearmName(f), f.id]); });
   fillSelect(select, options);
-}
-
-// The text that names a load in the ballistics selectors.
-function ballisticsLoadLabel(load) {
-  var text = recordText(load.caliber) + ' - ' + recordText(load.bulletWeight) + 'gr ' + recordText(load.bullet);
-  var firearm = findFirearm(load.firearmId);
-  if (firearm) text += ' (' + recordText(firearm.make) + ' ' + recordText(firearm.model) + ')';
-  return text;
 }
 
 function updateBallisticsLoadDropdown() {
@@ -134,31 +104,6 @@ function renderAll() {
   updateStats();
 }
 
-function openDocumentation() {
-  var url = BRASSNOTE_CONFIG.documentationUrl;
-  if (window.hostApi && typeof window.hostApi.openUrl === 'function') {
-    window.hostApi.openUrl(url).catch(function () { /* a browser that fails to open is not reported */ });
-  } else {
-    window.open(url, '_blank', 'noopener');
-  }
-}
-
-function showLoadFailure() {
-  var banner = document.getElementById('loadFailureBanner');
-  if (!banner) return;
-  if (loadFailure === null) {
-    banner.hidden = true;
-    banner.replaceChildren();
-    return;
-  }
-  replaceContent(banner,
-    el('strong', { text: 'Your data file could not be loaded: ' }), loadFailure,
-    el('br'),
-    'Nothing is saved until you restore a backup or delete all data in 📁 Data. Data Location: ',
-    el('code', { text: dataLocationText }));
-  banner.hidden = false;
-}
-
 function handleKeydown(event) {
   var viewer = document.getElementById('imageViewerModal');
   if (viewer && viewer.classList.contains('active')) {
@@ -173,7 +118,6 @@ function handleKeydown(event) {
 
 document.addEventListener('keydown', handleKeydown);
 
-Object.assign(globalThis, { showToast, openModal, closeModal, switchTab, updateStats, recordText,
-  firearmName, findFirearm, findLoad, updateLoadFilterDropdown, updateBallisticsLoadDropdown,
-  callIfPresent, renderAll, openDocumentation, showLoadFailure });
+Object.assign(globalThis, { showToast, openModal, closeModal, switchTab, updateStats,
+  updateLoadFilterDropdown, updateBallisticsLoadDropdown, callIfPresent, renderAll });
 })();

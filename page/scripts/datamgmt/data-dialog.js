@@ -2,7 +2,7 @@
 // deleting all data.
 /* exported showDataManagementModal, createBackup, downloadBackupFallback, restoreBackup, exportData,
    downloadBlob, importData, shareLoad, clearAllData */
-/* global appData:writable, EMPTY_DOCUMENT_TEXT, saveData, resumeSaving, completeDocument,
+/* global appData:writable, EMPTY_DOCUMENT_TEXT, saveData, resumeSaving, completeDocument, repairRecordIds,
    renderAll, openModal, closeModal, showToast, fillSelect, convertToCSV, buildBackup, backupFileName,
    backupText, backupProblem, restoredDateText, importId, mergeImport, buildLoadRecipe, recipeFileName */
 
@@ -111,12 +111,15 @@ async function restoreBackup(event) {
       var problem = backupProblem(parsed);
       if (problem) throw new Error(problem);
       appData = completeDocument(parsed.data);
+      // Ids become unique text, as when the data file is loaded.
+      var freshIds = repairRecordIds(appData, Date.now());
       // Restoring on purpose ends a pause after a failed load.
       resumeSaving();
       await saveData();
       renderAll();
       closeModal('dataManagementModal');
       showToast('Backup restored (from ' + restoredDateText(parsed.created) + ')');
+      if (freshIds > 0) showToast(freshIds + ' restored records had a missing or repeated id and got a new one', 'info');
     } catch (error) {
       console.error('Failed to restore backup:', error);
       showToast('Failed to restore backup: ' + dataManagement.errorText(error), 'error');

@@ -2,7 +2,8 @@
 // their previews. Uploads change only the buffer; the record's Save stores it.
 /* exported tempFirearmImages, tempLoadImages, tempSessionImages, handleFirearmImageUpload,
    handleLoadImageUpload, handleSessionImageUpload, renderFirearmImagePreview, renderLoadImagePreview,
-   renderSessionImagePreview, removeFirearmImage, removeLoadImage, removeSessionImage, setupDragDrop */
+   renderSessionImagePreview, removeFirearmImage, removeLoadImage, removeSessionImage, setupDragDrop,
+   targetPhotoOf, targetAnalysisOf */
 /* global el, formatFixed, replaceContent, resizeImage */
 
 var tempFirearmImages = [], tempLoadImages = [], tempSessionImages = [];

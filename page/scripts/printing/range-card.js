@@ -1,7 +1,7 @@
 // The range card: the last calculated trajectory, its load and conditions, printed for the range.
 /* exported printRangeCard */
-/* global currentTrajectoryData, findFirearm, recordText, formatShortest, formatFixed, el, showToast,
-   printThroughPrintArea */
+/* global currentTrajectoryData, findFirearm, firearmMakeModel, loadCaption, recordText, formatShortest,
+   formatFixed, el, showToast, printThroughPrintArea */
 
 var printRangeCard;
 
@@ -40,11 +40,11 @@ var printRangeCard;
     var load = trajectory.load;
     var settings = trajectory.settings;
     var firearm = findFirearm(load.firearmId);
-    var firearmText = firearm ? recordText(firearm.make) + ' ' + recordText(firearm.model) : 'Unknown';
+    var firearmText = firearm ? firearmMakeModel(firearm) : 'Unknown';
     var bullet = recordText(load.bulletWeight) + 'gr ' + recordText(load.bullet);
     return [
       el('h1', { text: 'RANGE CARD' }),
-      el('div', { className: 'subtitle', text: recordText(load.caliber) + ' - ' + bullet }),
+      el('div', { className: 'subtitle', text: loadCaption(load) }),
       el('div', { className: 'info-grid' },
         rangeCardPanel('LOAD DATA', [
           ['Firearm:', firearmText],

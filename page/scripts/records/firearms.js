@@ -1,11 +1,11 @@
 // Firearms: the list, the dialog, save and delete.
 /* exported renderFirearms, showAddFirearmModal, editFirearm, saveFirearm, deleteFirearm,
    viewLoadsForFirearm */
-/* global appData, callIfPresent, cardGallery, closeModal, emptyState, fieldValue, findFirearm,
-   formatMoney, indexOfId, newId, openModal, parseIntegerField, photoList, recordCard, recordText,
-   renderLoads, replaceCards, replaceContent, saveData, setFieldValue, showToast, storeRecord, switchTab,
-   tempFirearmImages: writable, textOrDash, updateBallisticsLoadDropdown, updateLoadFilterDropdown,
-   updateStats */
+/* global appData, callIfPresent, cardGallery, closeModal, emptyState, fieldValue, fillDialogFields,
+   findFirearm, firearmMakeModel, formatMoney, indexOfId, openModal, photoList, readDialogFields,
+   recordCard, recordText, renderLoads, replaceCards, replaceContent, saveData, setFieldValue, showToast,
+   storeRecord, switchTab, tempFirearmImages: writable, textOrDash, updateBallisticsLoadDropdown,
+   updateLoadFilterDropdown, updateStats */
 
 (function () {
 
@@ -20,7 +20,7 @@ function firearmCard(firearm) {
   var id = firearm.id;
   var rounds = recordText(firearm.roundCount);
   return recordCard(
-    recordText(firearm.make) + ' ' + recordText(firearm.model),
+    firearmMakeModel(firearm),
     recordText(firearm.caliber),
     null,
     [
@@ -47,6 +47,26 @@ function renderFirearms() {
   replaceCards(grid, appData.firearms.map(firearmCard));
 }
 
+// A round count that was never stored shows as 0, as in a new firearm's dialog.
+function countOrZero(value) {
+  return value == null || value === '' ? 0 : value;
+}
+
+// The firearm dialog's fields, in the order a firearm stores its keys.
+var FIREARM_FIELDS = [
+  { key: 'id', field: 'firearmId', kind: 'id' },
+  { key: 'make', field: 'firearmMake' },
+  { key: 'model', field: 'firearmModel' },
+  { key: 'caliber', field: 'firearmCaliber' },
+  { key: 'barrelLength', field: 'firearmBarrel' },
+  { key: 'twistRate', field: 'firearmTwist' },
+  { key: 'serialNumber', field: 'firearmSerial' },
+  { key: 'roundCount', field: 'firearmRounds', kind: 'integer', show: countOrZero },
+  { key: 'purchasePrice', field: 'firearmPrice' },
+  { key: 'images', read: function () { return photoList(tempFirearmImages); } },
+  { key: 'notes', field: 'firearmNotes' },
+];
+
 function showFirearmPhotos(images) {
   tempFirearmImages = images;
   callIfPresent('renderFirearmImagePreview');
@@ -66,35 +86,9 @@ function editFirearm(id) {
   if (!firearm) return;
   document.getElementById('firearmModalTitle').textContent = 'Edit Firearm';
   document.getElementById('addFirearmForm').reset();
-  setFieldValue('firearmId', firearm.id);
-  setFieldValue('firearmMake', firearm.make);
-  setFieldValue('firearmModel', firearm.model);
-  setFieldValue('firearmCaliber', firearm.caliber);
-  setFieldValue('firearmBarrel', firearm.barrelLength);
-  setFieldValue('firearmTwist', firearm.twistRate);
-  setFieldValue('firearmSerial', firearm.serialNumber);
-  setFieldValue('firearmRounds', firearm.roundCount == null || firearm.roundCount === '' ? 0 : firearm.roundCount);
-  setFieldValue('firearmPrice', firearm.purchasePrice);
-  setFieldValue('firearmNotes', firearm.notes);
+  fillDialogFields(FIREARM_FIELDS, firearm);
   showFirearmPhotos(photoList(firearm.images));
   openModal('addFirearmModal');
-}
-
-function firearmFromDialog() {
-  var id = fieldValue('firearmId');
-  return {
-    id: id || newId(),
-    make: fieldValue('firearmMake'),
-    model: fieldValue('firearmModel'),
-    caliber: fieldValue('firearmCaliber'),
-    barrelLength: fieldValue('firearmBarrel'),
-    twistRate: fieldValue('firearmTwist'),
-    serialNumber: fieldValue('firearmSerial'),
-    roundCount: parseIntegerField(fieldValue('firearmRounds')),
-    purchasePrice: fieldValue('firearmPrice'),
-    images: photoList(tempFirearmImages),
-    notes: fieldValue('firearmNotes'),
-  };
 }
 
 // Views that show firearm names: the firearm list, the load filter with the load list that reads
@@ -113,7 +107,7 @@ function refreshAfterFirearmChange() {
 async function saveFirearm(event) {
   if (event) event.preventDefault();
   var editing = fieldValue('firearmId') !== '';
-  var firearm = firearmFromDialog();
+  var firearm = readDialogFields(FIREARM_FIELDS);
   storeRecord(appData.firearms, firearm, editing);
   await saveData();
   refreshAfterFirearmChange();

@@ -1,8 +1,9 @@
 // Component inventory: seven categories of plain items with a quantity, one shared dialog.
 /* exported switchInventoryTab, renderAllInventory, renderInventory, showAddInventoryModal,
    editInventoryItem, saveInventoryItem, deleteInventoryItem */
-/* global appData, closeModal, emptyState, fieldValue, indexOfId, newId, openModal, parseDecimalField,
-   recordCard, recordText, replaceCards, replaceContent, saveData, setFieldValue, showToast, storeRecord */
+/* global appData, closeModal, emptyState, fieldValue, fillDialogFields, findRecordById, indexOfId,
+   openModal, readDialogFields, recordCard, recordText, replaceCards, replaceContent, saveData,
+   setFieldValue, showToast, storeRecord */
 
 (function () {
 
@@ -15,6 +16,19 @@ var INVENTORY_TYPES = {
   dies: { name: 'Dies', icon: '⚙️', unit: 'set', caliber: true, lot: false },
   misc: { name: 'Misc', icon: '📦', unit: 'pcs', caliber: false, lot: false },
 };
+
+// The inventory dialog's fields, in the order an item stores its keys. Every item carries all of
+// them, whatever its category; a hidden field keeps what it holds.
+var INVENTORY_FIELDS = [
+  { key: 'id', field: 'inventoryId', kind: 'id' },
+  { key: 'name', field: 'invName' },
+  { key: 'brand', field: 'invBrand' },
+  { key: 'quantity', field: 'invQuantity', kind: 'decimal' },
+  { key: 'unit', field: 'invUnit' },
+  { key: 'caliber', field: 'invCaliber' },
+  { key: 'lotNumber', field: 'invLotNumber' },
+  { key: 'notes', field: 'invNotes' },
+];
 
 function switchInventoryTab(type, clickedTab) {
   document.querySelectorAll('.inv-tab').forEach(function (tab) { tab.classList.remove('active'); });
@@ -77,19 +91,10 @@ function showAddInventoryModal(type) {
 
 function editInventoryItem(type, id) {
   if (!INVENTORY_TYPES[type]) return;
-  var items = inventoryItems(type);
-  var index = indexOfId(items, id);
-  if (index < 0) return;
-  var item = items[index];
+  var item = findRecordById(inventoryItems(type), id);
+  if (!item) return;
   prepareInventoryDialog(type, 'Edit');
-  setFieldValue('inventoryId', item.id);
-  setFieldValue('invName', item.name);
-  setFieldValue('invBrand', item.brand);
-  setFieldValue('invQuantity', item.quantity);
-  setFieldValue('invUnit', item.unit);
-  setFieldValue('invCaliber', item.caliber);
-  setFieldValue('invLotNumber', item.lotNumber);
-  setFieldValue('invNotes', item.notes);
+  fillDialogFields(INVENTORY_FIELDS, item);
   openModal('addInventoryModal');
 }
 
@@ -98,16 +103,7 @@ async function saveInventoryItem(event) {
   var type = fieldValue('inventoryType');
   if (!INVENTORY_TYPES[type]) return;
   var editing = fieldValue('inventoryId') !== '';
-  var item = {
-    id: fieldValue('inventoryId') || newId(),
-    name: fieldValue('invName'),
-    brand: fieldValue('invBrand'),
-    quantity: parseDecimalField(fieldValue('invQuantity')),
-    unit: fieldValue('invUnit'),
-    caliber: fieldValue('invCaliber'),
-    lotNumber: fieldValue('invLotNumber'),
-    notes: fieldValue('invNotes'),
-  };
+  var item = readDialogFields(INVENTORY_FIELDS);
   storeRecord(inventoryItems(type), item, editing);
   await saveData();
   renderInventory(type);

@@ -1,9 +1,10 @@
 // Load recipes: the filtered list, the dialog with its caliber auto-fill, save and delete.
 /* exported renderLoads, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad, deleteLoad */
-/* global appData, callIfPresent, cardGallery, closeModal, emptyState, fieldValue, findFirearm, findLoad,
-   firearmSelectOptions, indexOfId, newId, openModal, parseDecimalField, photoList, recordCard,
-   recordsById, recordText, replaceCards, replaceContent, saveData, setFieldValue, setSelectOptions,
-   showToast, storeRecord, tempLoadImages: writable, textOrDash, updateBallisticsLoadDropdown, updateStats */
+/* global appData, callIfPresent, cardGallery, closeModal, emptyState, fieldValue, fillDialogFields,
+   findFirearm, findLoad, firearmMakeModel, firearmSelectOptions, indexOfId, openModal, photoList,
+   readDialogFields, recordCard, recordsById, recordText, replaceCards, replaceContent, saveData,
+   setFieldValue, setSelectOptions, showToast, storeRecord, tempLoadImages: writable, textOrDash,
+   updateBallisticsLoadDropdown, updateStats */
 
 (function () {
 
@@ -18,7 +19,7 @@ function loadCard(load, firearmsById) {
   var firearm = firearmsById.get(load.firearmId);
   var weight = recordText(load.bulletWeight);
   if (weight !== '' && Number(weight) === 0) weight = '';
-  var subtitle = (firearm ? recordText(firearm.make) + ' ' + recordText(firearm.model) : 'No firearm') +
+  var subtitle = (firearm ? firearmMakeModel(firearm) : 'No firearm') +
     ' • ' + weight + 'gr ' + recordText(load.bullet);
   return recordCard(
     recordText(load.caliber),
@@ -74,29 +75,41 @@ function decimalFieldText(value) {
   return text !== '' && Number(text) === 0 ? '' : text;
 }
 
+// A stored bcType other than G7 shows as G1, the selector's other choice.
+function bcTypeChoice(value) {
+  return value === 'G7' ? 'G7' : 'G1';
+}
+
+// The load dialog's fields, in the order a load recipe stores its keys.
+var LOAD_FIELDS = [
+  { key: 'id', field: 'loadId', kind: 'id' },
+  { key: 'firearmId', field: 'loadFirearm', kind: 'choice' },
+  { key: 'caliber', field: 'loadCaliber' },
+  { key: 'bullet', field: 'loadBullet' },
+  { key: 'bulletWeight', field: 'loadBulletWeight', kind: 'decimal', show: decimalFieldText },
+  { key: 'bc', field: 'loadBC', kind: 'decimal', show: decimalFieldText },
+  { key: 'bcType', field: 'loadBCType', show: bcTypeChoice },
+  { key: 'powder', field: 'loadPowder' },
+  { key: 'charge', field: 'loadCharge' },
+  { key: 'velocity', field: 'loadVelocity' },
+  { key: 'oal', field: 'loadOAL' },
+  { key: 'cbto', field: 'loadCBTO' },
+  { key: 'primer', field: 'loadPrimer' },
+  { key: 'brass', field: 'loadBrass' },
+  { key: 'trimLength', field: 'loadTrimLength' },
+  { key: 'shoulderBump', field: 'loadShoulderBump' },
+  { key: 'neckTension', field: 'loadNeckTension' },
+  { key: 'images', read: function () { return photoList(tempLoadImages); } },
+  { key: 'notes', field: 'loadNotes' },
+];
+
 function editLoad(id) {
   var load = findLoad(id);
   if (!load) return;
   document.getElementById('loadModalTitle').textContent = 'Edit Load Recipe';
   document.getElementById('addLoadForm').reset();
-  setFieldValue('loadId', load.id);
   setSelectOptions(document.getElementById('loadFirearm'), firearmSelectOptions(), recordText(load.firearmId));
-  setFieldValue('loadCaliber', load.caliber);
-  setFieldValue('loadBullet', load.bullet);
-  setFieldValue('loadBulletWeight', decimalFieldText(load.bulletWeight));
-  setFieldValue('loadBC', decimalFieldText(load.bc));
-  setFieldValue('loadBCType', load.bcType === 'G7' ? 'G7' : 'G1');
-  setFieldValue('loadPowder', load.powder);
-  setFieldValue('loadCharge', load.charge);
-  setFieldValue('loadVelocity', load.velocity);
-  setFieldValue('loadOAL', load.oal);
-  setFieldValue('loadCBTO', load.cbto);
-  setFieldValue('loadPrimer', load.primer);
-  setFieldValue('loadBrass', load.brass);
-  setFieldValue('loadTrimLength', load.trimLength);
-  setFieldValue('loadShoulderBump', load.shoulderBump);
-  setFieldValue('loadNeckTension', load.neckTension);
-  setFieldValue('loadNotes', load.notes);
+  fillDialogFields(LOAD_FIELDS, load);
   showLoadPhotos(photoList(load.images));
   openModal('addLoadModal');
 }
@@ -105,30 +118,6 @@ function editLoad(id) {
 function autoFillLoadCaliber() {
   var firearm = findFirearm(fieldValue('loadFirearm'));
   if (firearm && recordText(firearm.caliber) !== '') setFieldValue('loadCaliber', firearm.caliber);
-}
-
-function loadFromDialog() {
-  return {
-    id: fieldValue('loadId') || newId(),
-    firearmId: fieldValue('loadFirearm'),
-    caliber: fieldValue('loadCaliber'),
-    bullet: fieldValue('loadBullet'),
-    bulletWeight: parseDecimalField(fieldValue('loadBulletWeight')),
-    bc: parseDecimalField(fieldValue('loadBC')),
-    bcType: fieldValue('loadBCType'),
-    powder: fieldValue('loadPowder'),
-    charge: fieldValue('loadCharge'),
-    velocity: fieldValue('loadVelocity'),
-    oal: fieldValue('loadOAL'),
-    cbto: fieldValue('loadCBTO'),
-    primer: fieldValue('loadPrimer'),
-    brass: fieldValue('loadBrass'),
-    trimLength: fieldValue('loadTrimLength'),
-    shoulderBump: fieldValue('loadShoulderBump'),
-    neckTension: fieldValue('loadNeckTension'),
-    images: photoList(tempLoadImages),
-    notes: fieldValue('loadNotes'),
-  };
 }
 
 // The load list, every selector that names recipes, the session cards that show them, and the
@@ -145,7 +134,7 @@ function refreshAfterLoadChange() {
 async function saveLoad(event) {
   if (event) event.preventDefault();
   var editing = fieldValue('loadId') !== '';
-  var load = loadFromDialog();
+  var load = readDialogFields(LOAD_FIELDS);
   storeRecord(appData.loads, load, editing);
   await saveData();
   refreshAfterLoadChange();

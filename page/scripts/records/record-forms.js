@@ -1,8 +1,9 @@
-// Helpers shared by the record views and dialogs: dialog fields, selectors, lookups and photo
-// buffers.
-/* exported textOrDash, fieldValue, setFieldValue, setSelectOptions, firearmSelectOptions, loadSummaryText,
-   recordsById, memoized, indexOfId, storeRecord, photoList, targetPhotoEntry, targetPhotoList, cardGallery */
-/* global appData, buildImageGallery, firearmName, recordText */
+// Helpers shared by the record views and dialogs: dialog fields and their tables, selectors,
+// storing a rebuilt record, photo buffers.
+/* exported textOrDash, fieldValue, setFieldValue, fillDialogFields, readDialogFields, setSelectOptions,
+   firearmSelectOptions, memoized, storeRecord, photoList, targetPhotoEntry, targetPhotoList, cardGallery */
+/* global appData, buildImageGallery, firearmName, indexOfId, newId, parseDecimalField, parseIntegerField,
+   recordText */
 
 function textOrDash(value) {
   var text = recordText(value);
@@ -15,6 +16,43 @@ function fieldValue(id) {
 
 function setFieldValue(id, value) {
   document.getElementById(id).value = recordText(value);
+}
+
+// A record dialog is described by a field table: one row per record key, in the order the
+// record stores its keys. A row names its dialog element (`field`) and how the element's text
+// becomes the stored value (`kind`):
+//   'id'       the hidden id field: kept when editing, a new timestamp id when adding;
+//   'text'     stored as typed (the default);
+//   'integer'  the leading whole number, 0 when there is none;
+//   'decimal'  the leading decimal number, 0 when there is none;
+//   'choice'   a selector whose options depend on other records: read as chosen, but filled by
+//              the dialog itself, which builds its options.
+// `show` turns a stored value into the field's text where that differs from the stored text.
+// A row without a field (a photo buffer) gives its value through `read`.
+
+// Puts a stored record's values into its dialog's fields.
+function fillDialogFields(fields, record) {
+  fields.forEach(function (row) {
+    if (!row.field || row.kind === 'choice') return;
+    var value = record[row.key];
+    setFieldValue(row.field, row.show ? row.show(value) : value);
+  });
+}
+
+// A record built afresh from its dialog, its keys in table order.
+function readDialogFields(fields) {
+  var readers = {
+    id: function (text) { return text || newId(); },
+    text: function (text) { return text; },
+    integer: parseIntegerField,
+    decimal: parseDecimalField,
+    choice: function (text) { return text; },
+  };
+  var record = {};
+  fields.forEach(function (row) {
+    record[row.key] = row.read ? row.read() : readers[row.kind || 'text'](fieldValue(row.field));
+  });
+  return record;
 }
 
 // Replaces a selector's options ([text, value] pairs) and selects `selected` when offered,
@@ -36,23 +74,6 @@ function firearmSelectOptions() {
   return options;
 }
 
-// "bullet weightgr / powder chargegr", the recipe's name in the session dialog and cards.
-function loadSummaryText(load) {
-  return recordText(load.bullet) + ' ' + recordText(load.bulletWeight) + 'gr / ' +
-    recordText(load.powder) + ' ' + recordText(load.charge) + 'gr';
-}
-
-// id -> record, built once per render so that each card looks its references up at once.
-// The first record with an id wins, as in a search from the front.
-function recordsById(list) {
-  var map = new Map();
-  for (var i = 0; i < list.length; i++) {
-    var id = list[i] && list[i].id;
-    if (id != null && !map.has(id)) map.set(id, list[i]);
-  }
-  return map;
-}
-
 // One render formats many sessions of the same day: each distinct text is formatted once.
 function memoized(format) {
   var cache = new Map();
@@ -65,11 +86,6 @@ function memoized(format) {
     }
     return text;
   };
-}
-
-function indexOfId(list, id) {
-  for (var i = 0; i < list.length; i++) if (list[i] && list[i].id === id) return i;
-  return -1;
 }
 
 // Puts a rebuilt record in place of the stored one with its id, or appends it.

@@ -2,10 +2,10 @@
 // save and delete, which keep the firearms' round counts.
 /* exported renderSessions, updateSessionLoadDropdown, showAddSessionModal, editSession, saveSession,
    deleteSession */
-/* global addSessionRounds, appData, callIfPresent, closeModal, emptyState, fieldValue,
-   firearmSelectOptions, formatCalendarDate, formatFixed, indexOfId, loadSummaryText, memoized,
-   moveSessionRounds, newId, openModal, parseIntegerField, recordCard, recordsById, recordText,
-   removeSessionRounds, renderFirearms, replaceCards, replaceContent, saveData, setFieldValue,
+/* global addSessionRounds, appData, callIfPresent, closeModal, emptyState, fieldValue, fillDialogFields,
+   findSession, firearmMakeModel, firearmSelectOptions, formatCalendarDate, formatFixed, indexOfId,
+   loadSummaryText, memoized, moveSessionRounds, openModal, readDialogFields, recordCard, recordsById,
+   recordText, removeSessionRounds, renderFirearms, replaceCards, replaceContent, saveData, setFieldValue,
    setSelectOptions, showToast, targetPhotoEntry, targetPhotoList, tempSessionImages: writable, textOrDash,
    todayISO, updateStats */
 
@@ -59,7 +59,7 @@ function sessionReferences(firearm, load) {
   if (!firearm && !load) return null;
   var block = document.createElement('div');
   block.className = 'session-refs';
-  if (firearm) block.appendChild(textLine('🔫 ' + recordText(firearm.make) + ' ' + recordText(firearm.model)));
+  if (firearm) block.appendChild(textLine('🔫 ' + firearmMakeModel(firearm)));
   if (load) block.appendChild(textLine('💊 ' + loadSummaryText(load)));
   return block;
 }
@@ -128,45 +128,32 @@ function showAddSessionModal() {
   openModal('addSessionModal');
 }
 
-function findSession(id) {
-  var index = indexOfId(appData.sessions, id);
-  return index < 0 ? null : appData.sessions[index];
-}
+// The session dialog's fields, in the order a session stores its keys.
+var SESSION_FIELDS = [
+  { key: 'id', field: 'sessionId', kind: 'id' },
+  { key: 'date', field: 'sessionDate' },
+  { key: 'location', field: 'sessionLocation' },
+  { key: 'firearmId', field: 'sessionFirearm', kind: 'choice' },
+  { key: 'loadId', field: 'sessionLoad', kind: 'choice' },
+  { key: 'rounds', field: 'sessionRounds', kind: 'integer' },
+  { key: 'distance', field: 'sessionDistance' },
+  { key: 'groupSize', field: 'sessionGroupSize' },
+  { key: 'conditions', field: 'sessionConditions' },
+  { key: 'notes', field: 'sessionNotes' },
+  { key: 'targetImages', read: function () { return targetPhotoList(tempSessionImages); } },
+];
 
 function editSession(id) {
   var session = findSession(id);
   if (!session) return;
   document.getElementById('sessionModalTitle').textContent = 'Edit Range Session';
   document.getElementById('addSessionForm').reset();
-  setFieldValue('sessionId', session.id);
-  setFieldValue('sessionDate', session.date);
-  setFieldValue('sessionRounds', session.rounds);
-  setFieldValue('sessionLocation', session.location);
-  setFieldValue('sessionDistance', session.distance);
-  setFieldValue('sessionGroupSize', session.groupSize);
-  setFieldValue('sessionConditions', session.conditions);
-  setFieldValue('sessionNotes', session.notes);
+  fillDialogFields(SESSION_FIELDS, session);
   showSessionPhotos(targetPhotoList(session.targetImages));
   var firearmId = recordText(session.firearmId);
   setSelectOptions(document.getElementById('sessionFirearm'), firearmSelectOptions(), firearmId);
   setSelectOptions(document.getElementById('sessionLoad'), sessionLoadOptions(firearmId), recordText(session.loadId));
   openModal('addSessionModal');
-}
-
-function sessionFromDialog() {
-  return {
-    id: fieldValue('sessionId') || newId(),
-    date: fieldValue('sessionDate'),
-    location: fieldValue('sessionLocation'),
-    firearmId: fieldValue('sessionFirearm'),
-    loadId: fieldValue('sessionLoad'),
-    rounds: parseIntegerField(fieldValue('sessionRounds')),
-    distance: fieldValue('sessionDistance'),
-    groupSize: fieldValue('sessionGroupSize'),
-    conditions: fieldValue('sessionConditions'),
-    notes: fieldValue('sessionNotes'),
-    targetImages: targetPhotoList(tempSessionImages),
-  };
 }
 
 function refreshAfterSessionChange() {
@@ -177,7 +164,7 @@ function refreshAfterSessionChange() {
 
 async function saveSession(event) {
   if (event) event.preventDefault();
-  var session = sessionFromDialog();
+  var session = readDialogFields(SESSION_FIELDS);
   var index = fieldValue('sessionId') !== '' ? indexOfId(appData.sessions, session.id) : -1;
   if (index >= 0) {
     moveSessionRounds(appData.firearms, appData.sessions[index], session);

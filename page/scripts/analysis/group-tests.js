@@ -1,0 +1,74 @@
+// Group tests: the dialog with its live MOA field, and one card per load with a table and tiles.
+/* exported showAddGroupTestModal, saveGroupTest, renderGroupTests, editGroupTest, deleteGroupTest, updateGroupMOA */
+/* global testField, setTestField, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
+   testsByLoad, loadTitle, testCard, dataTable, statTiles, groupLiveMoa, groupTestRecord, groupCardFigures, formatFixed */
+
+var GROUP_TEST_KIND = {
+  list: 'groupTests',
+  modal: 'addGroupTestModal',
+  form: 'addGroupTestForm',
+  titleId: 'groupModalTitle',
+  idField: 'groupTestId',
+  loadField: 'groupLoad',
+  dateField: 'groupDate',
+  titles: ['Add Group Data', 'Edit Group Data'],
+  saved: 'Group data saved',
+  question: 'Delete this group data?',
+  deleted: 'Group data deleted',
+  fill: function (test) {
+    setTestField('groupDistance', test.distance);
+    setTestField('groupShots', test.shots);
+    setTestField('groupSize', test.groupSize);
+    setTestField('groupMOA', test.moa == null ? '' : formatFixed(test.moa, 2));
+    setTestField('groupConditions', test.conditions);
+    setTestField('groupNotes', test.notes);
+  },
+  record: function (base) {
+    return groupTestRecord(Object.assign(base, {
+      distance: testField('groupDistance'),
+      shots: testField('groupShots'),
+      groupSize: testField('groupSize'),
+      conditions: testField('groupConditions'),
+      notes: testField('groupNotes'),
+    }));
+  },
+  render: function () { renderGroupTests(); },
+};
+
+function showAddGroupTestModal() { showAddTestModal(GROUP_TEST_KIND); }
+function editGroupTest(id) { editTest(GROUP_TEST_KIND, id); }
+function saveGroupTest(event) { return saveTest(GROUP_TEST_KIND, event); }
+function deleteGroupTest(id) { return deleteTest(GROUP_TEST_KIND, id); }
+
+// Typing a size or a distance keeps the read-only MOA current while both are numbers.
+function updateGroupMOA() {
+  var moa = groupLiveMoa(testField('groupSize'), testField('groupDistance'));
+  if (moa !== null) setTestField('groupMOA', moa);
+}
+
+function groupLoadCard(tests, context) {
+  var figures = groupCardFigures(tests);
+  var rows = tests.map(function (test, i) {
+    var r = figures.rows[i];
+    var id = test.id;
+    return {
+      cells: [context.formatDay(test.date), r.distance, r.shots, r.size, { text: r.moa, best: r.best }],
+      edit: function () { editGroupTest(id); },
+      remove: function () { deleteGroupTest(id); },
+    };
+  });
+  return testCard(loadTitle(context.loadsById, tests[0].loadId), figures.subtitle, null, [
+    dataTable(['Date', 'Distance', 'Shots', 'Size', 'MOA'], rows),
+    statTiles([{ label: 'Avg MOA', value: figures.avgMoa }, { label: 'Best MOA', value: figures.bestMoa }]),
+  ]);
+}
+
+function renderGroupTests() {
+  renderTestList('groupTestList', analysisTests('groupTests'),
+    ['🎯', 'No Group Data', 'Track your group sizes across loads and conditions.'],
+    function (tests, context) {
+      var cards = [];
+      testsByLoad(tests).forEach(function (loadTests) { cards.push(groupLoadCard(loadTests, context)); });
+      return cards;
+    });
+}

@@ -1,0 +1,71 @@
+// The load comparison: its five load selectors and the side-by-side table, computed afresh on
+// every selector change.
+/* exported updateComparisonDropdowns, updateComparison */
+/* global appData, analysisNodes, findRecordById, loadOptionText, analysisText, comparisonColumn, comparisonFigures */
+
+var COMPARE_SELECTORS = ['compareLoad1', 'compareLoad2', 'compareLoad3', 'compareLoad4', 'compareLoad5'];
+
+// Every selector gets "-- Select Load --" and the loads again, and so loses its choice; the table
+// shown stays until a selector changes.
+function updateComparisonDropdowns() {
+  var options = appData.loads.map(function (load) { return [loadOptionText(load), analysisText(load.id)]; });
+  COMPARE_SELECTORS.forEach(function (id) {
+    var select = document.getElementById(id);
+    if (!select) return;
+    var fragment = document.createDocumentFragment();
+    fragment.appendChild(new Option('-- Select Load --', ''));
+    for (var i = 0; i < options.length; i++) fragment.appendChild(new Option(options[i][0], options[i][1]));
+    select.replaceChildren(fragment);
+    select.value = '';
+  });
+}
+
+function comparisonTable(figures) {
+  var text = analysisNodes.text;
+  var table = document.createElement('table');
+  table.className = 'comparison-table';
+  var head = document.createElement('tr');
+  head.appendChild(text('th', null, 'Attribute'));
+  figures.headers.forEach(function (lines) {
+    var cell = text('th', 'load-header', lines[0]);
+    cell.appendChild(document.createElement('br'));
+    cell.appendChild(document.createTextNode(lines[1]));
+    head.appendChild(cell);
+  });
+  var thead = document.createElement('thead');
+  thead.appendChild(head);
+  table.appendChild(thead);
+  var body = document.createElement('tbody');
+  figures.rows.forEach(function (row) {
+    var tr = document.createElement('tr');
+    if (row.section) {
+      var section = text('td', 'comparison-section', row.label);
+      section.colSpan = figures.headers.length + 1;
+      tr.appendChild(section);
+    } else {
+      tr.appendChild(text('td', 'comparison-label', row.label));
+      row.cells.forEach(function (cell) { tr.appendChild(text('td', cell.best ? 'highlight-best' : null, cell.text)); });
+    }
+    body.appendChild(tr);
+  });
+  table.appendChild(body);
+  return table;
+}
+
+function updateComparison() {
+  var container = document.getElementById('comparisonResults');
+  var columns = [];
+  COMPARE_SELECTORS.forEach(function (id) {
+    var select = document.getElementById(id);
+    var loadId = select ? select.value : '';
+    if (!loadId) return;
+    var load = findRecordById(appData.loads, loadId);
+    if (!load) return;
+    columns.push(comparisonColumn(load, findRecordById(appData.firearms, load.firearmId), appData.analysis || {}));
+  });
+  if (!columns.length) {
+    container.replaceChildren(analysisNodes.text('p', 'comparison-empty', 'Select at least one load to compare.'));
+    return;
+  }
+  container.replaceChildren(comparisonTable(comparisonFigures(columns)));
+}

@@ -1,0 +1,46 @@
+// Optimal charge weight tests: the dialog, and one card per test with a chart (tighter groups
+// stand taller) and tiles.
+/* exported showAddOCWTestModal, saveOCWTest, renderOCWTests, editOCWTest, deleteOCWTest */
+/* global testField, setTestField, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
+   loadTitle, testCard, barChart, statTiles, ocwTestRecord, ocwPointsText, ocwCardFigures */
+
+var OCW_TEST_KIND = {
+  list: 'ocwTests',
+  modal: 'addOCWTestModal',
+  form: 'addOCWTestForm',
+  titleId: 'ocwModalTitle',
+  idField: 'ocwTestId',
+  loadField: 'ocwLoad',
+  dateField: 'ocwDate',
+  titles: ['Add OCW Test', 'Edit OCW Test'],
+  saved: 'OCW test saved',
+  question: 'Delete this OCW test?',
+  deleted: 'OCW test deleted',
+  fill: function (test) {
+    setTestField('ocwDataPoints', ocwPointsText(Array.isArray(test.dataPoints) ? test.dataPoints : []));
+    setTestField('ocwNotes', test.notes);
+  },
+  record: function (base) {
+    return ocwTestRecord(Object.assign(base, { dataPoints: testField('ocwDataPoints'), notes: testField('ocwNotes') }));
+  },
+  render: function () { renderOCWTests(); },
+};
+
+function showAddOCWTestModal() { showAddTestModal(OCW_TEST_KIND); }
+function editOCWTest(id) { editTest(OCW_TEST_KIND, id); }
+function saveOCWTest(event) { return saveTest(OCW_TEST_KIND, event); }
+function deleteOCWTest(id) { return deleteTest(OCW_TEST_KIND, id); }
+
+function ocwCard(test, context) {
+  var id = test.id;
+  var figures = ocwCardFigures(test);
+  return testCard(loadTitle(context.loadsById, test.loadId), context.formatDay(test.date),
+    { edit: function () { editOCWTest(id); }, remove: function () { deleteOCWTest(id); } },
+    [barChart(figures.bars, 'bar-best-plain'), statTiles(figures.tiles)]);
+}
+
+function renderOCWTests() {
+  renderTestList('ocwTestList', analysisTests('ocwTests'),
+    ['📊', 'No OCW Tests', 'Add your first OCW test to analyze charge weight performance.'],
+    function (tests, context) { return tests.map(function (test) { return ocwCard(test, context); }); });
+}

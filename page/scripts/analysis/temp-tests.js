@@ -1,0 +1,73 @@
+// Temperature sensitivity: the dialog, and one card per load with a chart, a table and tiles in
+// temperature order.
+/* exported showAddTempTestModal, saveTempTest, renderTempTests, editTempTest, deleteTempTest */
+/* global testField, setTestField, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
+   testsByLoad, loadTitle, testCard, barChart, dataTable, statTiles, tempTestRecord, tempCardFigures */
+
+function emptyWhenZero(value) {
+  return value == null || Number(value) === 0 ? '' : value;
+}
+
+var TEMP_TEST_KIND = {
+  list: 'tempTests',
+  modal: 'addTempTestModal',
+  form: 'addTempTestForm',
+  titleId: 'tempModalTitle',
+  idField: 'tempTestId',
+  loadField: 'tempLoad',
+  dateField: 'tempDate',
+  titles: ['Add Temperature Data', 'Edit Temperature Data'],
+  saved: 'Temperature data saved',
+  question: 'Delete this temperature data?',
+  deleted: 'Temperature data deleted',
+  fill: function (test) {
+    setTestField('tempTemperature', test.temperature);
+    setTestField('tempAvgVelocity', test.velocity);
+    setTestField('tempSD', emptyWhenZero(test.sd));
+    setTestField('tempES', emptyWhenZero(test.es));
+    setTestField('tempNotes', test.notes);
+  },
+  record: function (base) {
+    return tempTestRecord(Object.assign(base, {
+      temperature: testField('tempTemperature'),
+      velocity: testField('tempAvgVelocity'),
+      sd: testField('tempSD'),
+      es: testField('tempES'),
+      notes: testField('tempNotes'),
+    }));
+  },
+  render: function () { renderTempTests(); },
+};
+
+function showAddTempTestModal() { showAddTestModal(TEMP_TEST_KIND); }
+function editTempTest(id) { editTest(TEMP_TEST_KIND, id); }
+function saveTempTest(event) { return saveTest(TEMP_TEST_KIND, event); }
+function deleteTempTest(id) { return deleteTest(TEMP_TEST_KIND, id); }
+
+function tempLoadCard(points, context) {
+  var figures = tempCardFigures(points);
+  var rows = figures.sorted.map(function (point, i) {
+    var r = figures.rows[i];
+    var id = point.id;
+    return {
+      cells: [context.formatDay(point.date), r.temperature, r.velocity, r.sd, r.es],
+      edit: function () { editTempTest(id); },
+      remove: function () { deleteTempTest(id); },
+    };
+  });
+  return testCard(loadTitle(context.loadsById, points[0].loadId), figures.subtitle, null, [
+    barChart(figures.bars, null),
+    dataTable(['Date', 'Temp', 'Velocity', 'SD', 'ES'], rows),
+    statTiles(figures.tiles),
+  ]);
+}
+
+function renderTempTests() {
+  renderTestList('tempTestList', analysisTests('tempTests'),
+    ['🌡️', 'No Temperature Data', 'Track velocity changes across temperatures to measure powder sensitivity.'],
+    function (tests, context) {
+      var cards = [];
+      testsByLoad(tests).forEach(function (points) { cards.push(tempLoadCard(points, context)); });
+      return cards;
+    });
+}

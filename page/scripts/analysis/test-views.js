@@ -1,0 +1,168 @@
+// The test cards of the analysis lists: one card, bar chart, data table and tile builder that
+// all five kinds of test share, and the grouping of tests by load. Lists hold thousands of
+// bars and rows, so the builders make nodes with plain DOM calls, and buttons carry their action
+// for the list's one click listener (runRecordAction).
+/* exported analysisNodes, testCard, barChart, dataTable, statTiles, testsByLoad, loadTitle, renderTestList */
+/* global appData, emptyState, runRecordAction, loadCaption, formatCalendarDate, analysisText */
+
+// The two small node makers of the analysis views.
+var analysisNodes = {
+  // An element holding a text.
+  text: function (tag, className, text) {
+    var node = document.createElement(tag);
+    if (className) node.className = className;
+    node.textContent = text;
+    return node;
+  },
+  // A small button whose action the list's click listener runs.
+  button: function (label, style, action) {
+    var button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'btn btn-sm ' + style;
+    button.textContent = label;
+    button.recordAction = action;
+    return button;
+  },
+};
+
+// A card: title and subtitle, optional header buttons ({ edit, remove } actions) and its parts
+// (charts, tables, tiles) in order.
+function testCard(title, subtitle, actions, parts) {
+  var card = document.createElement('div');
+  card.className = 'test-card';
+  var header = document.createElement('div');
+  header.className = 'test-card-header';
+  var heading = document.createElement('div');
+  heading.appendChild(analysisNodes.text('h3', 'test-card-title', title));
+  heading.appendChild(analysisNodes.text('div', 'test-card-subtitle', subtitle));
+  header.appendChild(heading);
+  if (actions) {
+    var buttons = document.createElement('div');
+    buttons.className = 'test-card-actions';
+    buttons.appendChild(analysisNodes.button('Edit', 'btn-secondary', actions.edit));
+    buttons.appendChild(analysisNodes.button('Delete', 'btn-danger', actions.remove));
+    header.appendChild(buttons);
+  }
+  card.appendChild(header);
+  for (var i = 0; i < parts.length; i++) card.appendChild(parts[i]);
+  return card;
+}
+
+// bars: [{ value, height (px), label, best, group: { text, best } | null }]; bestClass: the class
+// a best bar takes (null: best bars look plain).
+function barChart(bars, bestClass) {
+  var chart = document.createElement('div');
+  chart.className = 'test-chart';
+  var row = document.createElement('div');
+  row.className = 'chart-container';
+  for (var i = 0; i < bars.length; i++) {
+    var b = bars[i];
+    var column = document.createElement('div');
+    column.className = 'chart-bar';
+    column.appendChild(analysisNodes.text('div', 'bar-value', b.value));
+    var bar = document.createElement('div');
+    bar.className = b.best && bestClass ? 'bar ' + bestClass : 'bar';
+    bar.style.height = b.height + 'px';
+    column.appendChild(bar);
+    column.appendChild(analysisNodes.text('div', 'bar-label', b.label));
+    if (b.group) column.appendChild(analysisNodes.text('div', b.group.best ? 'bar-group highlight-best' : 'bar-group', b.group.text));
+    row.appendChild(column);
+  }
+  chart.appendChild(row);
+  return chart;
+}
+
+// headings: column headings before "Actions"; rows: [{ cells: [text | { text, best }], edit, remove }].
+function dataTable(headings, rows) {
+  var table = document.createElement('table');
+  table.className = 'test-data-table';
+  var head = document.createElement('tr');
+  for (var h = 0; h < headings.length; h++) head.appendChild(analysisNodes.text('th', null, headings[h]));
+  head.appendChild(analysisNodes.text('th', null, 'Actions'));
+  var thead = document.createElement('thead');
+  thead.appendChild(head);
+  table.appendChild(thead);
+  var body = document.createElement('tbody');
+  for (var r = 0; r < rows.length; r++) {
+    var tr = document.createElement('tr');
+    var cells = rows[r].cells;
+    for (var c = 0; c < cells.length; c++) {
+      var cell = cells[c];
+      if (typeof cell === 'string') tr.appendChild(analysisNodes.text('td', null, cell));
+      else tr.appendChild(analysisNodes.text('td', cell.best ? 'highlight-best' : null, cell.text));
+    }
+    var actions = document.createElement('td');
+    actions.className = 'test-row-actions';
+    actions.appendChild(analysisNodes.button('Edit', 'btn-secondary', rows[r].edit));
+    actions.appendChild(analysisNodes.button('Del', 'btn-danger', rows[r].remove));
+    tr.appendChild(actions);
+    body.appendChild(tr);
+  }
+  table.appendChild(body);
+  return table;
+}
+
+// tiles: [{ label, value, best }]
+function statTiles(tiles) {
+  var grid = document.createElement('div');
+  grid.className = 'test-stats';
+  for (var i = 0; i < tiles.length; i++) {
+    var tile = document.createElement('div');
+    tile.className = tiles[i].best ? 'test-stat highlight-best' : 'test-stat';
+    tile.appendChild(analysisNodes.text('div', 'test-stat-label', tiles[i].label));
+    tile.appendChild(analysisNodes.text('div', 'test-stat-value', tiles[i].value));
+    grid.appendChild(tile);
+  }
+  return grid;
+}
+
+// The tests of each load, the loads in the order their first test is stored, tests in stored order.
+function testsByLoad(tests) {
+  var byLoad = new Map();
+  for (var i = 0; i < tests.length; i++) {
+    var key = analysisText(tests[i].loadId);
+    var group = byLoad.get(key);
+    if (group) group.push(tests[i]);
+    else byLoad.set(key, [tests[i]]);
+  }
+  return byLoad;
+}
+
+// The card title of a load's id: its caption, or "Unknown Load" once the load is gone.
+// loadsById: a Map of the loads by id as text, made once per render.
+function loadTitle(loadsById, loadId) {
+  var load = loadsById.get(analysisText(loadId));
+  return load ? loadCaption(load) : 'Unknown Load';
+}
+
+// Renders one kind's list into its container, built off-document and swapped in once.
+// empty: [icon, heading, sentence]; buildCards(tests, context) returns the cards, where context
+// gives loadsById and formatDay (calendar days formatted once each per render).
+function renderTestList(containerId, tests, empty, buildCards) {
+  var container = document.getElementById(containerId);
+  if (!container) return;
+  if (container.onclick !== runRecordAction) container.onclick = runRecordAction;
+  if (!tests.length) {
+    container.replaceChildren(emptyState(empty[0], empty[1], empty[2]));
+    return;
+  }
+  var loadsById = new Map();
+  appData.loads.forEach(function (load) {
+    var key = analysisText(load && load.id);
+    if (load && !loadsById.has(key)) loadsById.set(key, load);
+  });
+  var days = new Map();
+  var formatDay = function (date) {
+    var key = analysisText(date);
+    var text = days.get(key);
+    if (text === undefined) {
+      text = formatCalendarDate(key);
+      days.set(key, text);
+    }
+    return text;
+  };
+  var fragment = document.createDocumentFragment();
+  var cards = buildCards(tests, { loadsById: loadsById, formatDay: formatDay });
+  for (var i = 0; i < cards.length; i++) fragment.appendChild(cards[i]);
+  container.replaceChildren(fragment);
+}
