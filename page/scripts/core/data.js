@@ -1,6 +1,6 @@
 // The app data document, its path to the host, loading and saving.
 /* exported appData, loadFailure, dataLocationText, EMPTY_DOCUMENT_TEXT, newId, loadData, saveData,
-   resumeSaving, requestDataLocation */
+   resumeSaving, requestDataLocation, invoke */
 /* global completeDocument, documentProblem, el, renderAll, repairRecordIds, replaceContent, showToast */
 
 // The app data document in memory: the empty document from start-up until loadData replaces it.
@@ -13,6 +13,9 @@ var loadFailure = null;
 
 // The folder of the data file as the host names it, shown under "Data Location" ("-" until known).
 var dataLocationText = '-';
+
+// The page's one path to the host: hostApi.invoke in the program, local storage in a browser.
+var invoke;
 
 (function () {
 
@@ -30,7 +33,7 @@ function errorText(error) {
   return String(error);
 }
 
-var invoke = (function chooseInvoke() {
+invoke = (function chooseInvoke() {
   if (typeof window !== 'undefined' && window.hostApi && typeof window.hostApi.invoke === 'function') {
     return function hostInvoke(command, args) {
       return window.hostApi.invoke(command, args || {});
