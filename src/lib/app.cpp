@@ -9,6 +9,7 @@
 #include "assets.h"
 #include "bridge.h"
 #include "embedded.h"
+#include "file_chooser.h"
 #include "native.h"
 #include "store.h"
 
@@ -21,11 +22,12 @@ constexpr const char* probe_handler = "brassnoteProbe";
 
 struct Host {
     explicit Host(const HostOptions& o)
-        : options(o), store(Store::for_current_user()), native(options), bridge(store, native, options) {}
+        : options(o), store(Store::for_current_user()), native(options), files(options, native), bridge(store, native, options) {}
 
     HostOptions options;
     Store store;
     NativeServices native;
+    FileChooser files;
     Bridge bridge;
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
@@ -140,6 +142,7 @@ void create_view(Host* host) {
     host->native.set_main_view(host->view);
     host->bridge.attach_to_view(host->view);
     host->native.attach_to_view(host->view);
+    host->files.attach_to_view(host->view);
     // Under WebDriver the page loads when the session asks for the view, so that the test
     // sees the page start.
     if (!host->options.automation) load_start_page(host);

@@ -17,6 +17,10 @@ struct HostOptions {
     bool scripted_save_dialogs = false;
     std::vector<std::string> save_dialog_answers;
 
+    // The same for open dialogs (the page's file inputs), from `open_dialog_answers`.
+    bool scripted_open_dialogs = false;
+    std::vector<std::string> open_dialog_answers;
+
     // Each native message dialog (confirm, prompt, alert) is answered, once it is on
     // screen, by the next entry: "yes", "no", "ok", "cancel" or "text:<typed text>".
     std::vector<std::string> dialog_answers;

@@ -3,6 +3,8 @@
 //
 //   --automation             WebDriver may drive the window (WebKitWebDriver passes this)
 //   --save-answer=PATH       answers the next save dialog with PATH ("" cancels); repeatable
+//   --open-answer=PATH       answers the next open dialog (a page file input) with PATH
+//                            ("" cancels); repeatable
 //   --dialog-answer=ANSWER   answers the next confirm/prompt/alert: yes, no, ok, cancel,
 //                            text:<typed>; repeatable
 //   --event-log=FILE         dialogs shown, addresses opened, pages printed, downloads
@@ -63,6 +65,9 @@ int main(int argc, char** argv) {
         } else if (take(arg, "--save-answer", value)) {
             options.scripted_save_dialogs = true;
             options.save_dialog_answers.push_back(value);
+        } else if (take(arg, "--open-answer", value)) {
+            options.scripted_open_dialogs = true;
+            options.open_dialog_answers.push_back(value);
         } else if (arg == "--cancel-save-dialogs") {
             options.scripted_save_dialogs = true;
         } else if (take(arg, "--dialog-answer", value)) {

@@ -1,5 +1,5 @@
 // Shared visual components of the record and test views.
-/* exported emptyState, recordCard, replaceCards */
+/* exported emptyState, recordCard, replaceCards, runRecordAction */
 /* global el */
 
 (function () {
@@ -101,5 +101,5 @@ function replaceCards(grid, cards) {
   grid.replaceChildren(fragment);
 }
 
-Object.assign(globalThis, { emptyState, recordCard, replaceCards });
+Object.assign(globalThis, { emptyState, recordCard, replaceCards, runRecordAction });
 })();

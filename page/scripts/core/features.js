@@ -6,7 +6,6 @@
 /* exported FEATURES_TO_COME, markMissingFeatures */
 
 var FEATURES_TO_COME = Object.freeze([
-  'showDataManagementModal', // the data management dialog ("📁 Data")
 ]);
 
 // Runs once every script of the page is in. A button whose feature is missing cannot be pressed

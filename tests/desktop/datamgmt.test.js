@@ -1,0 +1,101 @@
+'use strict';
+// Data management in the real program: a backup through the save dialog, a restore through the
+// page's file input, and exports into the downloads folder.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { Desktop, waitForDataLoaded } = require('./harness.js');
+const { waitFor } = require('./webdriver.js');
+
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+const FIREARM = { id: '1', make: 'Acme', model: 'Long', caliber: '.308 Winchester' };
+
+let desktop;
+let session;
+let backupPath;
+let brokenPath;
+
+before(async () => {
+  desktop = await Desktop.start({
+    files: { 'picked/broken.json': '{"application": "Brassnote", "data": ' },
+    hostArgs: (d) => {
+      backupPath = path.join(d.root, 'picked', 'backup.json');
+      brokenPath = path.join(d.root, 'picked', 'broken.json');
+      return [`--save-answer=${backupPath}`, '--save-answer=', '--dialog-answer=yes', '--dialog-answer=yes'];
+    },
+  });
+  session = desktop.session;
+  await waitForDataLoaded(session);
+  // Toasts are recorded: on a busy machine one may be gone before the test looks.
+  await session.execute(`window.shownToasts = [];
+    new MutationObserver((changes) => changes.forEach((c) => c.addedNodes.forEach((n) => {
+      if (n.classList && n.classList.contains('toast')) window.shownToasts.push(n.textContent.slice(1));
+    }))).observe(document.getElementById('toastContainer'), { childList: true });`);
+});
+
+after(async () => {
+  if (desktop) await desktop.stop();
+});
+
+async function click(selector) {
+  const found = await session.call('POST', '/element', { using: 'css selector', value: selector });
+  await session.call('POST', `/element/${found[ELEMENT]}/click`, {});
+}
+
+// Under WebDriver the engine answers a file input's open dialog itself: the file is given to
+// the input as typed keys, as WebDriver sets files.
+async function chooseFile(selector, file) {
+  const found = await session.call('POST', '/element', { using: 'css selector', value: selector });
+  await session.call('POST', `/element/${found[ELEMENT]}/value`, { text: file });
+}
+
+function toast(text) {
+  return waitFor(() => session.execute('return window.shownToasts.find((t) => t.startsWith(arguments[0])) || null;', text),
+    20000, `the toast "${text}"`);
+}
+
+const dataFile = () => path.join(desktop.appDir, 'brassnote_data.json');
+
+test('a backup is written where the save dialog says, and a cancel writes nothing', async () => {
+  await session.executePromise('appData.firearms.push(arguments[0]); await saveData();', FIREARM);
+  await click('.header-actions button');
+  await click('#dataManagementModal .btn-primary');
+  await toast('Backup saved to: backup.json');
+  const backup = JSON.parse(fs.readFileSync(backupPath, 'utf8'));
+  assert.equal(backup.application, 'Brassnote');
+  assert.deepEqual(backup.data.firearms, [FIREARM]);
+
+  await click('#dataManagementModal .btn-primary');
+  await waitFor(() => desktop.events().filter((e) => e[0] === 'save-dialog').length === 2, 10000, 'the second save dialog');
+  assert.deepEqual(desktop.events().filter((e) => e[0] === 'save-dialog').at(-1).slice(-1), ['(cancel)']);
+  assert.deepEqual(fs.readdirSync(path.dirname(backupPath)).sort(), ['backup.json', 'broken.json']);
+  const shown = await session.execute('return window.shownToasts.filter((t) => t.startsWith("Backup")).length;');
+  assert.equal(shown, 1);
+});
+
+test('a restore of a chosen file replaces the document and the data file; a broken file changes nothing', async () => {
+  await session.executePromise('appData.firearms = []; await saveData();');
+  assert.deepEqual(JSON.parse(fs.readFileSync(dataFile(), 'utf8')).firearms, []);
+  await chooseFile('#restoreFileInput', backupPath);
+  await toast('Backup restored (from ');
+  assert.deepEqual(JSON.parse(fs.readFileSync(dataFile(), 'utf8')).firearms, [FIREARM]);
+
+  const before = fs.readFileSync(dataFile());
+  await click('.header-actions button');
+  await chooseFile('#restoreFileInput', brokenPath);
+  await toast('Failed to restore backup: ');
+  assert.ok(fs.readFileSync(dataFile()).equals(before));
+  assert.deepEqual(await session.execute('return appData.firearms;'), [FIREARM]);
+});
+
+test('exports land in the downloads folder and never overwrite one another', async () => {
+  await click('button[onclick="exportData(\'firearms\', \'json\')"]');
+  await click('button[onclick="exportData(\'firearms\', \'json\')"]');
+  const names = ['brassnote-firearms (1).json', 'brassnote-firearms.json'];
+  await waitFor(() => desktop.events().filter((e) => e[0] === 'download').length === 2, 20000, 'two downloads');
+  assert.deepEqual(desktop.listFiles(desktop.downloads), names);
+  for (const name of names) {
+    assert.deepEqual(JSON.parse(fs.readFileSync(path.join(desktop.downloads, name), 'utf8')), [FIREARM]);
+  }
+});
