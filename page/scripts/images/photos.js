@@ -2,8 +2,7 @@
 // their previews. Uploads change only the buffer; the record's Save stores it.
 /* exported tempFirearmImages, tempLoadImages, tempSessionImages, handleFirearmImageUpload,
    handleLoadImageUpload, handleSessionImageUpload, renderFirearmImagePreview, renderLoadImagePreview,
-   renderSessionImagePreview, removeFirearmImage, removeLoadImage, removeSessionImage, setupDragDrop,
-   targetPhotoOf, targetAnalysisOf */
+   renderSessionImagePreview, removeFirearmImage, removeLoadImage, removeSessionImage, setupDragDrop */
 /* global el, formatFixed, replaceContent, resizeImage */
 
 var tempFirearmImages = [], tempLoadImages = [], tempSessionImages = [];
