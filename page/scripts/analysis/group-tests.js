@@ -3,6 +3,8 @@
 /* global testField, setTestField, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
    testsByLoad, loadTitle, testCard, dataTable, statTiles, groupLiveMoa, groupTestRecord, groupCardFigures, formatFixed */
 
+(function () {
+
 var GROUP_TEST_KIND = {
   list: 'groupTests',
   modal: 'addGroupTestModal',
@@ -72,3 +74,6 @@ function renderGroupTests() {
       return cards;
     });
 }
+
+Object.assign(globalThis, { showAddGroupTestModal, saveGroupTest, renderGroupTests, editGroupTest, deleteGroupTest, updateGroupMOA });
+})();

@@ -4,6 +4,8 @@
 /* global testField, setTestField, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
    loadTitle, testCard, barChart, statTiles, ladderTestRecord, ladderPointsText, ladderCardFigures */
 
+(function () {
+
 var LADDER_TEST_KIND = {
   list: 'ladderTests',
   modal: 'addLadderTestModal',
@@ -52,3 +54,6 @@ function renderLadderTests() {
     ['📈', 'No Ladder Tests', 'Add your first ladder test to identify velocity nodes.'],
     function (tests, context) { return tests.map(function (test) { return ladderCard(test, context); }); });
 }
+
+Object.assign(globalThis, { showAddLadderTestModal, saveLadderTest, renderLadderTests, editLadderTest, deleteLadderTest });
+})();

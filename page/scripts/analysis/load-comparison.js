@@ -3,6 +3,8 @@
 /* exported updateComparisonDropdowns, updateComparison */
 /* global appData, analysisNodes, findRecordById, loadOptionText, analysisText, comparisonColumn, comparisonFigures */
 
+(function () {
+
 var COMPARE_SELECTORS = ['compareLoad1', 'compareLoad2', 'compareLoad3', 'compareLoad4', 'compareLoad5'];
 
 // Every selector gets "-- Select Load --" and the loads again, and so loses its choice; the table
@@ -69,3 +71,6 @@ function updateComparison() {
   }
   container.replaceChildren(comparisonTable(comparisonFigures(columns)));
 }
+
+Object.assign(globalThis, { updateComparisonDropdowns, updateComparison });
+})();

@@ -4,6 +4,8 @@
 /* global testField, setTestField, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
    loadTitle, testCard, barChart, statTiles, ocwTestRecord, ocwPointsText, ocwCardFigures */
 
+(function () {
+
 var OCW_TEST_KIND = {
   list: 'ocwTests',
   modal: 'addOCWTestModal',
@@ -44,3 +46,6 @@ function renderOCWTests() {
     ['📊', 'No OCW Tests', 'Add your first OCW test to analyze charge weight performance.'],
     function (tests, context) { return tests.map(function (test) { return ocwCard(test, context); }); });
 }
+
+Object.assign(globalThis, { showAddOCWTestModal, saveOCWTest, renderOCWTests, editOCWTest, deleteOCWTest });
+})();

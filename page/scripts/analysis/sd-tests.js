@@ -4,6 +4,8 @@
 /* global testField, setTestField, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
    testsByLoad, loadTitle, testCard, dataTable, statTiles, sdLiveFields, sdTestRecord, sdCardFigures, analysisText */
 
+(function () {
+
 var SD_TEST_KIND = {
   list: 'sdTests',
   modal: 'addSDTestModal',
@@ -74,3 +76,6 @@ function renderSDTests() {
       return cards;
     });
 }
+
+Object.assign(globalThis, { showAddSDTestModal, saveSDTest, renderSDTests, editSDTest, deleteSDTest, calculateSDES });
+})();

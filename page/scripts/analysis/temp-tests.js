@@ -4,6 +4,8 @@
 /* global testField, setTestField, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
    testsByLoad, loadTitle, testCard, barChart, dataTable, statTiles, tempTestRecord, tempCardFigures */
 
+(function () {
+
 function emptyWhenZero(value) {
   return value == null || Number(value) === 0 ? '' : value;
 }
@@ -71,3 +73,6 @@ function renderTempTests() {
       return cards;
     });
 }
+
+Object.assign(globalThis, { showAddTempTestModal, saveTempTest, renderTempTests, editTempTest, deleteTempTest });
+})();

@@ -10,6 +10,8 @@
 /* global appData, saveData, openModal, closeModal, showToast, newId, todayISO, analysisText, loadOptionText,
    renderOCWTests, renderLadderTests, renderGroupTests, renderSDTests, renderTempTests, updateComparisonDropdowns */
 
+(function () {
+
 function testField(id) {
   return document.getElementById(id).value;
 }
@@ -117,3 +119,6 @@ async function deleteTest(kind, id) {
   kind.render();
   showToast(kind.deleted);
 }
+
+Object.assign(globalThis, { testField, setTestField, analysisTests, switchAnalysisTab, renderAllAnalysis, showAddTestModal, editTest, saveTest, deleteTest });
+})();

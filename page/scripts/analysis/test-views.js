@@ -1,9 +1,9 @@
 // The test cards of the analysis lists: one card, bar chart, data table and tile builder that
 // all five kinds of test share, and the grouping of tests by load. Lists hold thousands of
 // bars and rows, so the builders make nodes with plain DOM calls, and buttons carry their action
-// for the list's one click listener (runRecordAction).
+// for the list's one click listener (see replaceCards).
 /* exported analysisNodes, testCard, barChart, dataTable, statTiles, testsByLoad, loadTitle, renderTestList */
-/* global appData, emptyState, runRecordAction, loadCaption, formatCalendarDate, analysisText */
+/* global appData, emptyState, replaceCards, loadCaption, formatCalendarDate, analysisText */
 
 // The two small node makers of the analysis views.
 var analysisNodes = {
@@ -141,9 +141,8 @@ function loadTitle(loadsById, loadId) {
 function renderTestList(containerId, tests, empty, buildCards) {
   var container = document.getElementById(containerId);
   if (!container) return;
-  if (container.onclick !== runRecordAction) container.onclick = runRecordAction;
   if (!tests.length) {
-    container.replaceChildren(emptyState(empty[0], empty[1], empty[2]));
+    replaceCards(container, [emptyState(empty[0], empty[1], empty[2])]);
     return;
   }
   var loadsById = new Map();
@@ -161,8 +160,5 @@ function renderTestList(containerId, tests, empty, buildCards) {
     }
     return text;
   };
-  var fragment = document.createDocumentFragment();
-  var cards = buildCards(tests, { loadsById: loadsById, formatDay: formatDay });
-  for (var i = 0; i < cards.length; i++) fragment.appendChild(cards[i]);
-  container.replaceChildren(fragment);
+  replaceCards(container, buildCards(tests, { loadsById: loadsById, formatDay: formatDay }));
 }
