@@ -24,7 +24,7 @@ test('the page defines every name its scripts export, and keeps their private he
   const { page, context, errors } = await env.openApp();
   const names = exportedNames();
   assert.deepEqual(await page.evaluate((list) => list.filter((n) => !(n in window)), names), []);
-  assert.deepEqual(await page.evaluate(() => ['pad2', 'closeDialog', 'completeDocument', 'runRecordAction', 'loadCard']
+  assert.deepEqual(await page.evaluate(() => ['pad2', 'closeDialog', 'freshIdsMessage', 'runRecordAction', 'loadCard']
     .filter((n) => n in window)), []);
   assert.deepEqual(errors, []);
   await context.close();
