@@ -220,7 +220,7 @@ function saveScript(rounds, wholes = 2) {
       await new Promise((r) => setTimeout(r, 1100));  // one backup copy per second
     };
     for (let i = 0; i < ${wholes}; i++) {
-      await measured('whole', () => invoke('save_app_data', { data: JSON.stringify(appData) }));
+      await measured('whole', () => hostApi.invoke('save_app_data', { data: JSON.stringify(appData) }));
     }
     for (let i = 0; i < ${rounds}; i++) await measured('save', () => saveData());
     post('done');

@@ -15,14 +15,17 @@ before(async () => {
   desktop = await Desktop.start();
   session = desktop.session;
   await waitForDataLoaded(session);
-  // Records what each save sends: the size of its document and whether it names photos.
+  // Records each serialisation of the document, which is what a save sends: whole, or with
+  // its photos named (the page's own functions are out of reach, JSON.stringify is not).
   await session.execute(`
     window.photoProbe = { photo: (n) => 'data:image/jpeg;base64,' + String(n).padStart(6, '0') + 'QUJDRA=='.repeat(2000) };
     window.sent = [];
-    const realInvoke = invoke;
-    invoke = function (command, args) {
-      if (command === 'save_app_data') sent.push({ size: args.data.length, mark: args.photoMark || null, data: args.data });
-      return realInvoke(command, args);
+    const stringify = JSON.stringify;
+    window.realStringify = stringify;
+    JSON.stringify = function (value) {
+      const text = stringify.apply(JSON, arguments);
+      if (value === appData) sent.push({ size: text.length, data: text.length < 20000 ? text : '' });
+      return text;
     };`);
 });
 
@@ -31,6 +34,9 @@ after(async () => {
 });
 
 const dataFile = () => path.join(desktop.appDir, 'brassnote_data.json');
+// The mark of a photo's name in a document that names its photos.
+const markOf = (reference) => reference.slice(0, reference.lastIndexOf(':') + 1);
+const WHOLE = 40000;  // a document with its photos is longer than this
 
 // Runs `edit` in the page, saves, and checks the file against the document in memory.
 // Returns what the save sent.
@@ -40,7 +46,7 @@ async function editAndSave(edit) {
     const photo = photoProbe.photo;
     ${edit}
     await saveData();
-    return { expected: JSON.stringify(appData), sent: sent.map((s) => ({ size: s.size, mark: s.mark, data: s.size < 20000 ? s.data : '' })) };`);
+    return { expected: realStringify(appData), sent };`);
   assert.equal(result.rejected, undefined, String(result.rejected));
   const { expected, sent } = result.value;
   assert.ok(fs.readFileSync(dataFile()).equals(Buffer.from(expected, 'utf8')), 'the file is JSON.stringify(appData)');
@@ -54,10 +60,12 @@ test('after each edit the data file is JSON.stringify(appData), and photos go to
     appData.loads.push({ id: 'l1', caliber: '6.5', images: [photo(1)] });
     appData.sessions.push({ id: 's1', targetImages: [photo(4), { image: photo(5), analysis: null }] });`);
   assert.equal(r.sent.length, 1);
-  assert.ok(r.sent[0].mark, 'the save names its photos');
   assert.ok(r.sent[0].size < 2000, `the document went without its photos (${r.sent[0].size} characters)`);
-  const { mark } = r.sent[0];
-  const names = JSON.parse(r.sent[0].data).firearms[0].images.map((ref) => ref.slice(mark.length));
+  const refs = JSON.parse(r.sent[0].data).firearms[0].images;
+  const mark = markOf(refs[0]);
+  assert.match(mark, /^bnphoto:[0-9a-f]{16}:$/);
+  assert.ok(refs.every((ref) => ref.startsWith(mark)), 'the save names its photos');
+  const names = refs.map((ref) => ref.slice(mark.length));
 
   // Editing records: no photo travels again.
   r = await editAndSave(`
@@ -86,29 +94,29 @@ test('after each edit the data file is JSON.stringify(appData), and photos go to
 
 test('a text holding this very mark and name is saved as text, the whole document going instead', async () => {
   let r = await editAndSave("appData.firearms[0].name = 'Rifle';");
-  const { mark, data } = r.sent[0];
-  const reference = JSON.parse(data).firearms[0].images[0];
-  assert.ok(reference.startsWith(mark));
+  const reference = JSON.parse(r.sent[0].data).firearms[0].images[0];
+  const mark = markOf(reference);
   r = await editAndSave(`appData.firearms[0].notes = ${JSON.stringify(reference)};`);
-  assert.equal(r.sent.length, 1);
-  assert.equal(r.sent[0].mark, null, 'sent whole');
+  assert.ok(r.sent.at(-1).size > WHOLE, 'sent whole');
   assert.equal(JSON.parse(r.expected).firearms[0].notes, reference);
   // The next save names photos again, under another mark.
   r = await editAndSave("appData.firearms[0].name = 'Rifle again';");
-  assert.notEqual(r.sent[0].mark, null);
-  assert.notEqual(r.sent[0].mark, mark);
+  assert.equal(r.sent.length, 1);
+  assert.ok(r.sent[0].size < WHOLE);
+  const again = markOf(JSON.parse(r.sent[0].data).firearms[0].images[0]);
+  assert.match(again, /^bnphoto:/);
+  assert.notEqual(again, mark);
 });
 
 test('a save naming photos the host does not hold is refused, and the page sends the whole document', async () => {
   await editAndSave("appData.firearms[0].name = 'Before';");
   // A whole document sent past saveData makes the host forget every photo it holds.
-  await session.executePromise("await hostApi.invoke('save_app_data', { data: JSON.stringify(appData) });");
+  await session.executePromise("await hostApi.invoke('save_app_data', { data: realStringify(appData) });");
   const r = await editAndSave(`
     appData.firearms[0].name = 'After';
     appData.firearms[0].images.push(photo(6));`);
-  assert.deepEqual(r.sent.map((s) => s.mark === null), [false, true], 'refused, then sent whole');
-  assert.ok(r.sent[1].size > 40000);
+  assert.deepEqual(r.sent.map((s) => s.size > WHOLE), [false, true], 'refused, then sent whole');
   // And the following save names its photos again.
   const next = await editAndSave("appData.firearms[0].name = 'Next';");
-  assert.notEqual(next.sent[0].mark, null);
+  assert.deepEqual(next.sent.map((s) => s.size > WHOLE), [false]);
 });
