@@ -32,29 +32,28 @@ test('the page defines every name its scripts export, and keeps their private he
 
 test('a button whose feature is not in the page yet is disabled, says so, and a call by name does no harm', async () => {
   const { page, context, errors } = await env.openApp();
-  const data = page.locator('button', { hasText: '📁 Data' });
-  assert.ok(await data.isDisabled());
-  assert.equal(await data.getAttribute('title'), 'Coming soon');
+  const disabled = await page.evaluate(() => {
+    const button = document.createElement('button');
+    button.setAttribute('data-feature', 'featureNotYetThere');
+    document.body.appendChild(button);
+    markMissingFeatures();
+    return { disabled: button.disabled, title: button.title };
+  });
+  assert.deepEqual(disabled, { disabled: true, title: 'Coming soon' });
   // A feature that is in the page keeps its button as its view sets it.
   assert.equal(await page.locator('#printRangeCardBtn').getAttribute('title'), null);
-  await page.evaluate(() => callIfPresent('showDataManagementModal'));
+  await page.evaluate(() => callIfPresent('featureNotYetThere'));
   assert.deepEqual(errors, []);
   await context.close();
 });
 
 test('once a feature defines its function, its button works with no other change', async () => {
   const { page, context, errors } = await env.openApp();
-  await context.addInitScript(() => {
-    window.opened = [];
-    window.showDataManagementModal = () => window.opened.push('data');
-  });
-  await page.reload();
-  await page.locator('#toastContainer .toast', { hasText: 'Data loaded' }).first().waitFor();
   const data = page.locator('button', { hasText: '📁 Data' });
   assert.ok(await data.isEnabled());
   assert.equal(await data.getAttribute('title'), null);
   await data.click();
-  assert.deepEqual(await page.evaluate(() => window.opened), ['data']);
+  await page.locator('#dataManagementModal.active').waitFor();
   assert.deepEqual(errors, []);
   await context.close();
 });
