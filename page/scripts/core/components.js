@@ -1,5 +1,5 @@
 // Shared visual components of the record and test views.
-/* exported emptyState, recordCard, replaceCards, runRecordAction */
+/* exported emptyState, recordCard, replaceCards */
 /* global el */
 
 (function () {
@@ -101,5 +101,5 @@ function replaceCards(grid, cards) {
   grid.replaceChildren(fragment);
 }
 
-Object.assign(globalThis, { emptyState, recordCard, replaceCards, runRecordAction });
+Object.assign(globalThis, { emptyState, recordCard, replaceCards });
 })();
