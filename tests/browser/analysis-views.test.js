@@ -76,6 +76,9 @@ test('sub-tabs: OCW first; one panel shows at a time, and its button in the acce
   assert.deepEqual(await state(), ['analysis-ocw']);
   await page.click('.analysis-tab:has-text("Temp Sensitivity")');
   assert.deepEqual(await state(), ['analysis-tempsens']);
+  // The button's colours fade in; read them once the fade is over.
+  await page.mouse.move(0, 0);
+  await page.waitForFunction(() => document.querySelector('.analysis-tab.active').getAnimations().length === 0);
   assert.deepEqual(await page.$eval('.analysis-tab.active', (t) => [t.textContent, getComputedStyle(t).backgroundColor, getComputedStyle(t).color]),
     ['Temp Sensitivity', 'rgb(212, 165, 116)', 'rgb(15, 20, 25)']);
   await page.click('.analysis-tab:has-text("Load Comparison")');
