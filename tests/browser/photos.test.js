@@ -194,3 +194,115 @@ test('previews remove the right photo; session previews show the spread badge an
   assert.ok(await page.locator('#addSessionModal').evaluate((m) => m.classList.contains('active')));
   assert.deepStrictEqual(errors, []);
 });
+
+test('photos are reduced off the main thread with the same result as on the page, which takes over where no worker can', async () => {
+  const { page, errors } = await env.openApp({ data: EMPTY });
+  const pictures = [
+    file('big.jpg', 'image/jpeg', await makePicture(page, { width: 4032, height: 3024 })),
+    file('clear.png', 'image/png', await makePicture(page, { width: 300, height: 200, type: 'image/png', transparent: true })),
+    file('turned.jpg', 'image/jpeg', withOrientation(await makePicture(page, { width: 400, height: 300 }), 6)),
+  ];
+  // Counts the reductions done on the page itself.
+  await page.evaluate(() => {
+    const onPage = resizeImage;
+    window.pageReductions = 0;
+    window.resizeImage = (...args) => { window.pageReductions++; return onPage(...args); };
+  });
+  const addAll = async () => {
+    await page.evaluate(() => showAddFirearmModal());
+    await page.setInputFiles('#firearmImageInput', pictures);
+    await waitForPreviewCount(page, 'firearmImagePreview', pictures.length);
+    return page.evaluate(() => { const photos = tempFirearmImages; closeModal('addFirearmModal'); return photos; });
+  };
+  const offThread = await addAll();
+  assert.strictEqual(await page.evaluate(() => window.pageReductions), 0, 'the worker did the work');
+  await page.evaluate(() => { window.Worker = undefined; });
+  const onPage = await addAll();
+  assert.strictEqual(await page.evaluate(() => window.pageReductions), pictures.length);
+
+  // Same size (so the same orientation) and the same pixels up to the encoder's rounding.
+  const difference = (a, b) => page.evaluate(async ([srcA, srcB]) => {
+    const decoded = await Promise.all([srcA, srcB].map(async (src) => {
+      const img = new Image();
+      img.src = src;
+      await img.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = img.naturalWidth;
+      canvas.height = img.naturalHeight;
+      const ctx = canvas.getContext('2d');
+      ctx.drawImage(img, 0, 0);
+      return ctx.getImageData(0, 0, canvas.width, canvas.height);
+    }));
+    const [x, y] = decoded;
+    if (x.width !== y.width || x.height !== y.height) return { size: [x.width, x.height, y.width, y.height] };
+    let sum = 0;
+    for (let k = 0; k < x.data.length; k++) sum += Math.abs(x.data[k] - y.data[k]);
+    return { mean: sum / x.data.length };
+  }, [a, b]);
+  for (let i = 0; i < pictures.length; i++) {
+    assert.match(offThread[i], /^data:image\/jpeg;base64,/);
+    const found = await difference(offThread[i], onPage[i]);
+    assert.strictEqual(found.size, undefined, `${pictures[i].name}: sizes ${found.size}`);
+    assert.ok(found.mean < 1, `${pictures[i].name}: pixels differ by ${found.mean} on average`);
+  }
+  assert.deepStrictEqual(errors, []);
+});
+
+test('while photos are added the photo area counts them, and clears when done', async () => {
+  const { page } = await env.openApp({ data: EMPTY });
+  const pictures = [];
+  for (let i = 0; i < 3; i++) pictures.push(file(`p${i}.jpg`, 'image/jpeg', await makePicture(page, { width: 2000 + i, height: 1500 })));
+  await page.evaluate(() => {
+    showAddLoadModal();
+    window.progressSeen = [];
+    const line = document.getElementById('loadImageProgress');
+    new MutationObserver(() => window.progressSeen.push(line.textContent)).observe(line, { childList: true, characterData: true, subtree: true });
+  });
+  await page.setInputFiles('#loadImageInput', pictures);
+  await waitForPreviewCount(page, 'loadImagePreview', 3);
+  const seen = await page.evaluate(() => window.progressSeen);
+  assert.deepStrictEqual(seen.filter(Boolean), ['Adding photo 1 of 3…', 'Adding photo 2 of 3…', 'Adding photo 3 of 3…']);
+  assert.strictEqual(await page.textContent('#loadImageProgress'), '');
+  assert.ok(!(await page.isVisible('#loadImageProgress')));
+});
+
+test('photo areas and card thumbnails are reached with Tab; Enter or Space opens the chooser or the viewer', async () => {
+  const svg = (colour) => 'data:image/svg+xml,' + encodeURIComponent(
+    `<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10" fill="${colour}"/></svg>`);
+  const firearm = { id: '1', make: 'Tikka', model: 'T3x', caliber: '6.5 Creedmoor', images: ['red', 'green', 'blue'].map(svg) };
+  const { page } = await env.openApp({ data: { ...EMPTY, firearms: [firearm] } });
+
+  // Every chooser is taken (listening only while waiting for one can miss the next).
+  const choosers = [];
+  page.on('filechooser', (chooser) => choosers.push(chooser));
+  for (const [open, area, input, key] of [['showAddFirearmModal', '#firearmImageUpload', 'firearmImageInput', 'Enter'],
+    ['showAddSessionModal', '#sessionImageUpload', 'sessionImageInput', 'Space']]) {
+    await page.evaluate((fn) => window[fn](), open);
+    // Tab from the last field before the area lands on it.
+    await page.locator(area).evaluate((a) => {
+      const fields = [...a.closest('form').querySelectorAll('input:not([type=hidden]):not([hidden]), select, textarea')];
+      fields.filter((f) => a.compareDocumentPosition(f) & Node.DOCUMENT_POSITION_PRECEDING).pop().focus();
+    });
+    await page.keyboard.press('Tab');
+    assert.ok(await page.locator(area).evaluate((a) => a === document.activeElement), `${area} takes the focus`);
+    const before = choosers.length;
+    await page.keyboard.press(key);
+    for (let wait = 0; choosers.length === before && wait < 50; wait++) await new Promise((r) => setTimeout(r, 100));
+    assert.strictEqual(choosers.length, before + 1, `${area}: ${key} opens the file chooser`);
+    assert.strictEqual(await choosers[before].element().evaluate((e) => e.id), input);
+    await page.keyboard.press('Escape');
+  }
+
+  await page.evaluate(() => switchTab('firearms'));
+  const thumbs = page.locator('#firearmsGrid .image-thumb');
+  await thumbs.nth(1).focus();
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Tab');
+  assert.ok(await thumbs.nth(1).evaluate((t) => t === document.activeElement), 'the thumbnail is in the Tab order');
+  await page.keyboard.press('Enter');
+  assert.strictEqual(await page.textContent('#imageViewerCounter'), '2 / 3');
+  await page.keyboard.press('Escape');
+  await thumbs.nth(2).focus();
+  await page.keyboard.press('Space');
+  assert.strictEqual(await page.textContent('#imageViewerCounter'), '3 / 3');
+});

@@ -3,7 +3,7 @@
 /* exported tempFirearmImages, tempLoadImages, tempSessionImages, handleFirearmImageUpload,
    handleLoadImageUpload, handleSessionImageUpload, renderFirearmImagePreview, renderLoadImagePreview,
    renderSessionImagePreview, removeFirearmImage, removeLoadImage, removeSessionImage, setupDragDrop */
-/* global el, formatFixed, replaceContent, resizeImage */
+/* global el, formatFixed, reducePhotoFile, replaceContent */
 
 var tempFirearmImages = [], tempLoadImages = [], tempSessionImages = [];
 
@@ -13,19 +13,19 @@ var tempFirearmImages = [], tempLoadImages = [], tempSessionImages = [];
 // when they open.
 var PHOTO_AREAS = {
   firearm: {
-    area: 'firearmImageUpload', input: 'firearmImageInput',
+    area: 'firearmImageUpload', input: 'firearmImageInput', progress: 'firearmImageProgress',
     buffer: function () { return tempFirearmImages; },
     entry: function (photo) { return photo; },
     render: function () { renderFirearmImagePreview(); },
   },
   load: {
-    area: 'loadImageUpload', input: 'loadImageInput',
+    area: 'loadImageUpload', input: 'loadImageInput', progress: 'loadImageProgress',
     buffer: function () { return tempLoadImages; },
     entry: function (photo) { return photo; },
     render: function () { renderLoadImagePreview(); },
   },
   session: {
-    area: 'sessionImageUpload', input: 'sessionImageInput',
+    area: 'sessionImageUpload', input: 'sessionImageInput', progress: 'sessionImageProgress',
     buffer: function () { return tempSessionImages; },
     entry: function (photo) { return { image: photo, analysis: null }; },
     render: function () { renderSessionImagePreview(); },
@@ -36,21 +36,43 @@ function isImageFile(file) {
   return typeof file.type === 'string' && file.type.indexOf('image/') === 0;
 }
 
+// Each area adds its photos one at a time, batch after batch in the order they came, and counts
+// them for its progress line: { queue: the last batch's promise, done, total }.
+var areaWork = {};
+
+// The progress line under an area, shown only while the dialog still holds the buffer being
+// filled (a dialog opened meanwhile for another record is not told about photos not its own).
+function showProgress(kind, buffer, text) {
+  var line = document.getElementById(PHOTO_AREAS[kind].progress);
+  if (line) line.textContent = PHOTO_AREAS[kind].buffer() === buffer ? text : '';
+}
+
 // Reduces the image files among `files` one after another, in their order, and appends them to
 // the buffer that was open when they were chosen (so photos never slip into a dialog opened
 // meanwhile for another record). A file that fails is logged and skipped; the rest go on.
-async function addPhotoFiles(kind, files, failureMessage) {
+function addPhotoFiles(kind, files, failureMessage) {
   var area = PHOTO_AREAS[kind];
   var buffer = area.buffer();
   var images = Array.prototype.filter.call(files || [], isImageFile);
-  for (var i = 0; i < images.length; i++) {
-    try {
-      buffer.push(area.entry(await resizeImage(images[i])));
-    } catch (error) {
-      console.error(failureMessage, error);
+  var work = areaWork[kind] || (areaWork[kind] = { queue: Promise.resolve(), done: 0, total: 0 });
+  work.total += images.length;
+  work.queue = work.queue.then(async function () {
+    for (var i = 0; i < images.length; i++) {
+      showProgress(kind, buffer, 'Adding photo ' + (work.done + 1) + ' of ' + work.total + '\u2026');
+      try {
+        buffer.push(area.entry(await reducePhotoFile(images[i])));
+      } catch (error) {
+        console.error(failureMessage, error);
+      }
+      work.done++;
     }
-  }
-  area.render();
+    if (work.done === work.total) {
+      work.done = work.total = 0;
+      showProgress(kind, buffer, '');
+    }
+    area.render();
+  });
+  return work.queue;
 }
 
 // A file input's choice: its files are taken, then the input is cleared so that choosing the
@@ -141,8 +163,8 @@ function removeSessionImage(idx) {
   renderSessionImagePreview();
 }
 
-// Drop handling for the upload areas present in the page; attached once. A click on an area
-// opens its file chooser unless the markup already wires that itself.
+// Drop and key handling for the upload areas present in the page; attached once. A click on an
+// area opens its file chooser unless the markup already wires that itself.
 function setupDragDrop() {
   Object.keys(PHOTO_AREAS).forEach(function (kind) {
     var area = document.getElementById(PHOTO_AREAS[kind].area);
@@ -160,6 +182,12 @@ function setupDragDrop() {
       area.classList.remove('dragover');
       var files = event.dataTransfer ? Array.prototype.slice.call(event.dataTransfer.files) : [];
       addPhotoFiles(kind, files, 'Error processing dropped image:');
+    });
+    // Reached with Tab, the area opens its chooser on Enter or Space as a button does.
+    area.addEventListener('keydown', function (event) {
+      if (event.key !== 'Enter' && event.key !== ' ') return;
+      event.preventDefault();
+      area.click();
     });
     if (!area.hasAttribute('onclick')) {
       area.addEventListener('click', function (event) {

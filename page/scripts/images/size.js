@@ -1,25 +1,21 @@
 // Size arithmetic of photo reduction. Touches no DOM so that it can be checked on its own.
 /* exported PHOTO_JPEG_QUALITY, scaledSize */
 
-(function () {
-
-var PHOTO_MAX_WIDTH = 1200;
-var PHOTO_MAX_HEIGHT = 1200;
 var PHOTO_JPEG_QUALITY = 0.8;
 
-// Rounds the exact quotient num / den (both positive integers) to the nearest whole number,
-// halves up. Done in integers so that a true half is never lost to a binary fraction such as
-// 159 * (1200 / 1696) = 112.49999999999999.
-function roundQuotientHalfUp(num, den) {
-  return Math.floor((2 * num + den) / (2 * den));
-}
-
-// The size a w x h image is drawn at: unchanged when it fits within maxWidth x maxHeight,
-// otherwise scaled by the smaller of the two ratios, keeping its aspect. Never below 1 pixel,
-// since an empty drawing surface cannot be encoded as an image.
+// The size a w x h image is drawn at: unchanged when it fits within maxWidth x maxHeight
+// (1200 x 1200 when not given), otherwise scaled by the smaller of the two ratios, keeping its
+// aspect. Never below 1 pixel, since an empty drawing surface cannot be encoded as an image.
+// It names nothing outside itself: the photo worker is built from its source text.
 function scaledSize(width, height, maxWidth, maxHeight) {
-  var maxW = maxWidth === undefined ? PHOTO_MAX_WIDTH : maxWidth;
-  var maxH = maxHeight === undefined ? PHOTO_MAX_HEIGHT : maxHeight;
+  // The exact quotient num / den (positive integers) rounded to the nearest whole number, halves
+  // up. Done in integers so that a true half is never lost to a binary fraction such as
+  // 159 * (1200 / 1696) = 112.49999999999999.
+  function roundQuotientHalfUp(num, den) {
+    return Math.floor((2 * num + den) / (2 * den));
+  }
+  var maxW = maxWidth === undefined ? 1200 : maxWidth;
+  var maxH = maxHeight === undefined ? 1200 : maxHeight;
   if (width <= maxW && height <= maxH) return { width: width, height: height };
   var w, h;
   if (width * maxH >= height * maxW) {
@@ -32,6 +28,3 @@ function scaledSize(width, height, maxWidth, maxHeight) {
   }
   return { width: Math.max(1, w), height: Math.max(1, h) };
 }
-
-Object.assign(globalThis, { PHOTO_JPEG_QUALITY, scaledSize });
-})();

@@ -19,10 +19,17 @@ function buildImageGallery(type, record) {
   var alt = type === 'firearm' ? 'Firearm photo' : 'Load photo';
   var gallery = el('div', { className: 'image-gallery' });
   photos.slice(0, GALLERY_THUMBNAILS).forEach(function (photo, i) {
-    // Lazy: lists in hidden tabs decode their photos only once they are shown.
+    var open = function () { openImageViewer(type, record.id, i); };
+    // Lazy: lists in hidden tabs decode their photos only once they are shown. Reached with
+    // Tab, a thumbnail opens the viewer on Enter or Space as a button does.
     gallery.appendChild(el('img', {
       className: 'image-thumb', loading: 'lazy', decoding: 'async', src: photo, alt: alt,
-      onclick: function () { openImageViewer(type, record.id, i); },
+      tabIndex: 0, attrs: { role: 'button' }, onclick: open,
+      onkeydown: function (event) {
+        if (event.key !== 'Enter' && event.key !== ' ') return;
+        event.preventDefault();
+        open();
+      },
     }));
   });
   if (photos.length > GALLERY_THUMBNAILS) {
