@@ -1,6 +1,7 @@
 'use strict';
 // Photos in the real program: a photo chosen in the firearm dialog is reduced by the web view's
-// own decoder and encoder and reaches the data file when the firearm is saved.
+// own decoder and encoder and reaches the data file when the firearm is saved; a camera-sized one
+// is reduced while the page goes on answering.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -105,4 +106,65 @@ test('photos chosen in the firearm dialog are stored in the data file as reduced
   const stored = await waitFor(() => fs.existsSync(dataFile) && JSON.parse(fs.readFileSync(dataFile, 'utf8')).firearms[0],
     10000, 'the saved firearm');
   assert.deepEqual(stored.images, [photo, turnedPhoto]);
+});
+
+test('a 12 MP photo chosen in the firearm dialog is stored reduced, and the page keeps answering meanwhile', async () => {
+  // A 4032 x 3024 JPEG made by the web view: a gradient with a blue block in its bottom right corner.
+  const camera = await session.executePromise(`
+    const canvas = document.createElement('canvas');
+    canvas.width = 4032;
+    canvas.height = 3024;
+    const ctx = canvas.getContext('2d');
+    const gradient = ctx.createLinearGradient(0, 0, 4032, 3024);
+    gradient.addColorStop(0, '#804020');
+    gradient.addColorStop(1, '#e0c080');
+    ctx.fillStyle = gradient;
+    ctx.fillRect(0, 0, 4032, 3024);
+    ctx.fillStyle = '#2040ff';
+    ctx.fillRect(3000, 2000, 1032, 1024);
+    return canvas.toDataURL('image/jpeg', 0.9);`);
+  const cameraFile = path.join(desktop.root, 'camera.jpg');
+  fs.writeFileSync(cameraFile, Buffer.from(camera.value.split(',')[1], 'base64'));
+
+  // What happens in the page, in order: keys typed into Notes and the photo's arrival. Reductions
+  // done on the page itself are counted: here the worker does them.
+  await session.execute(`
+    showAddFirearmModal();
+    document.getElementById('firearmMake').value = 'Ruger';
+    document.getElementById('firearmModel').value = 'GP100';
+    document.getElementById('firearmCaliber').value = '.357 Magnum';
+    window.seen = [];
+    document.getElementById('firearmNotes').addEventListener('input', () => seen.push('typed'));
+    new MutationObserver(() => seen.push('photo')).observe(document.getElementById('firearmImagePreview'), { childList: true });
+    const onPage = resizeImage;
+    window.pageReductions = 0;
+    window.resizeImage = (...args) => { pageReductions++; return onPage(...args); };`);
+  // Under WebDriver the engine answers the file chooser itself, with the file given here.
+  await session.call('POST', `/element/${await element('#firearmImageInput')}/value`, { text: cameraFile });
+  await waitFor(() => session.execute("return document.getElementById('firearmImageProgress').textContent === 'Adding photo 1 of 1\u2026'"),
+    10000, 'the progress line');
+  await session.call('POST', `/element/${await element('#firearmNotes')}/value`, { text: 'Six inch' });
+  await waitFor(() => session.execute('return tempFirearmImages.length === 1'), 30000, 'the reduced photo');
+
+  const { seen, reductions, progress, notes } = (await session.execute(`return { seen: window.seen,
+    reductions: pageReductions, progress: document.getElementById('firearmImageProgress').textContent,
+    notes: document.getElementById('firearmNotes').value }`));
+  assert.ok(seen.indexOf('typed') >= 0 && seen.indexOf('typed') < seen.indexOf('photo'), `typing went on meanwhile: ${seen}`);
+  assert.strictEqual(notes, 'Six inch');
+  assert.strictEqual(reductions, 0, 'reduced off the main thread');
+  assert.strictEqual(progress, '');
+
+  const photo = await session.execute('return tempFirearmImages[0]');
+  assert.match(photo, /^data:image\/jpeg;base64,/);
+  const seenPhoto = (await inspectPhoto(photo)).value;
+  assert.deepEqual([seenPhoto.width, seenPhoto.height], [1200, 900]);
+  assert.ok(seenPhoto.opposite[2] > 200 && seenPhoto.opposite[0] < 80, `the blue corner stays blue: ${seenPhoto.opposite}`);
+
+  await session.call('POST', `/element/${await element('#addFirearmModal button[type=submit]')}/click`, {});
+  const dataFile = path.join(desktop.appDir, 'brassnote_data.json');
+  const stored = await waitFor(() => {
+    const doc = fs.existsSync(dataFile) && JSON.parse(fs.readFileSync(dataFile, 'utf8'));
+    return doc && doc.firearms.find((f) => f.model === 'GP100');
+  }, 10000, 'the saved firearm');
+  assert.deepEqual(stored.images, [photo]);
 });
