@@ -1,89 +1,83 @@
-// Adding one 4032 x 3024 JPEG through the upload path (read, decode, reduce, encode, append to
-// the dialog's buffer) against the floor: decoding the same file, drawing it at 1200 x 900 and
-// encoding it once, with the same web APIs in the same page. Prints the best of a few runs each.
-//   node bench/photo.bench.js        (BRASSNOTE_PAGE: the assembled page, build/page/index.html)
+// Adding a camera-like 4032 x 3024 JPEG (4 to 6 MB) through the firearm dialog's upload path,
+// in the real program (WebKitGTK, through the test host) and in Chromium: time per photo against
+// the floor of decoding the same file, drawing it at 1200 x 900 and encoding it once on the page
+// of the same engine (best of several runs each); and the longest main-thread task while six such
+// photos are added, with the photo worker and on the page's own path, beside the same watch idle.
+// The photo is made once in Chromium and kept in build/bench-cache/.
+//   node bench/photo.bench.js   (BRASSNOTE_BUILD: the build folder; BRASSNOTE_PAGE: its page)
+const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const { setup } = require(path.join(__dirname, '../tests/browser/harness'));
+const { Environment } = require('./desktop-workload.js');
+const { makeCameraPhoto, photoWorkload } = require('./photo-workload.js');
 
-const RUNS = 9;
-const TARGET = 1.3;
+const RUNS = 7;
+const RATIO_TARGET = 1.3;
+const TASK_TARGET_MS = 50;
+const build = process.env.BRASSNOTE_BUILD || path.join(__dirname, '..', 'build');
+const cached = path.join(build, 'bench-cache', 'camera-4032x3024.jpg');
 
-async function main() {
+const EMPTY = { firearms: [], loads: [], sessions: [], inventory: {}, analysis: {}, settings: {} };
+
+async function inChromium(base64) {
   const env = await setup();
   try {
-    const { page } = await env.openApp({ data: { firearms: [], loads: [], sessions: [], inventory: {}, analysis: {}, settings: {} } });
-    // Distinct photo-like files, so that no run profits from a decoded picture kept by an earlier one.
-    await page.evaluate(async (count) => {
-      window.benchFiles = [];
-      for (let n = 0; n < count; n++) {
-        const canvas = document.createElement('canvas');
-        canvas.width = 4032;
-        canvas.height = 3024;
-        const ctx = canvas.getContext('2d');
-        const gradient = ctx.createLinearGradient(0, 0, 4032, 3024);
-        gradient.addColorStop(0, '#2a4d69');
-        gradient.addColorStop(1, '#e7d8b1');
-        ctx.fillStyle = gradient;
-        ctx.fillRect(0, 0, 4032, 3024);
-        for (let i = 0; i < 4000; i++) {
-          ctx.fillStyle = `hsl(${(i * 37 + n * 11) % 360}, 60%, ${30 + (i % 40)}%)`;
-          ctx.fillRect((i * 7919) % 4032, (i * 104729 + n * 13) % 3024, 20 + (i % 90), 20 + (i % 70));
-        }
-        const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/jpeg', 0.92));
-        window.benchFiles.push(new File([blob], `photo${n}.jpg`, { type: 'image/jpeg' }));
-      }
-    }, 2 * RUNS);
-
-    const real = [];
-    const floor = [];
-    for (let run = 0; run < RUNS; run++) {
-      real.push(await page.evaluate(async (n) => {
-        showAddFirearmModal();
-        const input = { files: [window.benchFiles[n]], value: 'photo.jpg' };
-        const start = performance.now();
-        await handleFirearmImageUpload({ target: input });
-        const elapsed = performance.now() - start;
-        if (tempFirearmImages.length !== 1 || tempFirearmImages[0].indexOf('data:image/jpeg') !== 0) throw new Error('photo not added');
-        closeModal('addFirearmModal');
-        return elapsed;
-      }, 2 * run));
-      // The floor takes whichever way of decoding is quickest here: an image element on an
-      // object URL drawn once loaded (way 0, every run), after an explicit decode (way 1) or a
-      // bitmap made from the file (way 2), the last two tried once each.
-      floor.push(await page.evaluate(async ([n, way]) => {
-        const file = window.benchFiles[n];
-        const start = performance.now();
-        let picture;
-        let url = null;
-        if (way === 2) {
-          picture = await createImageBitmap(file);
-        } else {
-          url = URL.createObjectURL(file);
-          picture = new Image();
-          const loaded = new Promise((resolve, reject) => { picture.onload = resolve; picture.onerror = reject; });
-          picture.src = url;
-          await (way === 0 ? loaded : picture.decode());
-        }
-        const canvas = document.createElement('canvas');
-        canvas.width = 1200;
-        canvas.height = 900;
-        const ctx = canvas.getContext('2d');
-        ctx.imageSmoothingQuality = 'high';
-        ctx.drawImage(picture, 0, 0, 1200, 900);
-        const encoded = canvas.toDataURL('image/jpeg', 0.8);
-        const elapsed = performance.now() - start;
-        if (url) URL.revokeObjectURL(url);
-        if (encoded.length < 1000) throw new Error('floor produced no picture');
-        return elapsed;
-      }, [2 * run + 1, run < RUNS - 2 ? 0 : run - (RUNS - 3)]));
+    const { page } = await env.openApp({ data: EMPTY });
+    if (!base64) {
+      base64 = await page.evaluate(makeCameraPhoto);
+      fs.mkdirSync(path.dirname(cached), { recursive: true });
+      fs.writeFileSync(cached, Buffer.from(base64, 'base64'));
     }
-    const best = (list) => Math.min(...list);
-    const ratio = best(real) / best(floor);
-    console.log(`add photo 4032x3024: ${best(real).toFixed(0)} ms, floor ${best(floor).toFixed(0)} ms, ` +
-      `ratio ${ratio.toFixed(2)} (target <= ${TARGET})`);
+    return { base64, result: await page.evaluate(photoWorkload, { base64, runs: RUNS }) };
   } finally {
     await env.close();
   }
+}
+
+async function inWebKit(base64) {
+  const script = `
+  if (location.protocol === 'brassnote:') {
+    const post = (m) => window.webkit.messageHandlers.brassnoteProbe.postMessage(String(m));
+    document.addEventListener('DOMContentLoaded', () => {
+      const container = document.getElementById('toastContainer');
+      const observer = new MutationObserver(() => {
+        if (![...container.querySelectorAll('.toast')].some((t) => t.textContent.includes('Data loaded'))) return;
+        observer.disconnect();
+        setTimeout(() => (${photoWorkload})({ base64: '${base64}', runs: ${RUNS} })
+          .then((r) => post('result ' + JSON.stringify(r)), (e) => post('error ' + String(e && e.stack || e).replace(/\\s+/g, ' '))), 500);
+      });
+      observer.observe(container, { childList: true });
+    });
+  }`;
+  const env = await Environment.start();
+  try {
+    const done = (ls) => ls.some((l) => l.words[0] === 'result' || l.words[0] === 'error');
+    const { lines } = await env.runHost(script, done, 600000);
+    const line = lines.find((l) => l.words[0] === 'result' || l.words[0] === 'error');
+    if (line.words[0] === 'error') throw new Error(line.words.slice(1).join(' '));
+    return JSON.parse(line.words.slice(1).join(' '));
+  } finally {
+    await env.stop();
+  }
+}
+
+function report(engine, r) {
+  const ms = (x) => `${x.toFixed(0)} ms`;
+  console.log(`${engine}:`);
+  console.log(`  add photo 4032x3024 (${(r.bytes / 1e6).toFixed(1)} MB): ${ms(r.addMs)}, floor ${ms(r.floorMs)}, ` +
+    `ratio ${(r.addMs / r.floorMs).toFixed(2)} (target <= ${RATIO_TARGET})`);
+  console.log(`  six photos: ${ms(r.six.ms)}, longest main-thread task ${ms(r.six.longestMs)} ` +
+    `(target <= ${TASK_TARGET_MS} ms; the same watch idle: ${ms(r.idleLongestMs)})`);
+  console.log(`  six photos on the page's own path: ${ms(r.sixOnPage.ms)}, longest main-thread task ${ms(r.sixOnPage.longestMs)}`);
+}
+
+async function main() {
+  console.log(`machine load (1, 5, 15 min): ${os.loadavg().map((l) => l.toFixed(2)).join(', ')} on ${os.cpus().length} cores`);
+  const known = fs.existsSync(cached) ? fs.readFileSync(cached).toString('base64') : null;
+  const chromium = await inChromium(known);
+  report('in the real program (WebKitGTK)', await inWebKit(chromium.base64));
+  report('in Chromium', chromium.result);
 }
 
 main().catch((error) => { console.error(error); process.exitCode = 1; });

@@ -96,12 +96,14 @@ function previewRemoveButton(position, remove) {
   });
 }
 
+// Previews decode off the main thread (decoding: 'async'): a 1200 x 900 photo takes tens of
+// milliseconds to decode, and a dialog may show many.
 function renderPhotoPreview(gridId, photos, remove) {
   var grid = document.getElementById(gridId);
   if (!grid) return;
   replaceContent(grid, photos.map(function (photo, i) {
     return el('div', { className: 'image-preview-item' },
-      el('img', { src: photo, alt: 'Photo ' + (i + 1) }),
+      el('img', { src: photo, alt: 'Photo ' + (i + 1), decoding: 'async' }),
       previewRemoveButton(i, remove));
   }));
 }
@@ -139,7 +141,7 @@ function renderSessionImagePreview() {
     var analysis = targetAnalysisOf(entry);
     return el('div', { className: 'image-preview-item session-preview-item' },
       el('div', { className: 'image-preview-thumb' },
-        el('img', { src: targetPhotoOf(entry), alt: 'Target ' + (i + 1) }),
+        el('img', { src: targetPhotoOf(entry), alt: 'Target ' + (i + 1), decoding: 'async' }),
         analysis ? targetBadge(analysis) : null),
       el('button', { type: 'button', className: 'image-preview-btn analyze', text: 'Analyze',
         onclick: function () { analyzeTargetPhoto(i); } }),
