@@ -66,7 +66,8 @@ async function makeCameraPhoto() {
 // Times adding the photo (given as Base64) through the firearm dialog's upload path against the
 // floor of decoding it, drawing it at 1200 x 900 and encoding that once on the page, and watches
 // the main thread while six such photos are added: the longest time between two turns of a timer
-// loop, with the worker and on the page's own path, beside the same loop's longest gap when idle.
+// loop (the least of three rounds), with the worker and on the page's own path (one round),
+// beside the same loop's longest gap when idle.
 // Each photo is a fresh File, so that no run profits from a picture decoded by an earlier one.
 // Result: { addMs, floorMs, bytes, six: { ms, longestMs }, sixOnPage: { ms, longestMs }, idleLongestMs }.
 async function photoWorkload({ base64, runs }) {
@@ -118,7 +119,8 @@ async function photoWorkload({ base64, runs }) {
     return ms;
   };
 
-  // The longest time between two turns of a timer loop while `work` runs.
+  // The longest time between two turns of a timer loop while `work` runs, and where the engine
+  // reports them (Chromium), the longest task it saw.
   const watched = async (work) => {
     let last = performance.now();
     let longest = 0;
@@ -129,11 +131,21 @@ async function photoWorkload({ base64, runs }) {
       last = now;
       if (on) setTimeout(tick, 0);
     };
+    let longestTask = null;
+    let observer = null;
+    if (typeof PerformanceObserver === 'function' && (PerformanceObserver.supportedEntryTypes || []).includes('longtask')) {
+      longestTask = 0;  // tasks under 50 ms are not reported
+      observer = new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) longestTask = Math.max(longestTask, entry.duration);
+      });
+      observer.observe({ type: 'longtask' });
+    }
     setTimeout(tick, 0);
     const ms = await work();
     on = false;
     await pause(20);
-    return { ms, longestMs: longest };
+    if (observer) observer.disconnect();
+    return { ms, longestMs: longest, longestTaskMs: longestTask };
   };
 
   await add([fresh()]);  // starts the worker
@@ -144,20 +156,33 @@ async function photoWorkload({ base64, runs }) {
     real.push(await add([fresh()]));
     floor.push(await floorOnce(fresh(), run < runs - 2 ? 0 : run - (runs - 3)));
   }
-  const six = () => add([fresh(), fresh(), fresh(), fresh(), fresh(), fresh()]);
-  const sixResult = await watched(six);
-  const idle = await watched(() => pause(Math.min(sixResult.ms, 5000)));
+  // Other work on a busy machine only ever lengthens a gap, so the smallest of a few rounds'
+  // longest gaps is the page's own; the idle watch, as long as a round, shows the machine's share.
+  // The files are made before the watch: a file made from memory is copied whole by the engine,
+  // where a chosen one is read from disk.
+  const sixFiles = () => [fresh(), fresh(), fresh(), fresh(), fresh(), fresh()];
+  const rounds = [];
+  const idle = [];
+  for (let round = 0; round < 3; round++) {
+    const files = sixFiles();
+    await pause(200);
+    rounds.push(await watched(() => add(files)));
+    idle.push(await watched(() => pause(rounds[round].ms)));
+  }
   const worker = window.Worker;
   window.Worker = undefined;  // the page's own path, as where no worker is to be had
   let sixOnPage;
   try {
-    sixOnPage = await watched(six);
+    const files = sixFiles();
+    await pause(200);
+    sixOnPage = await watched(() => add(files));
   } finally {
     window.Worker = worker;
   }
+  const least = (list) => list.reduce((a, b) => (b.longestMs < a.longestMs ? b : a));
   return {
     addMs: Math.min(...real), floorMs: Math.min(...floor), bytes: bytes.length,
-    six: sixResult, sixOnPage, idleLongestMs: idle.longestMs,
+    six: least(rounds), sixOnPage, idleLongestMs: least(idle).longestMs,
   };
 }
 

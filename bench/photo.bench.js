@@ -67,9 +67,12 @@ function report(engine, r) {
   console.log(`${engine}:`);
   console.log(`  add photo 4032x3024 (${(r.bytes / 1e6).toFixed(1)} MB): ${ms(r.addMs)}, floor ${ms(r.floorMs)}, ` +
     `ratio ${(r.addMs / r.floorMs).toFixed(2)} (target <= ${RATIO_TARGET})`);
-  console.log(`  six photos: ${ms(r.six.ms)}, longest main-thread task ${ms(r.six.longestMs)} ` +
-    `(target <= ${TASK_TARGET_MS} ms; the same watch idle: ${ms(r.idleLongestMs)})`);
-  console.log(`  six photos on the page's own path: ${ms(r.sixOnPage.ms)}, longest main-thread task ${ms(r.sixOnPage.longestMs)}`);
+  // The engine's own count of long tasks, where it keeps one (it reports none under 50 ms).
+  const task = (x) => (x.longestTaskMs === null ? '' : `; longest task the engine reported: ${x.longestTaskMs ? ms(x.longestTaskMs) : 'none'}`);
+  console.log(`  six photos: ${ms(r.six.ms)}, longest main-thread task ${ms(r.six.longestMs)} (least of 3 rounds; ` +
+    `target <= ${TASK_TARGET_MS} ms; the same watch idle: ${ms(r.idleLongestMs)}${task(r.six)})`);
+  console.log(`  six photos on the page's own path: ${ms(r.sixOnPage.ms)}, longest main-thread task ` +
+    `${ms(r.sixOnPage.longestMs)}${task(r.sixOnPage)}`);
 }
 
 async function main() {
