@@ -36,27 +36,9 @@ async function inChromium(base64) {
 }
 
 async function inWebKit(base64) {
-  const script = `
-  if (location.protocol === 'brassnote:') {
-    const post = (m) => window.webkit.messageHandlers.brassnoteProbe.postMessage(String(m));
-    document.addEventListener('DOMContentLoaded', () => {
-      const container = document.getElementById('toastContainer');
-      const observer = new MutationObserver(() => {
-        if (![...container.querySelectorAll('.toast')].some((t) => t.textContent.includes('Data loaded'))) return;
-        observer.disconnect();
-        setTimeout(() => (${photoWorkload})({ base64: '${base64}', runs: ${RUNS} })
-          .then((r) => post('result ' + JSON.stringify(r)), (e) => post('error ' + String(e && e.stack || e).replace(/\\s+/g, ' '))), 500);
-      });
-      observer.observe(container, { childList: true });
-    });
-  }`;
   const env = await Environment.start();
   try {
-    const done = (ls) => ls.some((l) => l.words[0] === 'result' || l.words[0] === 'error');
-    const { lines } = await env.runHost(script, done, 600000);
-    const line = lines.find((l) => l.words[0] === 'result' || l.words[0] === 'error');
-    if (line.words[0] === 'error') throw new Error(line.words.slice(1).join(' '));
-    return JSON.parse(line.words.slice(1).join(' '));
+    return await env.runInPage(`() => (${photoWorkload})({ base64: '${base64}', runs: ${RUNS} })`, 600000);
   } finally {
     await env.stop();
   }
