@@ -56,7 +56,7 @@ function addPhotoFiles(kind, files, failureMessage) {
   var images = Array.prototype.filter.call(files || [], isImageFile);
   var work = areaWork[kind] || (areaWork[kind] = { queue: Promise.resolve(), done: 0, total: 0 });
   work.total += images.length;
-  work.queue = work.queue.then(async function () {
+  var batch = work.queue.then(async function () {
     for (var i = 0; i < images.length; i++) {
       showProgress(kind, buffer, 'Adding photo ' + (work.done + 1) + ' of ' + work.total + '\u2026');
       try {
@@ -72,7 +72,9 @@ function addPhotoFiles(kind, files, failureMessage) {
     }
     area.render();
   });
-  return work.queue;
+  // A batch that failed (it can only fail in drawing its previews) does not stop the next.
+  work.queue = batch.catch(function () {});
+  return batch;
 }
 
 // A file input's choice: its files are taken, then the input is cleared so that choosing the
