@@ -1,11 +1,14 @@
 // Photo reduction sizes: at most 1200 x 1200, aspect kept, halves rounded up.
 const test = require('node:test');
 const assert = require('node:assert');
+const vm = require('node:vm');
 const { loadScripts } = require('./load-scripts');
 
 const { scaledSize } = loadScripts('images/size.js');
+// The photo worker gets the rule as source text, in a scope with nothing else of the page.
+const workerScaledSize = vm.runInContext(`(${scaledSize.toString()})`, vm.createContext({}));
 
-test('photos are scaled to fit within 1200 x 1200, keeping their aspect', () => {
+test('photos are scaled to fit within 1200 x 1200, keeping their aspect, also by the worker\'s copy of the rule', () => {
   const cases = [
     // [width, height, expected width, expected height]
     [4032, 3024, 1200, 900],
@@ -25,6 +28,7 @@ test('photos are scaled to fit within 1200 x 1200, keeping their aspect', () => 
   for (const [w, h, ew, eh] of cases) {
     const size = scaledSize(w, h, 1200, 1200);
     assert.deepStrictEqual({ ...size }, { width: ew, height: eh }, `${w} x ${h}`);
+    assert.deepStrictEqual({ ...workerScaledSize(w, h) }, { width: ew, height: eh }, `${w} x ${h} in the worker`);
   }
 });
 
