@@ -14,21 +14,24 @@ var tempFirearmImages = [], tempLoadImages = [], tempSessionImages = [];
 var PHOTO_AREAS = {
   firearm: {
     area: 'firearmImageUpload', input: 'firearmImageInput', progress: 'firearmImageProgress',
+    grid: 'firearmImagePreview',
     buffer: function () { return tempFirearmImages; },
     entry: function (photo) { return photo; },
-    render: function () { renderFirearmImagePreview(); },
+    item: function (photo, i) { return photoPreviewItem(photo, i, removeFirearmImage); },
   },
   load: {
     area: 'loadImageUpload', input: 'loadImageInput', progress: 'loadImageProgress',
+    grid: 'loadImagePreview',
     buffer: function () { return tempLoadImages; },
     entry: function (photo) { return photo; },
-    render: function () { renderLoadImagePreview(); },
+    item: function (photo, i) { return photoPreviewItem(photo, i, removeLoadImage); },
   },
   session: {
     area: 'sessionImageUpload', input: 'sessionImageInput', progress: 'sessionImageProgress',
+    grid: 'sessionImagePreview',
     buffer: function () { return tempSessionImages; },
     entry: function (photo) { return { image: photo, analysis: null }; },
-    render: function () { renderSessionImagePreview(); },
+    item: function (entry, i) { return sessionPreviewItem(entry, i); },
   },
 };
 
@@ -47,9 +50,21 @@ function showProgress(kind, buffer, text) {
   if (line) line.textContent = PHOTO_AREAS[kind].buffer() === buffer ? text : '';
 }
 
+// Shows the buffer's newest photo in its dialog's preview grid, as a redraw of the whole grid
+// would, while that dialog still holds the buffer. One preview at a time: a redraw sets every
+// preview's source anew, several milliseconds each for a photo's data URL.
+function appendNewestPreview(kind, buffer) {
+  var area = PHOTO_AREAS[kind];
+  var grid = document.getElementById(area.grid);
+  if (!grid || area.buffer() !== buffer) return;
+  if (grid.children.length === buffer.length - 1) grid.appendChild(area.item(buffer[buffer.length - 1], buffer.length - 1));
+  else replaceContent(grid, buffer.map(area.item));
+}
+
 // Reduces the image files among `files` one after another, in their order, and appends them to
 // the buffer that was open when they were chosen (so photos never slip into a dialog opened
-// meanwhile for another record). A file that fails is logged and skipped; the rest go on.
+// meanwhile for another record), each shown as it comes. A file that fails is logged and
+// skipped; the rest go on.
 function addPhotoFiles(kind, files, failureMessage) {
   var area = PHOTO_AREAS[kind];
   var buffer = area.buffer();
@@ -61,6 +76,7 @@ function addPhotoFiles(kind, files, failureMessage) {
       showProgress(kind, buffer, 'Adding photo ' + (work.done + 1) + ' of ' + work.total + '\u2026');
       try {
         buffer.push(area.entry(await reducePhotoFile(images[i])));
+        appendNewestPreview(kind, buffer);
       } catch (error) {
         console.error(failureMessage, error);
       }
@@ -70,9 +86,8 @@ function addPhotoFiles(kind, files, failureMessage) {
       work.done = work.total = 0;
       showProgress(kind, buffer, '');
     }
-    area.render();
   });
-  // A batch that failed (it can only fail in drawing its previews) does not stop the next.
+  // A batch that failed (it can only fail in showing its previews) does not stop the next.
   work.queue = batch.catch(function () {});
   return batch;
 }
@@ -100,23 +115,21 @@ function previewRemoveButton(position, remove) {
 
 // Previews decode off the main thread (decoding: 'async'): a 1200 x 900 photo takes tens of
 // milliseconds to decode, and a dialog may show many.
-function renderPhotoPreview(gridId, photos, remove) {
-  var grid = document.getElementById(gridId);
-  if (!grid) return;
-  replaceContent(grid, photos.map(function (photo, i) {
-    return el('div', { className: 'image-preview-item' },
-      el('img', { src: photo, alt: 'Photo ' + (i + 1), decoding: 'async' }),
-      previewRemoveButton(i, remove));
-  }));
+function photoPreviewItem(photo, i, remove) {
+  return el('div', { className: 'image-preview-item' },
+    el('img', { src: photo, alt: 'Photo ' + (i + 1), decoding: 'async' }),
+    previewRemoveButton(i, remove));
 }
 
-function renderFirearmImagePreview() {
-  renderPhotoPreview('firearmImagePreview', tempFirearmImages, function (i) { removeFirearmImage(i); });
+function renderPhotoPreview(kind) {
+  var area = PHOTO_AREAS[kind];
+  var grid = document.getElementById(area.grid);
+  if (grid) replaceContent(grid, area.buffer().map(area.item));
 }
 
-function renderLoadImagePreview() {
-  renderPhotoPreview('loadImagePreview', tempLoadImages, function (i) { removeLoadImage(i); });
-}
+function renderFirearmImagePreview() { renderPhotoPreview('firearm'); }
+function renderLoadImagePreview() { renderPhotoPreview('load'); }
+function renderSessionImagePreview() { renderPhotoPreview('session'); }
 
 // Entries stored in the older form are bare photo strings.
 function targetPhotoOf(entry) {
@@ -136,20 +149,16 @@ function analyzeTargetPhoto(position) {
   if (typeof window.openTargetAnalyzer === 'function') window.openTargetAnalyzer(position);
 }
 
-function renderSessionImagePreview() {
-  var grid = document.getElementById('sessionImagePreview');
-  if (!grid) return;
-  replaceContent(grid, tempSessionImages.map(function (entry, i) {
-    var analysis = targetAnalysisOf(entry);
-    return el('div', { className: 'image-preview-item session-preview-item' },
-      el('div', { className: 'image-preview-thumb' },
-        el('img', { src: targetPhotoOf(entry), alt: 'Target ' + (i + 1), decoding: 'async' }),
-        analysis ? targetBadge(analysis) : null),
-      el('button', { type: 'button', className: 'image-preview-btn analyze', text: 'Analyze',
-        onclick: function () { analyzeTargetPhoto(i); } }),
-      el('button', { type: 'button', className: 'image-preview-btn delete', text: 'Delete',
-        onclick: function () { removeSessionImage(i); } }));
-  }));
+function sessionPreviewItem(entry, i) {
+  var analysis = targetAnalysisOf(entry);
+  return el('div', { className: 'image-preview-item session-preview-item' },
+    el('div', { className: 'image-preview-thumb' },
+      el('img', { src: targetPhotoOf(entry), alt: 'Target ' + (i + 1), decoding: 'async' }),
+      analysis ? targetBadge(analysis) : null),
+    el('button', { type: 'button', className: 'image-preview-btn analyze', text: 'Analyze',
+      onclick: function () { analyzeTargetPhoto(i); } }),
+    el('button', { type: 'button', className: 'image-preview-btn delete', text: 'Delete',
+      onclick: function () { removeSessionImage(i); } }));
 }
 
 function removeFirearmImage(idx) {
