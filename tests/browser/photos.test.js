@@ -248,7 +248,7 @@ test('photos are reduced off the main thread with the same result as on the page
   assert.deepStrictEqual(errors, []);
 });
 
-test('while photos are added the photo area counts them, and clears when done', async () => {
+test('while photos are added the photo area counts them and shows each as it comes, and clears when done', async () => {
   const { page } = await env.openApp({ data: EMPTY });
   const pictures = [];
   for (let i = 0; i < 3; i++) pictures.push(file(`p${i}.jpg`, 'image/jpeg', await makePicture(page, { width: 2000 + i, height: 1500 })));
@@ -256,12 +256,15 @@ test('while photos are added the photo area counts them, and clears when done', 
     showAddLoadModal();
     window.progressSeen = [];
     const line = document.getElementById('loadImageProgress');
-    new MutationObserver(() => window.progressSeen.push(line.textContent)).observe(line, { childList: true, characterData: true, subtree: true });
+    const grid = document.getElementById('loadImagePreview');
+    new MutationObserver(() => window.progressSeen.push(`${line.textContent} (${grid.children.length} shown)`))
+      .observe(line, { childList: true, characterData: true, subtree: true });
   });
   await page.setInputFiles('#loadImageInput', pictures);
   await waitForPreviewCount(page, 'loadImagePreview', 3);
-  const seen = await page.evaluate(() => window.progressSeen);
-  assert.deepStrictEqual(seen.filter(Boolean), ['Adding photo 1 of 3…', 'Adding photo 2 of 3…', 'Adding photo 3 of 3…']);
+  await page.waitForFunction(() => document.getElementById('loadImageProgress').textContent === '');
+  assert.deepStrictEqual(await page.evaluate(() => window.progressSeen),
+    ['Adding photo 1 of 3… (0 shown)', 'Adding photo 2 of 3… (1 shown)', 'Adding photo 3 of 3… (2 shown)', ' (3 shown)']);
   assert.strictEqual(await page.textContent('#loadImageProgress'), '');
   assert.ok(!(await page.isVisible('#loadImageProgress')));
 });
