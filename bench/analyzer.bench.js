@@ -106,39 +106,13 @@ const workloadSource = `async function (runs) {
   return results;
 }`;
 
-const script = `
-if (location.protocol === 'brassnote:') {
-  const post = (m) => window.webkit.messageHandlers.brassnoteProbe.postMessage(String(m));
-  document.addEventListener('DOMContentLoaded', () => {
-    const container = document.getElementById('toastContainer');
-    const run = async () => {
-      try {
-        post('result ' + JSON.stringify(await (${workloadSource})(${RUNS})));
-      } catch (e) {
-        post('error ' + String(e && e.stack || e).replace(/\\s+/g, ' '));
-      }
-    };
-    const observer = new MutationObserver(() => {
-      if ([...container.querySelectorAll('.toast')].some((t) => t.textContent.includes('Data loaded'))) {
-        observer.disconnect();
-        setTimeout(run, 200);
-      }
-    });
-    observer.observe(container, { childList: true });
-  });
-}`;
-
 const fmt = (x) => x.toFixed(2);
 const worst = (values) => Math.max(...values);
 
 async function main() {
   const env = await Environment.start();
   try {
-    const finished = (ls) => ls.some((l) => l.words[0] === 'result' || l.words[0] === 'error');
-    const { lines } = await env.runHost(script, finished, 300000);
-    const line = lines.find((l) => l.words[0] === 'result' || l.words[0] === 'error');
-    if (line.words[0] === 'error') throw new Error(line.words.slice(1).join(' '));
-    const r = JSON.parse(line.words.slice(1).join(' '));
+    const r = await env.runInPage(`() => (${workloadSource})(${RUNS})`);
     const floorFrame = median(r.text.map((m) => m.frame));
     console.log(`target analyzer redraw in the real program (WebKitGTK), 1200 x 1200 photo, ${r.holes} holes, ${RUNS} runs:`);
     for (const name of ['tap', 'wheel']) {
