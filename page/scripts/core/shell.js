@@ -103,6 +103,9 @@ function dialogOpened(dialog) {
   var opener = document.activeElement;
   if (opener && opener !== document.body && !dialog.contains(opener)) dialogOpeners.set(dialog, opener);
   markAsDialog(dialog);
+  // A body of text and pictures alone is still reached by Tab, so that the keys can scroll it.
+  var body = dialog.querySelector('.modal-body');
+  if (body && !body.hasAttribute('tabindex') && tabbables(body).length === 0) body.tabIndex = 0;
   // A dialog opens at its top, wherever it was left scrolled the last time.
   dialog.scrollTop = 0;
   dialog.querySelectorAll('.modal-content, .modal-body').forEach(function (part) {
