@@ -124,3 +124,23 @@ test('a dialog that scrolls keeps title and buttons in view; Tab stays in the to
   assert.equal((await dialogState(page, 'addLoadModal', 'Save Load')).focusInside, true);
   await context.close();
 });
+
+test('the photo viewer at 800 x 600 shows the photo with close, arrows, counter and Delete inside the window', async () => {
+  const picture = (w, h) => 'data:image/svg+xml,' + encodeURIComponent(
+    `<svg xmlns="http://www.w3.org/2000/svg" width="${w}" height="${h}"><rect width="${w}" height="${h}" fill="#678"/></svg>`);
+  const doc = documentWith({ firearms: [{ id: 'f1', make: 'Ruger', model: 'GP100', caliber: '.357 Magnum',
+    images: [picture(1200, 900), picture(900, 1200)] }] });
+  const { page, context } = await env.openApp({ data: doc, viewport: SMALL });
+  await page.evaluate(() => openImageViewer('firearm', 'f1', 0));
+  for (const shape of ['landscape', 'portrait']) {
+    await page.waitForFunction(() => document.getElementById('imageViewerImg').complete);
+    const outside = await page.evaluate(() => ['#imageViewerImg', '.image-viewer-close', '.image-viewer-prev',
+      '.image-viewer-next', '#imageViewerCounter', '.image-viewer-delete'].filter((selector) => {
+      const box = document.querySelector(selector).getBoundingClientRect();
+      return !(box.width > 0 && box.left >= 0 && box.top >= 0 && box.right <= innerWidth && box.bottom <= innerHeight);
+    }));
+    assert.deepEqual(outside, [], shape);
+    await page.keyboard.press('ArrowRight');
+  }
+  await context.close();
+});

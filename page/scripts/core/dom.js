@@ -54,14 +54,14 @@ function fillSelect(select, options) {
   select.value = found ? current : '';
 }
 
-// Scrolls a result that was just shown into view when too little of it can be seen (in a narrow
+// Scrolls a result that was just shown into view when its beginning cannot be seen (in a narrow
 // window the results stand far below the button that computed them): as a whole when it fits,
 // else from its top.
 function revealIfOutOfSight(node) {
   if (!node || typeof node.scrollIntoView !== 'function') return;
   var rect = node.getBoundingClientRect();
-  var seen = Math.min(rect.bottom, window.innerHeight) - Math.max(rect.top, 0);
-  if (seen >= Math.min(rect.height, 120)) return;
+  var head = Math.min(rect.height, 120);
+  if (rect.top >= 0 && rect.top + head <= window.innerHeight) return;
   node.scrollIntoView({ block: rect.height > window.innerHeight ? 'start' : 'nearest' });
 }
 
