@@ -144,3 +144,18 @@ test('the photo viewer at 800 x 600 shows the photo with close, arrows, counter 
   }
   await context.close();
 });
+
+test('after saving an edit the focus is back on that card\'s Edit button, though the list was drawn anew', async () => {
+  const doc = documentWith({ firearms: [{ id: 'f1', make: 'Ruger', model: 'GP100', caliber: '.357 Magnum' },
+    { id: 'f2', make: 'Tikka', model: 'T3x', caliber: '.308 Win' }] });
+  const { page, context } = await env.openApp({ data: doc, viewport: SMALL });
+  await page.click('.nav-tab:text-is("Firearms")');
+  const edit = page.locator('#firearmsGrid .data-card').nth(1).locator('button:text-is("Edit")');
+  await edit.click();
+  await page.keyboard.type(' CTR');
+  await page.keyboard.press('Enter');
+  await page.locator('.toast', { hasText: 'Firearm updated' }).waitFor();
+  assert.equal(await page.evaluate(() => appData.firearms[1].make), 'Tikka CTR');
+  assert.ok(await edit.evaluate((button) => document.activeElement === button));
+  await context.close();
+});

@@ -48,7 +48,7 @@ function closeDialog(modal) {
 var DIALOG_SELECTOR = '.modal, .image-viewer-modal';
 var TABBABLE_SELECTOR = 'a[href], button, input, select, textarea, [tabindex], [contenteditable="true"]';
 var openDialogs = new Set();
-var dialogOpeners = new WeakMap();
+var dialogOpeners = new WeakMap();  // dialog -> { node, place, index }
 
 function isDialog(node) {
   return node.nodeType === 1 && node.matches(DIALOG_SELECTOR);
@@ -98,10 +98,26 @@ function markAsDialog(dialog) {
   dialog.setAttribute('aria-labelledby', title.id);
 }
 
+// What opened a dialog: the control itself, and where it stood (its position among the controls
+// of the nearest container with an id), for when a list re-rendered by a save replaced it.
+function rememberOpener(dialog) {
+  var opener = document.activeElement;
+  if (!opener || opener === document.body || dialog.contains(opener)) return;
+  var place = opener.parentElement && opener.parentElement.closest('[id]');
+  var index = place ? Array.prototype.indexOf.call(place.querySelectorAll(TABBABLE_SELECTOR), opener) : -1;
+  dialogOpeners.set(dialog, { node: opener, place: place, index: index });
+}
+
+function openerNow(opener) {
+  if (!opener) return null;
+  if (opener.node.isConnected) return opener.node;
+  if (!opener.place || !opener.place.isConnected || opener.index < 0) return null;
+  return opener.place.querySelectorAll(TABBABLE_SELECTOR)[opener.index] || null;
+}
+
 function dialogOpened(dialog) {
   openDialogs.add(dialog);
-  var opener = document.activeElement;
-  if (opener && opener !== document.body && !dialog.contains(opener)) dialogOpeners.set(dialog, opener);
+  rememberOpener(dialog);
   markAsDialog(dialog);
   // A body of text and pictures alone is still reached by Tab, so that the keys can scroll it.
   var body = dialog.querySelector('.modal-body');
@@ -118,12 +134,12 @@ function dialogOpened(dialog) {
 
 function dialogClosed(dialog) {
   openDialogs.delete(dialog);
-  var opener = dialogOpeners.get(dialog);
+  var opener = openerNow(dialogOpeners.get(dialog));
   dialogOpeners.delete(dialog);
   var focused = document.activeElement;
   // Only a focus that the closing left nowhere is given back: one that already moved on stays.
   if (focused && focused !== document.body && !dialog.contains(focused)) return;
-  if (opener && opener.isConnected && opener.getClientRects().length > 0) {
+  if (opener && opener.getClientRects().length > 0) {
     opener.focus({ preventScroll: true });
     return;
   }
