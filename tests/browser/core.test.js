@@ -31,7 +31,7 @@ test('a first start shows the frame, zero counters, the browser data location an
   await context.close();
 });
 
-test('an empty document\'s dashboard says where to start; its button opens "+ Add Firearm" on the Firearms tab', async () => {
+test('an empty document\'s dashboard says where to start; its button opens the Add Firearm dialog on the Firearms tab', async () => {
   const { page, context } = await env.openApp();
   const hint = page.locator('#dashboardStart');
   assert.ok(await hint.isVisible());
