@@ -38,34 +38,9 @@ async function inChromium() {
 }
 
 async function inRealProgram() {
-  const script = `
-if (location.protocol === 'brassnote:') {
-  const post = (m) => window.webkit.messageHandlers.brassnoteProbe.postMessage(String(m));
-  document.addEventListener('DOMContentLoaded', () => {
-    const container = document.getElementById('toastContainer');
-    const run = async () => {
-      try {
-        post('result ' + JSON.stringify(await (${analysisWorkloadSource})()));
-      } catch (e) {
-        post('error ' + String(e && e.stack || e).replace(/\\s+/g, ' '));
-      }
-    };
-    const observer = new MutationObserver(() => {
-      if ([...container.querySelectorAll('.toast')].some((t) => t.textContent.includes('Data loaded'))) {
-        observer.disconnect();
-        setTimeout(run, 200);
-      }
-    });
-    observer.observe(container, { childList: true });
-  });
-}`;
   const env = await Environment.start();
   try {
-    const done = (ls) => ls.some((l) => l.words[0] === 'result' || l.words[0] === 'error');
-    const { lines } = await env.runHost(script, done, 300000);
-    const line = lines.find((l) => l.words[0] === 'result' || l.words[0] === 'error');
-    if (line.words[0] === 'error') throw new Error(line.words.slice(1).join(' '));
-    report('Real program (WebKitGTK)', JSON.parse(line.words.slice(1).join(' ')));
+    report('Real program (WebKitGTK)', await env.runInPage(analysisWorkloadSource));
   } finally {
     await env.stop();
   }

@@ -1,8 +1,8 @@
 // The target analyzer's redraw in the real program (WebKitGTK, through the test host): a tap and a
 // wheel turn on a 1200 x 1200 photo with 50 marked holes, each to its drawing in the next frame.
-// Figures: the script work of one change (handler plus the drawing in the next frame) against
-// the floor of drawing the bare photo once on the same surface, and against the 16.7 ms frame;
-// and the length of the frame that draws the change against an idle frame.
+// Figures: the length of the frame that shows the change against the 16.7 ms frame and against
+// the floor of a frame that shows the smallest change the dialog can have (one short text); and
+// the script work of one change (its handler plus the drawing in the next frame).
 //   node bench/analyzer.bench.js     (BRASSNOTE_BUILD: the build folder, default build/)
 const { Environment, median } = require('./desktop-workload.js');
 
@@ -47,9 +47,11 @@ const workloadSource = `async function (runs) {
   // One change made between two frames: the script work it causes (its handler, then the
   // animation-frame callbacks up to the drawing), and the length of the frame that draws it.
   // Callbacks run in the order they were asked for, so 'first' runs before the drawing and
-  // 'after' right after it.
+  // 'after' right after it. The change waits for a task after the frame: made in the frame's own
+  // callbacks, it would be shown by that frame and not by the one measured.
   async function measure(change) {
     await frame();
+    await pause(0);
     let first, frameStart;
     requestAnimationFrame((ts) => { frameStart = ts; first = performance.now(); });
     const t0 = performance.now();
@@ -73,57 +75,35 @@ const workloadSource = `async function (runs) {
     canvas.dispatchEvent(new WheelEvent('wheel', { bubbles: true, cancelable: true,
       deltaY: wheelTurn++ % 2 ? 100 : -100, clientX: r.left + r.width / 2, clientY: r.top + r.height / 2 }));
   };
-  const decoded = analyzerView.photo();
-  const barePhoto = () => requestAnimationFrame(() => {
-    canvas.getContext('2d').drawImage(decoded, 0, 0);
-  });
-
   let shift = 0;
   const move = () => { analyzerPanX = (shift++ % 2) * 3; applyAnalyzerTransform(); };
-  const results = { tap: [], wheel: [], floor: [], idle: [], move: [], decode: [] };
+  let textTurn = 0;
+  const text = () => { document.getElementById('analyzerZoomLevel').textContent = textTurn++ % 2 ? '100%' : '101%'; };
+  const results = { tap: [], wheel: [], text: [], idle: [], move: [], decode: [] };
   for (let i = 0; i < runs; i++) {
     results.tap.push(await measure(tap));
     removeLastHole();
     await frame();
     results.wheel.push(await measure(wheel));
-    results.floor.push(await measure(barePhoto));
+    results.text.push(await measure(text));
     results.idle.push(await measure(() => {}));
     results.move.push(await measure(move));
   }
   // What a redraw costs when it decodes the photo anew, as a plain reading would do.
+  const scratch = document.createElement('canvas');
+  scratch.width = 1200;
+  scratch.height = 1200;
   for (let i = 0; i < 10; i++) {
     const t0 = performance.now();
     const img = new Image();
     img.src = photo;
     await img.decode();
-    canvas.getContext('2d').drawImage(img, 0, 0);
+    scratch.getContext('2d').drawImage(img, 0, 0);
     results.decode.push(performance.now() - t0);
   }
   results.holes = analyzerHoles.length;
   results.zoom = analyzerZoom;
   return results;
-}`;
-
-const script = `
-if (location.protocol === 'brassnote:') {
-  const post = (m) => window.webkit.messageHandlers.brassnoteProbe.postMessage(String(m));
-  document.addEventListener('DOMContentLoaded', () => {
-    const container = document.getElementById('toastContainer');
-    const run = async () => {
-      try {
-        post('result ' + JSON.stringify(await (${workloadSource})(${RUNS})));
-      } catch (e) {
-        post('error ' + String(e && e.stack || e).replace(/\\s+/g, ' '));
-      }
-    };
-    const observer = new MutationObserver(() => {
-      if ([...container.querySelectorAll('.toast')].some((t) => t.textContent.includes('Data loaded'))) {
-        observer.disconnect();
-        setTimeout(run, 200);
-      }
-    });
-    observer.observe(container, { childList: true });
-  });
 }`;
 
 const fmt = (x) => x.toFixed(2);
@@ -132,26 +112,20 @@ const worst = (values) => Math.max(...values);
 async function main() {
   const env = await Environment.start();
   try {
-    const finished = (ls) => ls.some((l) => l.words[0] === 'result' || l.words[0] === 'error');
-    const { lines } = await env.runHost(script, finished, 300000);
-    const line = lines.find((l) => l.words[0] === 'result' || l.words[0] === 'error');
-    if (line.words[0] === 'error') throw new Error(line.words.slice(1).join(' '));
-    const r = JSON.parse(line.words.slice(1).join(' '));
-    const floorFrame = median(r.floor.map((m) => m.frame));
-    const floorWork = median(r.floor.map((m) => m.work));
+    const r = await env.runInPage(`() => (${workloadSource})(${RUNS})`);
+    const floorFrame = median(r.text.map((m) => m.frame));
     console.log(`target analyzer redraw in the real program (WebKitGTK), 1200 x 1200 photo, ${r.holes} holes, ${RUNS} runs:`);
     for (const name of ['tap', 'wheel']) {
       const frames = r[name].map((m) => m.frame);
       const work = r[name].map((m) => m.work);
       console.log(`  ${name}: the frame that draws it ${fmt(median(frames))} ms (worst ${fmt(worst(frames))}); ` +
-        `floor ${fmt(floorFrame)} ms (the frame drawing only the bare photo), ratio ${fmt(median(frames) / floorFrame)}; ` +
+        `floor ${fmt(floorFrame)} ms (a frame that changes one short text), ratio ${fmt(median(frames) / floorFrame)}; ` +
         `one frame is ${fmt(FRAME_MS)} ms, ratio ${fmt(median(frames) / FRAME_MS)} (target <= 1)`);
       console.log(`  ${name}: script work ${fmt(median(work))} ms (worst ${fmt(worst(work))}), ` +
-        `floor ${fmt(floorWork)} ms, vs one frame ratio ${fmt(median(work) / FRAME_MS)}`);
+        `vs one frame ratio ${fmt(median(work) / FRAME_MS)}`);
     }
-    const idle = median(r.idle.map((m) => m.frame));
-    const moves = median(r.move.map((m) => m.frame));
-    console.log(`  an idle frame ${fmt(idle)} ms; a frame that only moves the surface ${fmt(moves)} ms`);
+    console.log(`  an idle frame ${fmt(median(r.idle.map((m) => m.frame)))} ms; ` +
+      `a frame that only moves the photo ${fmt(median(r.move.map((m) => m.frame)))} ms`);
     console.log(`  decoding the photo anew and drawing it (what keeping it decoded saves): ${fmt(median(r.decode))} ms`);
   } finally {
     await env.stop();

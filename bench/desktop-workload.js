@@ -111,6 +111,25 @@ class Environment {
     return this.run(testHost, [`--probe-script=${scriptFile}`, `--probe-file=${report}`], report, done, timeoutMs);
   }
 
+  // Runs `expression` (page-side source of an async function of no arguments) in the real
+  // program once the page shows "Data loaded", and resolves to what it returns (as JSON).
+  async runInPage(expression, timeoutMs = 300000) {
+    const script = `${pageHelpers}
+      whenDataLoaded(() => setTimeout(async () => {
+        try {
+          post('result ' + JSON.stringify(await (${expression})()));
+        } catch (e) {
+          post('error ' + String(e && e.stack || e).replace(/\\s+/g, ' '));
+        }
+      }, 200));
+    }`;
+    const answered = (lines) => lines.some((l) => l.words[0] === 'result' || l.words[0] === 'error');
+    const { lines } = await this.runHost(script, answered, timeoutMs);
+    const line = lines.find((l) => l.words[0] === 'result' || l.words[0] === 'error');
+    if (line.words[0] === 'error') throw new Error(line.words.slice(1).join(' '));
+    return JSON.parse(line.words.slice(1).join(' '));
+  }
+
   runBareWindow() {
     const report = path.join(this.root, 'bare.log');
     return this.run(bareWindow, [report], report, (lines) => lines.some((l) => l.words[0] === 'loaded'));

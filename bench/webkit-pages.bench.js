@@ -8,29 +8,11 @@ const { WORKLOAD_SOURCE: ballisticsSource } = require('./ballistics-workload.js'
 
 const TARGET = 1.5;
 
-// Runs both workloads once the page shows "Data loaded" and posts their results as JSON.
-const script = `
-if (location.protocol === 'brassnote:') {
-  const post = (m) => window.webkit.messageHandlers.brassnoteProbe.postMessage(String(m));
-  document.addEventListener('DOMContentLoaded', () => {
-    const container = document.getElementById('toastContainer');
-    const run = async () => {
-      try {
-        const render = await (${renderWorkloadSource})({ runs: 11 });
-        const ballistics = (${ballisticsSource})(9);
-        post('result ' + JSON.stringify({ render, ballistics }));
-      } catch (e) {
-        post('error ' + String(e && e.stack || e).replace(/\\s+/g, ' '));
-      }
-    };
-    const observer = new MutationObserver(() => {
-      if ([...container.querySelectorAll('.toast')].some((t) => t.textContent.includes('Data loaded'))) {
-        observer.disconnect();
-        setTimeout(run, 200);
-      }
-    });
-    observer.observe(container, { childList: true });
-  });
+// Both workloads, run in the page.
+const workload = `async () => {
+  const render = await (${renderWorkloadSource})({ runs: 11 });
+  const ballistics = (${ballisticsSource})(9);
+  return { render, ballistics };
 }`;
 
 const fmt = (x, d = 1) => x.toFixed(d);
@@ -38,10 +20,7 @@ const fmt = (x, d = 1) => x.toFixed(d);
 async function main() {
   const env = await Environment.start();
   try {
-    const { lines } = await env.runHost(script, (ls) => ls.some((l) => l.words[0] === 'result' || l.words[0] === 'error'), 300000);
-    const line = lines.find((l) => l.words[0] === 'result' || l.words[0] === 'error');
-    if (line.words[0] === 'error') throw new Error(line.words.slice(1).join(' '));
-    const { render, ballistics } = JSON.parse(line.words.slice(1).join(' '));
+    const { render, ballistics } = await env.runInPage(workload);
     console.log('in the real program (WebKitGTK):');
     console.log(`  renderAll: ${fmt(render.renderAllMs, 0)} ms, floor ${fmt(render.floorMs, 0)} ms, ` +
       `ratio ${fmt(render.ratio, 2)} (target <= ${TARGET}) for ${render.cards} cards`);

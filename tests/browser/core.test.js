@@ -156,6 +156,20 @@ test('a document that cannot be used is reported, rendered from nothing and neve
   }
 });
 
+test('a load failure reported by the host is named once, in the toast and in the banner', async () => {
+  const host = () => {
+    window.hostApi = {
+      invoke: (command) => (command === 'load_app_data'
+        ? Promise.reject(new Error('Failed to load data: Is a directory'))
+        : Promise.resolve(command === 'get_data_location' ? '/home/user/.brassnote' : null)),
+    };
+  };
+  const { page, context } = await env.openApp({ initScript: host, waitFor: 'Failed to load data' });
+  assert.deepEqual(await page.locator('#toastContainer .toast.error .toast-message').allTextContents(), ['Failed to load data: Is a directory']);
+  assert.match(await page.locator('#loadFailureBanner').textContent(), /could not be loaded: Is a directoryNothing is saved/);
+  await context.close();
+});
+
 test('a refused save shows the error toast and keeps the change in memory', async () => {
   const { page, context } = await env.openApp();
   await page.evaluate(async () => {

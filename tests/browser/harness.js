@@ -54,7 +54,7 @@ async function setup(extraRoutes) {
 
 // Opens the app in a fresh context. `data`: a document (object) or raw text stored under
 // brassnote_data before start; `waitFor`: text of a toast to wait for ("Data loaded" by default,
-// null for none); `clock`: install Playwright's fake clock. Returns { page, context, console, errors }.
+// null for none); `clock`: install Playwright's fake clock; `initScript`: run before the page. Returns { page, context, console, errors }.
 async function openApp(browser, origin, options = {}) {
   const context = await browser.newContext({
     locale: options.locale || 'en-US',
@@ -69,6 +69,8 @@ async function openApp(browser, origin, options = {}) {
   page.on('console', (msg) => consoleMessages.push({ type: msg.type(), text: msg.text() }));
   page.on('pageerror', (err) => errors.push(err));
   page.on('dialog', (dialog) => (options.onDialog ? options.onDialog(dialog) : dialog.dismiss()));
+  // A script run before the page's own, e.g. a stand-in for the program's host bridge.
+  if (options.initScript) await context.addInitScript(options.initScript);
   // A fake clock lets tests move time on (toast lifetimes) without waiting.
   if (options.clock) await page.clock.install();
   if (options.data !== undefined) {

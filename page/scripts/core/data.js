@@ -74,7 +74,8 @@ async function loadData() {
     loadFailure = null;
   } catch (error) {
     console.error('Failed to load data:', error);
-    loadFailure = errorText(error);
+    // The host's own message already begins with the words the toast puts first.
+    loadFailure = errorText(error).replace(/^Failed to load data: /, '');
     showLoadFailure();
     showToast('Failed to load data: ' + loadFailure, 'error');
     return;
