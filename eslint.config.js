@@ -1,12 +1,13 @@
-// Lint of the page's scripts. Markup is never built from strings (see page/scripts/core/dom.js),
-// and every file says at its top which globals it defines for others (/* exported */) and which it
+// Lint of the page's scripts, and of the hostApi script the host injects into the page
+// (src/lib/host_api.js). Markup is never built from strings (see page/scripts/core/dom.js), and
+// every file says at its top which globals it defines for others (/* exported */) and which it
 // uses from other files (/* global */), so that a call to a name nobody defines fails here.
 const globals = require('globals');
 const nounsanitized = require('eslint-plugin-no-unsanitized');
 
 module.exports = [
   {
-    files: ['page/scripts/**/*.js'],
+    files: ['page/scripts/**/*.js', 'src/lib/host_api.js'],
     languageOptions: {
       ecmaVersion: 2020,
       sourceType: 'script',

@@ -165,7 +165,7 @@ async function renderWorkload(options) {
     if (typeof window.gc === 'function') window.gc();
     return new Promise(function (resolve) { setTimeout(resolve, 0); });
   }
-  // Each step of renderAll is timed as well, by wrapping the global it calls by name.
+  // Each step of renderAll is timed as well, where it calls a global by name, by wrapping it.
   var steps = ['renderFirearms', 'updateLoadFilterDropdown', 'renderLoads', 'renderSessions', 'renderAllInventory',
     'renderAllAnalysis', 'updateBallisticsLoadDropdown', 'updateTrajectoryCompareDropdowns', 'updateStats'];
   var stepTimes = {};
@@ -198,7 +198,11 @@ async function renderWorkload(options) {
     renderAll();
   }
   var stepMs = {};
-  Object.keys(stepTimes).forEach(function (name) { stepMs[name] = best(stepTimes[name].slice(1)); });
+  // A step that renderAll calls inside its own file is not reached through the global, and
+  // shows only in the whole.
+  Object.keys(stepTimes).forEach(function (name) {
+    if (stepTimes[name].length > 1) stepMs[name] = best(stepTimes[name].slice(1));
+  });
   var cards = doc.firearms.length + doc.loads.length + doc.sessions.length + opts.inventory;
   var renderAllMs = best(renderTimes);
   var floorMs = best(floorTimes);

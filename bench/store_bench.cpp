@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "file_io.h"
 #include "json_check.h"
 #include "store.h"
 
@@ -55,15 +57,9 @@ std::string make_document() {
     return doc;
 }
 
-void write_all(int fd, const std::string& data) {
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w <= 0) std::abort();
-        p += w;
-        left -= static_cast<std::size_t>(w);
-    }
+// The floor writes with the same helper as the store: a failure ends the benchmark.
+void write_or_abort(int fd, const std::string& data) {
+    if (brassnote::write_all(fd, data) != 0) std::abort();
 }
 
 // The floor of one save: keep the previous file as the copy (a hard link: it is never written
@@ -86,7 +82,7 @@ void floor_save(const std::string& folder, const std::string& data, const std::s
     }
     std::string temp = folder + "/.data.json.tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    write_all(fd, data);
+    write_or_abort(fd, data);
     ::fsync(fd);
     ::close(fd);
     ::rename(temp.c_str(), file.c_str());
@@ -116,7 +112,7 @@ int main() {
         if (!store.save_app_data(doc).ok) return 1;
     {
         int fd = ::open((floor_dir + "/data.json").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        write_all(fd, doc);
+        write_or_abort(fd, doc);
         ::close(fd);
     }
 

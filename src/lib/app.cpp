@@ -9,8 +9,8 @@
 #include "assets.h"
 #include "bridge.h"
 #include "embedded.h"
-#include "file_chooser.h"
 #include "native.h"
+#include "owned.h"
 #include "store.h"
 
 namespace brassnote {
@@ -20,17 +20,21 @@ namespace {
 constexpr const char* app_id = "com.brassnote.Brassnote";
 constexpr const char* probe_handler = "brassnoteProbe";
 
+using ApplicationInfoPtr = Owned<WebKitApplicationInfo, webkit_application_info_unref>;
+
 struct Host {
     explicit Host(const HostOptions& o)
-        : options(o), store(Store::for_current_user()), native(options), files(options, native), bridge(store, native, options) {}
+        : options(o),
+          store(Store::for_current_user()),
+          native(options),
+          bridge(store, native, options) {}
 
     HostOptions options;
     Store store;
     NativeServices native;
-    FileChooser files;
     Bridge bridge;
     GtkWidget* window = nullptr;
-    WebKitWebView* view = nullptr;
+    GObjectPtr<WebKitWebView> view;  // made before the window that will hold it
     bool loaded = false;
     int status = 0;
 };
@@ -47,34 +51,32 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer) {
         return;
     }
     // The stream owns the decoded bytes: no further copy on the way to the engine.
-    GInputStream* stream = g_memory_input_stream_new_from_data(body, static_cast<gssize>(size), g_free);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
-    webkit_uri_scheme_response_set_content_type(response, content_type_for(asset->path));
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-    g_object_unref(stream);
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_data(body, static_cast<gssize>(size), g_free));
+    GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+    webkit_uri_scheme_response_set_content_type(response.get(), content_type_for(asset->path));
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 void load_start_page(Host* host) {
     if (host->loaded) return;
     host->loaded = true;
-    webkit_web_view_load_uri(host->view, start_address);
+    webkit_web_view_load_uri(host->view.get(), start_address);
 }
 
 void set_window_icon(GtkWindow* window) {
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
     if (!loader) return;
-    if (gdk_pixbuf_loader_write(loader, embedded::window_icon_png, embedded::window_icon_png_size, nullptr) &&
-        gdk_pixbuf_loader_close(loader, nullptr)) {
-        if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_icon(window, icon);
+    if (gdk_pixbuf_loader_write(loader.get(), embedded::window_icon_png, embedded::window_icon_png_size, nullptr) &&
+        gdk_pixbuf_loader_close(loader.get(), nullptr)) {
+        if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader.get())) gtk_window_set_icon(window, icon);
     } else {
-        gdk_pixbuf_loader_close(loader, nullptr);
+        gdk_pixbuf_loader_close(loader.get(), nullptr);
     }
-    g_object_unref(loader);
 }
 
-WebKitWebContext* create_context(Host* host) {
-    WebKitWebContext* context = webkit_web_context_new_ephemeral();  // no website data kept
+GObjectPtr<WebKitWebContext> create_context(Host* host) {
+    GObjectPtr<WebKitWebContext> owned(webkit_web_context_new_ephemeral());  // no website data kept
+    WebKitWebContext* context = owned.get();
     webkit_web_context_set_sandbox_enabled(context, TRUE);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     webkit_web_context_register_uri_scheme(context, app_scheme, serve_asset, nullptr, nullptr);
@@ -86,38 +88,35 @@ WebKitWebContext* create_context(Host* host) {
         g_signal_connect(context, "automation-started", G_CALLBACK(+[](WebKitWebContext*,
                                                                        WebKitAutomationSession* session,
                                                                        gpointer data) {
-            WebKitApplicationInfo* info = webkit_application_info_new();
-            webkit_application_info_set_name(info, "Brassnote");
-            webkit_application_info_set_version(info, 1, 0, 3);
-            webkit_automation_session_set_application_info(session, info);
-            webkit_application_info_unref(info);
+            ApplicationInfoPtr info(webkit_application_info_new());
+            webkit_application_info_set_name(info.get(), "Brassnote");
+            webkit_application_info_set_version(info.get(), 1, 0, 3);
+            webkit_automation_session_set_application_info(session, info.get());
             g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*,
                                                                         gpointer data) -> WebKitWebView* {
                 auto* host = static_cast<Host*>(data);
                 load_start_page(host);
-                return host->view;
+                return host->view.get();
             }), data);
         }), host);
     }
-    return context;
+    return owned;
 }
 
-WebKitUserContentManager* create_content_manager(Host* host) {
-    WebKitUserContentManager* manager = webkit_user_content_manager_new();
-    host->bridge.install(manager);
+GObjectPtr<WebKitUserContentManager> create_content_manager(Host* host) {
+    GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
+    host->bridge.install(manager.get());
     if (host->options.on_probe) {
-        WebKitUserScript* script = webkit_user_script_new(
+        Owned<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new(
             host->options.probe_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(manager, script);
-        webkit_user_script_unref(script);
-        g_signal_connect(manager, "script-message-received::brassnoteProbe",
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+        webkit_user_content_manager_add_script(manager.get(), script.get());
+        g_signal_connect(manager.get(), "script-message-received::brassnoteProbe",
                          G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-                             gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
-                             static_cast<Host*>(data)->options.on_probe(text);
-                             g_free(text);
+                             GCharPtr text(jsc_value_to_string(webkit_javascript_result_get_js_value(result)));
+                             static_cast<Host*>(data)->options.on_probe(text.get());
                          }), host);
-        webkit_user_content_manager_register_script_message_handler(manager, probe_handler);
+        webkit_user_content_manager_register_script_message_handler(manager.get(), probe_handler);
     }
     return manager;
 }
@@ -125,24 +124,21 @@ WebKitUserContentManager* create_content_manager(Host* host) {
 // The web view is made, and starts loading, before the application registers itself, so
 // that the engine's processes start while that happens.
 void create_view(Host* host) {
-    WebKitWebContext* context = create_context(host);
-    WebKitUserContentManager* manager = create_content_manager(host);
-    WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);  // print windows
-    webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+    GObjectPtr<WebKitWebContext> context = create_context(host);
+    GObjectPtr<WebKitUserContentManager> manager = create_content_manager(host);
+    GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+    webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);  // print windows
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), FALSE);
 
-    host->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
-                                              "user-content-manager", manager, "is-controlled-by-automation",
-                                              host->options.automation ? TRUE : FALSE, nullptr));
-    g_object_ref_sink(host->view);
-    g_object_unref(settings);
-    g_object_unref(manager);
-    g_object_unref(context);
-    host->native.set_main_view(host->view);
-    host->bridge.attach_to_view(host->view);
-    host->native.attach_to_view(host->view);
-    host->files.attach_to_view(host->view);
+    // The view starts floating: the host sinks it and holds that reference until the end.
+    host->view.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "settings", settings.get(),
+                     "user-content-manager", manager.get(), "is-controlled-by-automation",
+                     host->options.automation ? TRUE : FALSE, nullptr))));
+    WebKitWebView* view = host->view.get();
+    host->bridge.attach_to_view(view);
+    host->native.attach_to_main_view(view);
     // Under WebDriver the page loads when the session asks for the view, so that the test
     // sees the page start.
     if (!host->options.automation) load_start_page(host);
@@ -168,10 +164,10 @@ void activate(GtkApplication* app, Host* host) {
     set_window_icon(window);
     host->native.set_main_window(window);
     // window.close() from the page, or the end of a WebDriver session, closes the program.
-    g_signal_connect_swapped(host->view, "close", G_CALLBACK(gtk_widget_destroy), host->window);
-    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host->view));
+    g_signal_connect_swapped(host->view.get(), "close", G_CALLBACK(gtk_widget_destroy), host->window);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host->view.get()));
     gtk_widget_show_all(host->window);
-    gtk_widget_grab_focus(GTK_WIDGET(host->view));
+    gtk_widget_grab_focus(GTK_WIDGET(host->view.get()));
 }
 
 }  // namespace
@@ -187,18 +183,17 @@ int run(const HostOptions& options) {
     }
     GApplicationFlags flags = G_APPLICATION_DEFAULT_FLAGS;
     if (options.automation || options.on_probe) flags = G_APPLICATION_NON_UNIQUE;
-    GtkApplication* app = gtk_application_new(app_id, flags);
+    GObjectPtr<GtkApplication> app(gtk_application_new(app_id, flags));
     if (!app) {
         std::cerr << "Brassnote: the application could not be created\n";
         return 1;
     }
     Host host(options);
     create_view(&host);
-    g_signal_connect(app, "activate", G_CALLBACK(activate), &host);
+    g_signal_connect(app.get(), "activate", G_CALLBACK(activate), &host);
     // No command-line options of its own: GApplication sees no arguments.
-    int status = g_application_run(G_APPLICATION(app), 0, nullptr);
-    g_object_unref(app);
-    g_object_unref(host.view);
+    int status = g_application_run(G_APPLICATION(app.get()), 0, nullptr);
+    app.reset();
     return status != 0 ? status : host.status;
 }
 

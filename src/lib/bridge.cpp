@@ -1,14 +1,18 @@
 #include "bridge.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <utility>
 
-#include <sys/random.h>
+#include "embedded.h"
 
 namespace brassnote {
 
@@ -16,211 +20,24 @@ namespace {
 
 constexpr const char* handler_name = "brassnoteHost";
 
-// Every call is one message {op, command, args}; every reply is {ok, value} or {ok, error},
-// so that a rejection reaches the page as the plain text, never as an Error object.
-//
-// A long text argument goes ahead in parts, one message each, and the call then names it in
-// `staged` ({argument: name}) instead of carrying it; a long answer likewise comes back as
-// {ok, answer: name, parts: count} and the page takes its parts one message each. One
-// message of 20 MB costs the engine several fresh copies of it on both sides; parts of
-// about 1 MB, four in flight, reuse the same memory and take less than half the time. A
-// part never splits a character (nor a surrogate pair), so that each converts on its own.
-// Messages leave in the order of the calls.
-//
-// Every message carries the key of this run (@KEY@ below, filled in by the host), which only
-// this script knows: the host answers nothing else, so a frame inside the page or a window it
-// opens cannot use the message channel by itself. Arguments are copied before they leave:
-// text is made well-formed (a lone surrogate would cut the text short on its way to UTF-8),
-// a list or an object in place of a text crosses as an empty one (the host then refuses it),
-// lists are measured before they are walked, and a value that cannot be sent at all (a
-// function) fails the call at once.
-constexpr const char* script_source = R"JS((function () {
-  'use strict';
-  if (window.hostApi || window.top !== window || location.protocol !== 'brassnote:') return;
-  var handlers = window.webkit && window.webkit.messageHandlers;
-  var channel = handlers && handlers.brassnoteHost;
-  if (!channel) return;
-  var post = channel.postMessage.bind(channel);
-  var KEY = '@KEY@';
-  var PART = 1048576;
-  var WINDOW = 4;
-  var MAX_LIST = 100;
-  var staged = 0;
-  var busy = 0;
-  var queue = Promise.resolve();
-  function reason(e) { return typeof e === 'string' ? e : String(e && e.message || e); }
-  // Each lone surrogate becomes U+FFFD, as TextEncoder would write it.
-  function wellFormed(text) { return text.isWellFormed() ? text : text.toWellFormed(); }
-  // A value as it crosses to the host: text, a number, true/false, null or undefined; an empty
-  // stand-in for a list or an object.
-  function plain(value, name) {
-    var kind = typeof value;
-    if (kind === 'string') return wellFormed(value);
-    if (kind === 'function' || kind === 'symbol') throw name + ' cannot be sent to the host: it is a ' + kind;
-    if (kind === 'bigint') return null;
-    if (value !== null && kind === 'object') return Array.isArray(value) ? [] : {};
-    return value;
-  }
-  function copyArgs(args) {
-    if (args === null || typeof args !== 'object' || Array.isArray(args)) return plain(args, 'The arguments');
-    var out = {};
-    Object.keys(args).forEach(function (key) { out[key] = plain(args[key], 'Argument ' + key); });
-    return out;
-  }
-  function list(value, name, each) {
-    if (!Array.isArray(value)) return plain(value, name);
-    if (value.length > MAX_LIST) throw 'saveFileDialog: ' + name + ' may hold at most ' + MAX_LIST + ' entries';
-    return Array.from(value, each);
-  }
-  function dialogOptions(options) {
-    if (options === null || typeof options !== 'object' || Array.isArray(options)) return plain(options, 'The options');
-    var out = {};
-    if (options.defaultPath !== undefined) out.defaultPath = plain(options.defaultPath, 'defaultPath');
-    if (options.filters !== undefined) {
-      out.filters = list(options.filters, 'filters', function (filter) {
-        if (filter === null || typeof filter !== 'object' || Array.isArray(filter)) return plain(filter, 'A filter');
-        return {
-          name: plain(filter.name, "A filter's name"),
-          extensions: list(filter.extensions, 'extensions', function (e) { return plain(e, 'An extension'); })
-        };
-      });
-    }
-    return out;
-  }
-  function ask(message) {
-    var sent;
-    try {
-      sent = post(message);
-    } catch (e) {
-      return Promise.reject('Request could not be sent to the host: ' + reason(e));
-    }
-    return Promise.resolve(sent).then(function (reply) {
-      if (reply && reply.ok === true && typeof reply.answer === 'string') return collect(reply.answer, reply.parts);
-      if (reply && reply.ok === true) return reply.value === undefined ? null : reply.value;
-      throw reply && typeof reply.error === 'string' ? reply.error : 'The host gave no answer';
-    }, function (e) {
-      throw reason(e);
-    });
-  }
-  function each(count, step) {
-    var results = new Array(count);
-    return new Promise(function (resolve, reject) {
-      var next = 0, flying = 0, failed = false;
-      function start(index) {
-        flying++;
-        step(index).then(function (value) {
-          results[index] = value;
-          flying--;
-          pump();
-        }, function (e) {
-          failed = true;
-          reject(e);
-        });
-      }
-      function pump() {
-        if (failed) return;
-        if (next === count && flying === 0) return resolve(results);
-        while (flying < WINDOW && next < count) start(next++);
-      }
-      pump();
-    });
-  }
-  function collect(name, count) {
-    return each(count, function (index) {
-      return ask({ op: 'take', key: KEY, answer: name, index: index });
-    }).then(function (parts) { return parts.join(''); });
-  }
-  function stage(text) {
-    var id = String(++staged);
-    var parts = [];
-    for (var at = 0; at < text.length;) {
-      var end = Math.min(at + PART, text.length);
-      var last = text.charCodeAt(end - 1);
-      if (end < text.length && last >= 0xD800 && last <= 0xDBFF) end--;
-      parts.push({ op: 'part', key: KEY, id: id, first: at === 0, size: text.length, text: text.slice(at, end) });
-      at = end;
-    }
-    return each(parts.length, function (index) { return ask(parts[index]); }).then(function () { return id; });
-  }
-  function send(op, command, args) {
-    var names = [];
-    if (args !== null && typeof args === 'object' && !Array.isArray(args)) {
-      names = Object.keys(args).filter(function (key) {
-        return typeof args[key] === 'string' && args[key].length > PART;
-      });
-    }
-    if (!names.length && !busy) return ask({ op: op, key: KEY, command: command, args: args });
-    var texts = names.map(function (key) { return args[key]; });
-    var rest = args;
-    if (names.length) {
-      rest = {};
-      Object.keys(args).forEach(function (key) { if (names.indexOf(key) < 0) rest[key] = args[key]; });
-    }
-    busy++;
-    var turn = queue.then(function () {
-      var ids = {};
-      return names.reduce(function (done, key, i) {
-        return done.then(function () { return stage(texts[i]).then(function (id) { ids[key] = id; }); });
-      }, Promise.resolve()).then(function () {
-        return { answer: ask({ op: op, key: KEY, command: command, args: rest, staged: ids }) };
-      });
-    });
-    var done = function () { busy--; };
-    queue = turn.then(done, done);
-    return turn.then(function (t) { return t.answer; }, function (e) { throw reason(e); });
-  }
-  // Hands texts over for the host to keep under the names given (photos that later saves
-  // name instead of carrying). Sent like the parts of a long text, a few in flight, and ahead
-  // of every call made after this one.
-  function keepTexts(names, texts) {
-    busy++;
-    var turn = queue.then(function () {
-      return each(names.length, function (i) {
-        if (texts[i].length <= PART) return ask({ op: 'keepText', key: KEY, args: { name: names[i], text: texts[i] } });
-        return stage(texts[i]).then(function (id) {
-          return ask({ op: 'keepText', key: KEY, args: { name: names[i] }, staged: { text: id } });
-        });
-      });
-    });
-    var done = function () { busy--; };
-    queue = turn.then(done, done);
-    return turn.then(function () { return null; }, function (e) { throw reason(e); });
-  }
-  // Copies the arguments, then sends; a call whose arguments cannot be sent fails at once.
-  function call(op, command, copy) {
-    var name, args;
-    try {
-      name = plain(command, 'The command name');
-      args = copy();
-    } catch (e) {
-      return Promise.reject(reason(e));
-    }
-    return send(op, name, args);
-  }
-  var api = Object.freeze({
-    invoke: function (command, args) { return call('invoke', command, function () { return copyArgs(args); }); },
-    saveFileDialog: function (options) {
-      return call('saveFileDialog', null, function () { return dialogOptions(options); });
-    },
-    writeTextFile: function (path, text) {
-      return call('writeTextFile', null, function () { return { path: plain(path, 'path'), text: plain(text, 'text') }; });
-    },
-    openUrl: function (url) { return call('openUrl', null, function () { return { url: plain(url, 'url') }; }); },
-    keepTexts: keepTexts
-  });
-  Object.defineProperty(window, 'hostApi', { value: api, enumerable: true });
-})();
-)JS";
+using BytesPtr = Owned<GBytes, g_bytes_unref>;
+
+ValuePtr property(JSCValue* object, const char* name) {
+    return ValuePtr(jsc_value_object_get_property(object, name));
+}
+
+bool is_plain_object(JSCValue* value) { return jsc_value_is_object(value) && !jsc_value_is_array(value); }
+
+bool is_missing(JSCValue* value) { return jsc_value_is_undefined(value) || jsc_value_is_null(value); }
 
 // Appends `value` (a string) to `out` as UTF-8, whole (also past a NUL character).
 void append_utf8(JSCValue* value, std::string& out) {
-    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    BytesPtr bytes(jsc_value_to_string_as_bytes(value));
     gsize size = 0;
-    auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
     if (out.empty()) reserve_text(out, size);
     else if (out.capacity() < out.size() + size + text_padding) out.reserve(2 * (out.size() + size) + text_padding);
     out.append(data ? data : "", size);
-    g_bytes_unref(bytes);
 }
 
 // A string value as UTF-8, whole, with room to spare for the JSON check.
@@ -237,97 +54,79 @@ std::string property_text(JSCValue* object, const char* name, bool* is_text, JSC
     *is_text = false;
     std::string out;
     if (staged && texts && jsc_value_is_object(staged) && jsc_value_object_has_property(staged, name)) {
-        JSCValue* key = jsc_value_object_get_property(staged, name);
-        if (jsc_value_is_string(key)) *is_text = texts->take(value_text(key), out);
-        g_object_unref(key);
+        ValuePtr key = property(staged, name);
+        if (jsc_value_is_string(key.get())) *is_text = texts->take(value_text(key.get()), out);
         return out;
     }
     if (!jsc_value_is_object(object)) return out;
-    JSCValue* value = jsc_value_object_get_property(object, name);
-    *is_text = jsc_value_is_string(value);
-    if (*is_text) out = value_text(value);
-    g_object_unref(value);
+    ValuePtr value = property(object, name);
+    *is_text = jsc_value_is_string(value.get());
+    if (*is_text) out = value_text(value.get());
     return out;
 }
 
-bool has_value(JSCValue* object, const char* name) {
-    JSCValue* value = jsc_value_object_get_property(object, name);
-    bool present = !jsc_value_is_undefined(value);
-    g_object_unref(value);
-    return present;
-}
+bool has_value(JSCValue* object, const char* name) { return !jsc_value_is_undefined(property(object, name).get()); }
 
-// Answers the page once. Holds the reply (and its context) while a dialog is open.
 // Answers longer than this (in bytes) go to the page in parts.
 constexpr std::size_t long_answer = 1 << 20;
 
-class Reply {
+}  // namespace
+
+// Answers the page once. Holds the reply (and its context) while a dialog is open.
+class Bridge::Reply {
 public:
     Reply(WebKitScriptMessageReply* reply, JSCContext* context)
-        : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
-    ~Reply() {
-        webkit_script_message_reply_unref(reply_);
-        g_object_unref(context_);
-    }
+        : reply_(webkit_script_message_reply_ref(reply)), context_(ref_object(context)) {}
 
-    void ok(JSCValue* value) {
-        JSCValue* answer = jsc_value_new_object(context_, nullptr, nullptr);
-        JSCValue* yes = jsc_value_new_boolean(context_, TRUE);
-        jsc_value_object_set_property(answer, "ok", yes);
-        jsc_value_object_set_property(answer, "value", value);
-        webkit_script_message_reply_return_value(reply_, answer);
-        g_object_unref(yes);
-        g_object_unref(answer);
-    }
+    void ok(JSCValue* value) { send(true, {{"value", value}}); }
     // A long text waits in `answers` for the page to take it part by part.
     void ok_text(std::string text, LongAnswers& answers) {
         if (text.size() <= long_answer) return ok_text(std::move(text));
         std::size_t parts = 0;
         const std::string name = answers.put(std::move(text), parts);
-        JSCValue* answer = jsc_value_new_object(context_, nullptr, nullptr);
-        JSCValue* yes = jsc_value_new_boolean(context_, TRUE);
-        JSCValue* named = jsc_value_new_string(context_, name.c_str());
-        JSCValue* count = jsc_value_new_number(context_, static_cast<double>(parts));
-        jsc_value_object_set_property(answer, "ok", yes);
-        jsc_value_object_set_property(answer, "answer", named);
-        jsc_value_object_set_property(answer, "parts", count);
-        webkit_script_message_reply_return_value(reply_, answer);
-        g_object_unref(count);
-        g_object_unref(named);
-        g_object_unref(yes);
-        g_object_unref(answer);
+        ValuePtr named(jsc_value_new_string(context_.get(), name.c_str()));
+        ValuePtr count(jsc_value_new_number(context_.get(), static_cast<double>(parts)));
+        send(true, {{"answer", named.get()}, {"parts", count.get()}});
     }
     void ok_text(std::string text) {
         // Whole, also past a NUL character (a long answer goes by parts just the same).
-        GBytes* bytes = g_bytes_new_static(text.data(), text.size());
-        JSCValue* value = jsc_value_new_string_from_bytes(context_, bytes);
-        g_bytes_unref(bytes);
+        BytesPtr bytes(g_bytes_new_static(text.data(), text.size()));
+        ValuePtr value(jsc_value_new_string_from_bytes(context_.get(), bytes.get()));
+        bytes.reset();
         std::string().swap(text);  // the engine has its own copy now
-        ok(value);
-        g_object_unref(value);
+        ok(value.get());
     }
-    void ok_null() {
-        JSCValue* value = jsc_value_new_null(context_);
-        ok(value);
-        g_object_unref(value);
-    }
+    void ok_null() { ok(ValuePtr(jsc_value_new_null(context_.get())).get()); }
     void fail(const std::string& text) {
-        JSCValue* answer = jsc_value_new_object(context_, nullptr, nullptr);
-        JSCValue* no = jsc_value_new_boolean(context_, FALSE);
-        JSCValue* error = jsc_value_new_string(context_, text.c_str());
-        jsc_value_object_set_property(answer, "ok", no);
-        jsc_value_object_set_property(answer, "error", error);
-        webkit_script_message_reply_return_value(reply_, answer);
-        g_object_unref(error);
-        g_object_unref(no);
-        g_object_unref(answer);
+        ValuePtr error(jsc_value_new_string(context_.get(), text.c_str()));
+        send(false, {{"error", error.get()}});
     }
     void result(Result r, LongAnswers& answers) { r.ok ? ok_text(std::move(r.text), answers) : fail(r.text); }
 
 private:
-    WebKitScriptMessageReply* reply_;
-    JSCContext* context_;
+    // Replies {ok, ...fields}: a rejection reaches the page as plain text, never as an Error.
+    void send(bool ok, std::initializer_list<std::pair<const char*, JSCValue*>> fields) {
+        ValuePtr answer(jsc_value_new_object(context_.get(), nullptr, nullptr));
+        ValuePtr flag(jsc_value_new_boolean(context_.get(), ok));
+        jsc_value_object_set_property(answer.get(), "ok", flag.get());
+        for (const auto& [name, value] : fields) jsc_value_object_set_property(answer.get(), name, value);
+        webkit_script_message_reply_return_value(reply_.get(), answer.get());
+    }
+
+    Owned<WebKitScriptMessageReply, webkit_script_message_reply_unref> reply_;
+    GObjectPtr<JSCContext> context_;
 };
+
+// One request from the page: the message, its `args` and `staged` members (undefined when
+// absent), and the reply that answers it.
+struct Bridge::Call {
+    JSCValue* message;
+    JSCValue* args;
+    JSCValue* staged;
+    std::shared_ptr<Reply> reply;
+};
+
+namespace {
 
 constexpr int max_list_entries = 100;
 
@@ -336,63 +135,49 @@ std::string too_many(const char* what) {
            " entries";
 }
 
+// The length of a list, measured before it is walked: a list of length 1e8 (holes, mostly)
+// would hold the host for minutes.
+int list_length(JSCValue* list) { return jsc_value_to_int32(property(list, "length").get()); }
+
+// One filter of the save dialog's options: {name: text, extensions: [text]}.
+std::optional<std::string> read_filter(JSCValue* entry, FileFilter& filter) {
+    bool is_text = false;
+    if (!jsc_value_is_object(entry)) return "saveFileDialog: each filter must be an object";
+    filter.name = property_text(entry, "name", &is_text);
+    if (!is_text) return "saveFileDialog: a filter's name must be text";
+    ValuePtr extensions = property(entry, "extensions");
+    if (!jsc_value_is_array(extensions.get())) return "saveFileDialog: a filter's extensions must be a list of text";
+    const int count = list_length(extensions.get());
+    if (count > max_list_entries) return too_many("extensions");
+    for (int j = 0; j < count; ++j) {
+        ValuePtr ext(jsc_value_object_get_property_at_index(extensions.get(), j));
+        if (!jsc_value_is_string(ext.get())) return "saveFileDialog: a filter's extensions must be a list of text";
+        filter.extensions.emplace_back(GCharPtr(jsc_value_to_string(ext.get())).get());
+    }
+    return std::nullopt;
+}
+
 // The save dialog's options: {defaultPath?: text, filters?: [{name: text, extensions: [text]}]}.
 std::optional<std::string> read_save_options(JSCValue* options, SaveDialogRequest& out) {
-    if (jsc_value_is_undefined(options) || jsc_value_is_null(options)) return std::nullopt;
-    if (!jsc_value_is_object(options) || jsc_value_is_array(options))
-        return "saveFileDialog: options must be an object";
+    if (is_missing(options)) return std::nullopt;
+    if (!is_plain_object(options)) return "saveFileDialog: options must be an object";
     bool is_text = false;
     if (has_value(options, "defaultPath")) {
         out.default_path = property_text(options, "defaultPath", &is_text);
         if (!is_text) return "saveFileDialog: defaultPath must be text";
     }
     if (!has_value(options, "filters")) return std::nullopt;
-    JSCValue* filters = jsc_value_object_get_property(options, "filters");
-    std::optional<std::string> problem;
-    if (!jsc_value_is_array(filters)) {
-        problem = "saveFileDialog: filters must be a list";
-    } else {
-        JSCValue* length = jsc_value_object_get_property(filters, "length");
-        int count = jsc_value_to_int32(length);
-        g_object_unref(length);
-        // Measured before walked: a list of length 1e8 (holes, mostly) would hold the host
-        // for minutes.
-        if (count > max_list_entries) problem = too_many("filters");
-        for (int i = 0; i < count && !problem; ++i) {
-            JSCValue* entry = jsc_value_object_get_property_at_index(filters, i);
-            FileFilter filter;
-            JSCValue* extensions = nullptr;
-            if (!jsc_value_is_object(entry)) {
-                problem = "saveFileDialog: each filter must be an object";
-            } else if (filter.name = property_text(entry, "name", &is_text); !is_text) {
-                problem = "saveFileDialog: a filter's name must be text";
-            } else if (extensions = jsc_value_object_get_property(entry, "extensions");
-                       !jsc_value_is_array(extensions)) {
-                problem = "saveFileDialog: a filter's extensions must be a list of text";
-            } else {
-                JSCValue* n = jsc_value_object_get_property(extensions, "length");
-                int ext_count = jsc_value_to_int32(n);
-                g_object_unref(n);
-                if (ext_count > max_list_entries) problem = too_many("extensions");
-                for (int j = 0; j < ext_count && !problem; ++j) {
-                    JSCValue* ext = jsc_value_object_get_property_at_index(extensions, j);
-                    if (!jsc_value_is_string(ext)) {
-                        problem = "saveFileDialog: a filter's extensions must be a list of text";
-                    } else {
-                        gchar* text = jsc_value_to_string(ext);
-                        filter.extensions.emplace_back(text);
-                        g_free(text);
-                    }
-                    g_object_unref(ext);
-                }
-            }
-            if (extensions) g_object_unref(extensions);
-            g_object_unref(entry);
-            if (!problem) out.filters.push_back(std::move(filter));
-        }
+    ValuePtr filters = property(options, "filters");
+    if (!jsc_value_is_array(filters.get())) return "saveFileDialog: filters must be a list";
+    const int count = list_length(filters.get());
+    if (count > max_list_entries) return too_many("filters");
+    for (int i = 0; i < count; ++i) {
+        FileFilter filter;
+        ValuePtr entry(jsc_value_object_get_property_at_index(filters.get(), i));
+        if (auto problem = read_filter(entry.get(), filter)) return problem;
+        out.filters.push_back(std::move(filter));
     }
-    g_object_unref(filters);
-    return problem;
+    return std::nullopt;
 }
 
 bool starts_with(const char* text, const char* head) {
@@ -425,12 +210,11 @@ std::string new_key() {
 }  // namespace
 
 std::string bridge_script(const std::string& key) {
-    std::string script = script_source;
+    std::string script = embedded::host_api_script;
     const std::string mark = "@KEY@";
     script.replace(script.find(mark), mark.size(), key);
     return script;
 }
-
 
 std::string LongAnswers::put(std::string text, std::size_t& parts) {
     Answer answer{std::to_string(++next_), std::move(text), {}, {}, 0};
@@ -448,16 +232,15 @@ std::string LongAnswers::put(std::string text, std::size_t& parts) {
     return answers_.back().name;
 }
 
-JSCValue* LongAnswers::take(JSCContext* context, const std::string& name, double index) {
+ValuePtr LongAnswers::take(JSCContext* context, const std::string& name, double index) {
     auto found = std::find_if(answers_.begin(), answers_.end(), [&](const Answer& a) { return a.name == name; });
     if (found == answers_.end() || !(index >= 0 && index < static_cast<double>(found->ends.size())) ||
         index != static_cast<double>(static_cast<std::size_t>(index)))
-        return nullptr;
+        return {};
     const auto i = static_cast<std::size_t>(index);
     const std::size_t start = i == 0 ? 0 : found->ends[i - 1];
-    GBytes* bytes = g_bytes_new_static(found->text.data() + start, found->ends[i] - start);
-    JSCValue* part = jsc_value_new_string_from_bytes(context, bytes);
-    g_bytes_unref(bytes);
+    BytesPtr bytes(g_bytes_new_static(found->text.data() + start, found->ends[i] - start));
+    ValuePtr part(jsc_value_new_string_from_bytes(context, bytes.get()));
     if (!found->taken[i]) {
         found->taken[i] = true;
         ++found->taken_count;
@@ -494,29 +277,27 @@ bool StagedTexts::take(const std::string& name, std::string& text) {
 Request request_from_script(const std::string& command, JSCValue* args, JSCValue* staged, StagedTexts* texts) {
     Request request;
     request.command = command;
-    if (args && jsc_value_is_object(args) && !jsc_value_is_array(args)) {
+    if (args && is_plain_object(args)) {
         gchar** names = jsc_value_object_enumerate_properties(args);
         for (gchar** name = names; name && *name; ++name) {
-            JSCValue* value = jsc_value_object_get_property(args, *name);
-            if (jsc_value_is_string(value)) request.args.emplace(*name, value_text(value));
+            ValuePtr value = property(args, *name);
+            if (jsc_value_is_string(value.get())) request.args.emplace(*name, value_text(value.get()));
             else request.non_text_args.insert(*name);
-            g_object_unref(value);
         }
         g_strfreev(names);
     }
-    if (staged && jsc_value_is_object(staged) && !jsc_value_is_array(staged)) {
+    if (staged && is_plain_object(staged)) {
         gchar** names = jsc_value_object_enumerate_properties(staged);
         for (gchar** name = names; name && *name; ++name) {
-            JSCValue* key = jsc_value_object_get_property(staged, *name);
+            ValuePtr key = property(staged, *name);
             std::string text;
-            if (jsc_value_is_string(key) && texts && texts->take(value_text(key), text)) {
+            if (jsc_value_is_string(key.get()) && texts && texts->take(value_text(key.get()), text)) {
                 request.non_text_args.erase(*name);
                 request.args.insert_or_assign(*name, std::move(text));
             } else {
                 request.args.erase(*name);
                 request.non_text_args.insert(*name);
             }
-            g_object_unref(key);
         }
         g_strfreev(names);
     }
@@ -528,11 +309,10 @@ Bridge::Bridge(const Store& store, NativeServices& native, const HostOptions& op
 
 void Bridge::install(WebKitUserContentManager* manager) {
     const std::string source = bridge_script(key_);
-    WebKitUserScript* script = webkit_user_script_new(
+    Owned<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new(
         source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-        nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
+        nullptr, nullptr));
+    webkit_user_content_manager_add_script(manager, script.get());
     g_signal_connect(manager, "script-message-with-reply-received::brassnoteHost",
                      G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                     gpointer self) -> gboolean {
@@ -559,6 +339,23 @@ bool Bridge::from_app_page(JSCValue* message) const {
     return is_text && key == key_;
 }
 
+// The requests of the page's hostApi (host_api.js), by their `op`. A new native service is
+// one row here, one handler below, and its function in host_api.js.
+const Bridge::Operation* Bridge::find_operation(const std::string& op) {
+    static const Operation operations[] = {
+        {"part", Args::any, &Bridge::on_part},
+        {"take", Args::any, &Bridge::on_take},
+        {"invoke", Args::any, &Bridge::on_invoke},
+        {"keepText", Args::object, &Bridge::on_keep_text},
+        {"saveFileDialog", Args::any, &Bridge::on_save_file_dialog},
+        {"writeTextFile", Args::object, &Bridge::on_write_text_file},
+        {"openUrl", Args::object, &Bridge::on_open_url},
+    };
+    for (const Operation& operation : operations)
+        if (op == operation.name) return &operation;
+    return nullptr;
+}
+
 bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_reply) {
     auto reply = std::make_shared<Reply>(webkit_reply, jsc_value_get_context(message));
     if (!jsc_value_is_object(message)) {
@@ -571,106 +368,108 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
     }
     bool is_text = false;
     const std::string op = property_text(message, "op", &is_text);
-    JSCValue* args = jsc_value_object_get_property(message, "args");
-    JSCValue* staged = jsc_value_object_get_property(message, "staged");
-    const bool args_missing = jsc_value_is_undefined(args) || jsc_value_is_null(args);
-    const bool args_object = jsc_value_is_object(args) && !jsc_value_is_array(args);
-
-    if (op == "part") {
-        bool name_text = false;
-        const std::string name = property_text(message, "id", &name_text);
-        JSCValue* part = jsc_value_object_get_property(message, "text");
-        JSCValue* first = jsc_value_object_get_property(message, "first");
-        JSCValue* size = jsc_value_object_get_property(message, "size");
-        const double hint = jsc_value_is_number(size) ? jsc_value_to_double(size) : 0;
-        if (!name_text || !jsc_value_is_string(part) || !jsc_value_is_boolean(first)) {
-            reply->fail("Malformed part of a long text");
-        } else if (!staged_.append(name, part, jsc_value_to_boolean(first),
-                                   hint > 0 && hint < 1e10 ? static_cast<std::size_t>(hint) : 0)) {
-            reply->fail("Part of a long text that the host does not hold");
-        } else {
-            reply->ok_null();
-        }
-        g_object_unref(size);
-        g_object_unref(first);
-        g_object_unref(part);
-    } else if (op == "take") {
-        bool name_text = false;
-        const std::string name = property_text(message, "answer", &name_text);
-        JSCValue* index = jsc_value_object_get_property(message, "index");
-        JSCValue* part = name_text && jsc_value_is_number(index)
-                             ? answers_.take(jsc_value_get_context(message), name, jsc_value_to_double(index))
-                             : nullptr;
-        if (part) reply->ok(part);
-        else reply->fail("The host's answer went missing");
-        if (part) g_object_unref(part);
-        g_object_unref(index);
-    } else if (op == "invoke") {
-        bool command_is_text = false;
-        std::string command = property_text(message, "command", &command_is_text);
-        if (!command_is_text) {
-            reply->fail("Command name must be text");
-        } else if (!args_missing && !args_object) {
-            reply->fail("Arguments of " + command + " must be an object");
-        } else {
-            Request request = request_from_script(command, args_missing ? nullptr : args, staged, &staged_);
-            if (auto fault = put_back_photos(request, kept_)) {
-                reply->fail(*fault);
-                g_object_unref(staged);
-                g_object_unref(args);
-                return true;
-            }
-            auto started = std::chrono::steady_clock::now();
-            Result result = dispatch(store_, native_.allowed_paths(), request);
-            if (options_.on_command) {
-                std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
-                options_.on_command(command, took.count());
-            }
-            request = Request{};  // the document is no longer needed while the answer is built
-            reply->result(std::move(result), answers_);
-        }
-    } else if (op == "saveFileDialog") {
-        SaveDialogRequest request;
-        if (auto problem = read_save_options(args, request)) {
-            reply->fail(*problem);
-        } else {
-            native_.save_file_dialog(request, [reply](std::optional<std::string> chosen) {
-                chosen ? reply->ok_text(*chosen) : reply->ok_null();
-            });
-        }
-    } else if ((op == "writeTextFile" || op == "openUrl" || op == "keepText") && !args_object) {
-        reply->fail(op + ": arguments missing");
-    } else if (op == "writeTextFile") {
-        bool path_text = false, text_text = false;
-        std::string path = property_text(args, "path", &path_text, staged, &staged_);
-        std::string text = property_text(args, "text", &text_text, staged, &staged_);
-        if (!path_text) reply->fail("writeTextFile: path must be text");
-        else if (!text_text) reply->fail("writeTextFile: text must be text");
-        else {
-            Result r = native_.write_text_file(path, text);
-            r.ok ? reply->ok_null() : reply->fail(r.text);
-        }
-    } else if (op == "keepText") {
-        bool name_text = false, text_text = false;
-        std::string name = property_text(args, "name", &name_text);
-        std::string text = property_text(args, "text", &text_text, staged, &staged_);
-        if (!name_text || !text_text) reply->fail("keepText: name and text must be text");
-        else if (!kept_.keep(name, text)) reply->fail("keepText: not a name the page makes");
-        else reply->ok_null();
-    } else if (op == "openUrl") {
-        bool url_text = false;
-        std::string url = property_text(args, "url", &url_text);
-        if (!url_text) reply->fail("openUrl: url must be text");
-        else {
-            Result r = native_.open_url(url);
-            r.ok ? reply->ok_null() : reply->fail(r.text);
-        }
-    } else {
+    const Operation* operation = is_text ? find_operation(op) : nullptr;
+    if (!operation) {
         reply->fail("Unknown request");
+        return true;
     }
-    g_object_unref(staged);
-    g_object_unref(args);
+    ValuePtr args = property(message, "args");
+    ValuePtr staged = property(message, "staged");
+    if (operation->args == Args::object && !is_plain_object(args.get())) {
+        reply->fail(op + ": arguments missing");
+        return true;
+    }
+    (this->*operation->handle)(Call{message, args.get(), staged.get(), std::move(reply)});
     return true;
+}
+
+// A part of a long text sent ahead: {id, first, size, text}.
+void Bridge::on_part(const Call& call) {
+    bool name_text = false;
+    const std::string name = property_text(call.message, "id", &name_text);
+    ValuePtr part = property(call.message, "text");
+    ValuePtr first = property(call.message, "first");
+    ValuePtr size = property(call.message, "size");
+    const double hint = jsc_value_is_number(size.get()) ? jsc_value_to_double(size.get()) : 0;
+    if (!name_text || !jsc_value_is_string(part.get()) || !jsc_value_is_boolean(first.get())) {
+        call.reply->fail("Malformed part of a long text");
+    } else if (!staged_.append(name, part.get(), jsc_value_to_boolean(first.get()),
+                               hint > 0 && hint < 1e10 ? static_cast<std::size_t>(hint) : 0)) {
+        call.reply->fail("Part of a long text that the host does not hold");
+    } else {
+        call.reply->ok_null();
+    }
+}
+
+// A part of a long answer: {answer, index}.
+void Bridge::on_take(const Call& call) {
+    bool name_text = false;
+    const std::string name = property_text(call.message, "answer", &name_text);
+    ValuePtr index = property(call.message, "index");
+    ValuePtr part;
+    if (name_text && jsc_value_is_number(index.get()))
+        part = answers_.take(jsc_value_get_context(call.message), name, jsc_value_to_double(index.get()));
+    if (part) call.reply->ok(part.get());
+    else call.reply->fail("The host's answer went missing");
+}
+
+// A command of the command table: {command, args}.
+void Bridge::on_invoke(const Call& call) {
+    bool command_is_text = false;
+    const std::string command = property_text(call.message, "command", &command_is_text);
+    const bool args_missing = is_missing(call.args);
+    if (!command_is_text) return call.reply->fail("Command name must be text");
+    if (!args_missing && !is_plain_object(call.args))
+        return call.reply->fail("Arguments of " + command + " must be an object");
+    Request request = request_from_script(command, args_missing ? nullptr : call.args, call.staged, &staged_);
+    if (auto fault = put_back_photos(request, kept_)) return call.reply->fail(*fault);
+    auto started = std::chrono::steady_clock::now();
+    Result result = dispatch(store_, native_.allowed_paths, request);
+    if (options_.on_command) {
+        std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
+        options_.on_command(command, took.count());
+    }
+    request = Request{};  // the document is no longer needed while the answer is built
+    call.reply->result(std::move(result), answers_);
+}
+
+// A text the host keeps for later saves: {name, text}.
+void Bridge::on_keep_text(const Call& call) {
+    bool name_text = false, text_text = false;
+    std::string name = property_text(call.args, "name", &name_text);
+    std::string text = property_text(call.args, "text", &text_text, call.staged, &staged_);
+    if (!name_text || !text_text) call.reply->fail("keepText: name and text must be text");
+    else if (!kept_.keep(name, text)) call.reply->fail("keepText: not a name the page makes");
+    else call.reply->ok_null();
+}
+
+// Answered once the user has chosen: the path, or null when cancelled.
+void Bridge::on_save_file_dialog(const Call& call) {
+    SaveDialogRequest request;
+    if (auto problem = read_save_options(call.args, request)) return call.reply->fail(*problem);
+    native_.save_dialog.ask(request, [reply = call.reply](std::optional<std::string> chosen) {
+        chosen ? reply->ok_text(*chosen) : reply->ok_null();
+    });
+}
+
+// {path, text}: a path that a save dialog of this run returned.
+void Bridge::on_write_text_file(const Call& call) {
+    bool path_text = false, text_text = false;
+    std::string path = property_text(call.args, "path", &path_text, call.staged, &staged_);
+    std::string text = property_text(call.args, "text", &text_text, call.staged, &staged_);
+    if (!path_text) return call.reply->fail("writeTextFile: path must be text");
+    if (!text_text) return call.reply->fail("writeTextFile: text must be text");
+    Result r = native_.save_dialog.write_text_file(path, text);
+    r.ok ? call.reply->ok_null() : call.reply->fail(r.text);
+}
+
+// {url}: http, https and mailto addresses, for the system browser.
+void Bridge::on_open_url(const Call& call) {
+    bool url_text = false;
+    std::string url = property_text(call.args, "url", &url_text);
+    if (!url_text) return call.reply->fail("openUrl: url must be text");
+    Result r = native_.navigation.open_url(url);
+    r.ok ? call.reply->ok_null() : call.reply->fail(r.text);
 }
 
 }  // namespace brassnote

@@ -1,4 +1,5 @@
-// The host bridge: the injected `hostApi` script and the one handler of its requests.
+// The host bridge: injects the page's `hostApi` script (host_api.js) and answers its requests,
+// each through one row of its table of operations.
 // pkg-config: webkit2gtk-4.1
 #pragma once
 #include <webkit2/webkit2.h>
@@ -12,9 +13,12 @@
 #include "commands.h"
 #include "kept_texts.h"
 #include "native.h"
+#include "owned.h"
 #include "store.h"
 
 namespace brassnote {
+
+using ValuePtr = GObjectPtr<JSCValue>;
 
 // The script that defines window.hostApi in the app's own page (top frame only); `key` is
 // the secret its messages carry.
@@ -44,7 +48,7 @@ public:
     std::string put(std::string text, std::size_t& parts);
     // Part `index` of the answer `name` as a string of `context`, or null when there is
     // none. The answer is let go once every part is out.
-    JSCValue* take(JSCContext* context, const std::string& name, double index);
+    ValuePtr take(JSCContext* context, const std::string& name, double index);
     void clear() { answers_.clear(); }
 
 private:
@@ -69,6 +73,24 @@ public:
     bool on_message(JSCValue* message, WebKitScriptMessageReply* reply);
 
 private:
+    class Reply;
+    struct Call;
+    enum class Args { any, object };  // `object`: refused unless the request's args is an object
+    struct Operation {
+        const char* name;
+        Args args;
+        void (Bridge::*handle)(const Call& call);
+    };
+    static const Operation* find_operation(const std::string& op);
+
+    void on_part(const Call& call);
+    void on_take(const Call& call);
+    void on_invoke(const Call& call);
+    void on_keep_text(const Call& call);
+    void on_save_file_dialog(const Call& call);
+    void on_write_text_file(const Call& call);
+    void on_open_url(const Call& call);
+
     // The message carries this run's key (only the bridge script in the main frame has it)
     // and the main view shows the app's own address.
     bool from_app_page(JSCValue* message) const;

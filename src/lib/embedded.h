@@ -1,4 +1,5 @@
-// The page and the window icon, compiled in by the build (see tools/embed_page.cpp).
+// What the build compiles in: the page and the window icon (tools/embed_page.cpp), and the
+// hostApi script the host injects into the page (src/lib/host_api.js, tools/embed_text.cmake).
 #pragma once
 #include <cstddef>
 
@@ -15,5 +16,6 @@ extern const Asset assets[];
 extern const std::size_t asset_count;
 extern const unsigned char* const window_icon_png;
 extern const std::size_t window_icon_png_size;
+extern const char host_api_script[];  // NUL-terminated
 
 }  // namespace brassnote::embedded

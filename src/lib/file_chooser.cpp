@@ -6,11 +6,15 @@
 #include <memory>
 #include <vector>
 
+#include "owned.h"
+#include "view_window.h"
+
 namespace brassnote {
 
-FileChooser::FileChooser(const HostOptions& options, NativeServices& services)
+FileChooser::FileChooser(const HostOptions& options, AllowedPaths& allowed, const EventLog& events)
     : options_(options),
-      services_(services),
+      allowed_(allowed),
+      events_(events),
       answers_(options.open_dialog_answers.begin(), options.open_dialog_answers.end()) {}
 
 void FileChooser::attach_to_view(WebKitWebView* view) {
@@ -21,7 +25,7 @@ void FileChooser::attach_to_view(WebKitWebView* view) {
 }
 
 void FileChooser::allow(const std::string& path) {
-    services_.allowed_paths().add(path);
+    allowed_.add(path);
 }
 
 void FileChooser::select(WebKitFileChooserRequest* request, const std::string& path) {
@@ -36,7 +40,7 @@ void FileChooser::answer_from_script(WebKitFileChooserRequest* request) {
         answer = answers_.front();
         answers_.pop_front();
     }
-    services_.log_event("open-dialog\t" + (answer.empty() ? std::string("(cancel)") : answer));
+    events_.write("open-dialog\t" + (answer.empty() ? std::string("(cancel)") : answer));
     if (answer.empty()) {
         webkit_file_chooser_request_cancel(request);
     } else {
@@ -46,9 +50,11 @@ void FileChooser::answer_from_script(WebKitFileChooserRequest* request) {
 
 namespace {
 
+// A dialog on screen: the request it answers and the dialog itself, held until it answers.
 struct OpenDialogCall {
     FileChooser* chooser;
-    WebKitFileChooserRequest* request;  // held until the dialog answers
+    GObjectPtr<WebKitFileChooserRequest> request;
+    GObjectPtr<GtkFileChooserNative> dialog;
 };
 
 }  // namespace
@@ -59,10 +65,8 @@ bool FileChooser::on_run_file_chooser(WebKitWebView* view, WebKitFileChooserRequ
         return true;
     }
 
-    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
-    GtkWindow* parent = GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
     GtkFileChooserNative* dialog =
-        gtk_file_chooser_native_new("Open File", parent, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
+        gtk_file_chooser_native_new("Open File", window_of(view), GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     // The page's accept list (".json", "image/*") as the dialog's filter.
     if (GtkFileFilter* filter = webkit_file_chooser_request_get_mime_types_filter(request))
@@ -70,14 +74,13 @@ bool FileChooser::on_run_file_chooser(WebKitWebView* view, WebKitFileChooserRequ
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog),
                                          webkit_file_chooser_request_get_select_multiple(request));
 
-    g_object_ref(request);
-    auto* call = new OpenDialogCall{this, request};
+    auto* call = new OpenDialogCall{this, ref_object(request), GObjectPtr<GtkFileChooserNative>(dialog)};
     g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* d, int response, gpointer data) {
         std::unique_ptr<OpenDialogCall> call(static_cast<OpenDialogCall*>(data));
         GSList* names = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(d))
                                                          : nullptr;
         if (!names) {
-            webkit_file_chooser_request_cancel(call->request);
+            webkit_file_chooser_request_cancel(call->request.get());
         } else {
             std::vector<const gchar*> files;
             for (GSList* n = names; n; n = n->next) {
@@ -86,11 +89,9 @@ bool FileChooser::on_run_file_chooser(WebKitWebView* view, WebKitFileChooserRequ
                 files.push_back(name);
             }
             files.push_back(nullptr);
-            webkit_file_chooser_request_select_files(call->request, files.data());
+            webkit_file_chooser_request_select_files(call->request.get(), files.data());
             g_slist_free_full(names, g_free);
         }
-        g_object_unref(call->request);
-        g_object_unref(d);
     }), call);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
     return true;

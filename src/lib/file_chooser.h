@@ -7,14 +7,15 @@
 #include <deque>
 #include <string>
 
+#include "allowed_paths.h"
 #include "app.h"
-#include "native.h"
+#include "event_log.h"
 
 namespace brassnote {
 
 class FileChooser {
 public:
-    FileChooser(const HostOptions& options, NativeServices& services);
+    FileChooser(const HostOptions& options, AllowedPaths& allowed, const EventLog& events);
     FileChooser(const FileChooser&) = delete;
     FileChooser& operator=(const FileChooser&) = delete;
 
@@ -29,7 +30,8 @@ private:
     void select(WebKitFileChooserRequest* request, const std::string& path);
 
     const HostOptions& options_;
-    NativeServices& services_;
+    AllowedPaths& allowed_;
+    const EventLog& events_;
     std::deque<std::string> answers_;
 };
 

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "file_io.h"
 #include "json_check.h"
 
 namespace brassnote {
@@ -38,32 +39,7 @@ constexpr const char* backup_dir_name = "backups";
 constexpr std::size_t max_backup_files = 10;
 constexpr int folder_mode = 0700;  // XDG: data folders are private to the user
 
-// An operating-system failure, described by the system (g_strerror is UTF-8).
-using Error = std::optional<std::string>;
-std::string os_error(int err) { return g_strerror(err); }
-
-// Closes its descriptor when it goes out of scope.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-    int release() { return std::exchange(fd_, -1); }
-    // Closes now and reports the failure of close (a delayed write error shows up here).
-    int close() {
-        int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
-
-private:
-    int fd_;
-};
+using Error = std::optional<std::string>;  // what went wrong, or nothing
 
 std::string join(const std::string& a, const std::string& b) {
     gchar* p = g_build_filename(a.c_str(), b.c_str(), nullptr);
@@ -155,19 +131,6 @@ Error read_file(const std::string& path, std::string& out, bool regular_only, in
     return read_all(fd.get(), hint, out);
 }
 
-bool write_all(int fd, std::string_view data) {
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) return false;
-        p += w;
-        left -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 // Copies from the current offset of `in` to `out`, in the kernel when it can.
 Error copy_fd(int in, int out) {
     for (;;) {
@@ -186,8 +149,8 @@ Error copy_fd(int in, int out) {
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) return os_error(errno);
         if (r == 0) return std::nullopt;
-        if (!write_all(out, std::string_view(buffer.data(), static_cast<std::size_t>(r))))
-            return os_error(errno);
+        if (int err = write_all(out, std::string_view(buffer.data(), static_cast<std::size_t>(r))))
+            return os_error(err);
     }
 }
 
@@ -229,7 +192,7 @@ public:
         struct stat st;
         if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             ::fchmod(fd.get(), st.st_mode & 07777);
-        if (!write_all(fd.get(), data)) return os_error(errno);
+        if (int err = write_all(fd.get(), data)) return os_error(err);
         // Start the writing to disk now; sync() waits for it to end.
         ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
         fd_ = fd.release();
