@@ -101,6 +101,33 @@ test('calculating fills the table, marks the zero row and enables the print butt
   assert.deepEqual(errors, []);
 });
 
+test('a calculation brings its results into view when their beginning is out of sight, else leaves the page', async () => {
+  // In view: the beginning of the results, its first 100 px (a tall table need not fit).
+  const inView = (page, selector) => page.locator(selector).evaluate((node) => {
+    const box = node.getBoundingClientRect();
+    return box.top > -2 && box.top + Math.min(box.height, 100) <= innerHeight + 2;
+  });
+  // At 800 x 600 the table stands below all the inputs; at 1400 x 900 beside them.
+  for (const [viewport, scrolled, moves] of [[{ width: 800, height: 600 }, true, true], [{ width: 1400, height: 900 }, true, true],
+    [{ width: 1400, height: 900 }, false, false]]) {
+    const { page, context } = await env.openApp({ data: DOC, viewport });
+    await page.click('.nav-tab:has-text("Ballistics")');
+    await page.selectOption('#ballisticsLoad', 'l1');
+    if (scrolled) await page.locator('button:text-is("Calculate Trajectory")').scrollIntoViewIfNeeded();
+    const before = await page.evaluate(() => scrollY);
+    await page.evaluate(() => calculateBallistics());
+    await toast(page, 'Trajectory calculated');
+    assert.ok(await inView(page, '.ballistics-results'), `trajectory table out of sight at ${viewport.width}`);
+    assert.equal((await page.evaluate(() => scrollY)) !== before, moves);
+    if (moves) {
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await page.evaluate(() => calculateMPBR());
+      assert.ok(await inView(page, '#mpbrResults'), 'point-blank range out of sight');
+    }
+    await context.close();
+  }
+});
+
 test('point-blank range box: the result, then the failure text for a zone inside the sight height and for a slow load', async () => {
   const { page } = await openBallistics();
   await page.selectOption('#ballisticsLoad', 'l1');

@@ -20,6 +20,7 @@ test('a first start shows the frame, zero counters, the browser data location an
   assert.equal(await page.title(), 'Brassnote - Professional Reloading Data Management');
   assert.deepEqual(await counters(page), ['0', '0', '0', '0']);
   assert.equal(await page.locator('#dataLocation').inputValue(), 'Browser LocalStorage');
+  assert.equal(await page.locator('.data-location').getAttribute('title'), 'Browser LocalStorage');
   assert.equal(await page.locator('.toast.success').first().textContent(), '✓Data loaded');
   assert.ok(await page.locator('#appContainer.visible').isVisible());
   assert.deepEqual(await page.locator('.nav-tab').allTextContents(),
@@ -27,6 +28,26 @@ test('a first start shows the frame, zero counters, the browser data location an
   assert.ok(log.some((m) => m.type === 'warning' && /browser mode/.test(m.text)));
   // Nothing was saved just by starting.
   assert.equal(await page.evaluate(() => localStorage.getItem('brassnote_data')), null);
+  await context.close();
+});
+
+test('an empty document\'s dashboard says where to start; its button opens the Add Firearm dialog on the Firearms tab', async () => {
+  const { page, context } = await env.openApp();
+  const hint = page.locator('#dashboardStart');
+  assert.ok(await hint.isVisible());
+  await hint.locator('button').click();
+  assert.deepEqual(await page.locator('.nav-tab.active').allTextContents(), ['Firearms']);
+  assert.equal(await page.locator('#firearmModalTitle').textContent(), 'Add Firearm');
+  await page.keyboard.type('Ruger');
+  await page.fill('#firearmModel', 'GP100');
+  await page.fill('#firearmCaliber', '.357 Magnum');
+  await page.keyboard.press('Enter');
+  await page.locator('.toast', { hasText: 'Firearm added' }).waitFor();
+  assert.equal((await storedDocument(page)).firearms[0].make, 'Ruger');
+  // Back on the tab's own add button; the hint is gone for good.
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'addFirearmButton');
+  await page.click('.nav-tab:text-is("Dashboard")');
+  assert.equal(await hint.isVisible(), false);
   await context.close();
 });
 
@@ -51,6 +72,10 @@ test('switching tabs shows exactly one panel; the Docs tab opens the manual and 
   await page.locator('.nav-tab', { hasText: 'Docs' }).click();
   assert.deepEqual(await page.locator('.nav-tab.active').allTextContents(), ['Dashboard']);
   assert.equal((await page.evaluate(() => window.opened)).length, 1);
+  // In the program, a browser that cannot be opened is said so.
+  await page.evaluate(() => { window.hostApi = { openUrl: () => Promise.reject('Failed to open the address: no browser') }; });
+  await page.locator('.nav-tab', { hasText: 'Docs' }).click();
+  await page.locator('.toast.error', { hasText: 'Could not open the user manual: Failed to open the address: no browser' }).waitFor();
   await context.close();
 });
 

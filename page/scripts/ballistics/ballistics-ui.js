@@ -3,8 +3,8 @@
 /* exported currentBallisticsLoad, currentTrajectoryData, fieldTexts, loadBallisticsData,
    calculateBallistics, calculateMPBR, renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults */
 /* global ballisticsFieldsProblem, el, findLoad, formatFixed, formatShortest, loadCaption, loadHasBallistics,
-   MPBR_FIELDS, mpbrOutcome, parseDecimalField, readBallisticsFields, replaceContent, searchMPBR, showToast,
-   solveTrajectory, TRAJECTORY_FIELDS */
+   MPBR_FIELDS, mpbrOutcome, parseDecimalField, readBallisticsFields, replaceContent, revealIfOutOfSight,
+   searchMPBR, showToast, solveTrajectory, TRAJECTORY_FIELDS */
 
 // The load chosen in #ballisticsLoad, as it was in appData when chosen, or null.
 var currentBallisticsLoad = null;
@@ -122,6 +122,7 @@ function calculateBallistics() {
   markBallisticsResults();
   document.getElementById('printRangeCardBtn').disabled = false;
   document.getElementById('printLoadLabelBtn').disabled = false;
+  revealIfOutOfSight(document.querySelector('.ballistics-results'));
   showToast('Trajectory calculated using ' + result.bcType + ' drag model');
 }
 
@@ -200,6 +201,7 @@ function calculateMPBR() {
   document.getElementById('mpbrFor').textContent = 'For ' + loadCaption(load) + ', ' + formatShortest(inputs.vitalZone) +
     ' in vital zone, sight height ' + formatShortest(inputs.sightHeight) + ' in, ' + formatShortest(inputs.temperature) + ' °F';
   markBallisticsResults();
+  revealIfOutOfSight(document.getElementById('mpbrResults'));
   showToast(outcome.toast, outcome.ok ? 'success' : 'error');
 }
 

@@ -2,7 +2,7 @@
 /* exported lastTrajectoryData, updateTrajectoryCompareDropdowns, calculateTrajectoryComparison,
    drawTrajectoryChart */
 /* global appData, ballisticsValuesOrComplain, calculateTrajectoryForLoad, COMPARISON_FIELDS, comparisonLoads, el,
-   fillSelect, paintTrajectoryChart, replaceContent, SCREEN_CHART_LOOK, showToast, trajectoryColors,
+   fillSelect, paintTrajectoryChart, replaceContent, revealIfOutOfSight, SCREEN_CHART_LOOK, showToast, trajectoryColors,
    trajectoryCompareLoadLabel, trajectoryLegendText */
 
 // The last chart drawn, kept for printing: { trajectories, zeroRange, displayUnit }, or null.
@@ -39,6 +39,7 @@ function calculateTrajectoryComparison() {
     return curve;
   });
   drawTrajectoryChart(trajectories, settings.zeroRange, displayUnit);
+  revealIfOutOfSight(document.querySelector('.trajectory-chart-box'));
 }
 
 // The on-screen chart, sharp at the display's pixel ratio, and its legend.

@@ -225,7 +225,12 @@ async function requestDataLocation() {
     // The location stays "-".
   }
   var field = document.getElementById('dataLocation');
-  if (field) field.value = dataLocationText;
+  if (field) {
+    field.value = dataLocationText;
+    // The field is too narrow for most paths: its tooltip gives the whole one.
+    var box = field.closest('.data-location') || field;
+    box.title = dataLocationText;
+  }
   if (loadFailure !== null) showLoadFailure();
 }
 

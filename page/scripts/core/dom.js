@@ -1,6 +1,6 @@
 // The element builder: the short way to build views is the safe way. Values become text
 // nodes and properties, never markup.
-/* exported el, replaceContent, fillSelect */
+/* exported el, replaceContent, fillSelect, revealIfOutOfSight */
 
 (function () {
 
@@ -54,5 +54,16 @@ function fillSelect(select, options) {
   select.value = found ? current : '';
 }
 
-Object.assign(globalThis, { el, replaceContent, fillSelect });
+// Scrolls a result that was just shown into view when its beginning cannot be seen (in a narrow
+// window the results stand far below the button that computed them): as a whole when it fits,
+// else from its top.
+function revealIfOutOfSight(node) {
+  if (!node || typeof node.scrollIntoView !== 'function') return;
+  var rect = node.getBoundingClientRect();
+  var head = Math.min(rect.height, 120);
+  if (rect.top >= 0 && rect.top + head <= window.innerHeight) return;
+  node.scrollIntoView({ block: rect.height > window.innerHeight ? 'start' : 'nearest' });
+}
+
+Object.assign(globalThis, { el, replaceContent, fillSelect, revealIfOutOfSight });
 })();

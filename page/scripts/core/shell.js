@@ -1,6 +1,6 @@
 // The page frame: tabs, dialogs, toasts, the dashboard, the shared selectors, the keyboard.
 /* exported showToast, openModal, closeModal, switchTab, updateStats, updateLoadFilterDropdown,
-   updateBallisticsLoadDropdown, callIfPresent, renderAll */
+   updateBallisticsLoadDropdown, callIfPresent, renderAll, startWithFirearm */
 /* global appData, ballisticsLoadLabel, el, fillSelect, firearmName, formatCount, navigateImage,
    renderAllInventory, renderFirearms, renderLoads, renderSessions, updateTrajectoryCompareDropdowns */
 
@@ -65,6 +65,20 @@ function updateStats() {
   document.getElementById('statLoads').textContent = String(appData.loads.length);
   document.getElementById('statSessions').textContent = String(appData.sessions.length);
   document.getElementById('statRounds').textContent = formatCount(totalRoundsLogged());
+  var start = document.getElementById('dashboardStart');
+  if (start) start.hidden = appData.firearms.length + appData.loads.length + appData.sessions.length > 0;
+}
+
+// The dashboard's first step for an empty document: the Firearms tab with its add dialog open,
+// so that the new firearm is seen in its list and the focus comes back to that tab's add button.
+function startWithFirearm() {
+  var tab = Array.prototype.find.call(document.querySelectorAll('.nav-tab'), function (button) {
+    return button.textContent === 'Firearms';
+  });
+  switchTab('firearms', tab);
+  var add = document.getElementById('addFirearmButton');
+  if (add) add.focus();
+  callIfPresent('showAddFirearmModal');
 }
 
 function updateLoadFilterDropdown() {
@@ -119,5 +133,5 @@ function handleKeydown(event) {
 document.addEventListener('keydown', handleKeydown);
 
 Object.assign(globalThis, { showToast, openModal, closeModal, switchTab, updateStats,
-  updateLoadFilterDropdown, updateBallisticsLoadDropdown, callIfPresent, renderAll });
+  updateLoadFilterDropdown, updateBallisticsLoadDropdown, callIfPresent, renderAll, startWithFirearm });
 })();
