@@ -3,12 +3,13 @@
 // the same quality), so that the window keeps answering meanwhile. Where the engine offers no
 // such worker, or the worker cannot take a file, the page's own path does the work.
 /* exported reducePhotoFile */
-/* global PHOTO_JPEG_QUALITY, resizeImage, scaledSize */
+/* global PHOTO_JPEG_QUALITY, drawReducedPhoto, resizeImage, scaledSize */
 
 (function () {
 
 // The worker's whole program. It runs in the worker, not here: its source text is what is
-// sent, together with that of scaledSize, so it may name nothing else of the page.
+// sent, together with those of scaledSize and drawReducedPhoto, so it may name nothing else
+// of the page.
 function photoWorkerProgram() {
   var able = typeof OffscreenCanvas === 'function' && typeof createImageBitmap === 'function' &&
     typeof self.FileReaderSync === 'function' && typeof OffscreenCanvas.prototype.convertToBlob === 'function';
@@ -20,12 +21,7 @@ function photoWorkerProgram() {
       if (!(bitmap.width > 0 && bitmap.height > 0)) throw new Error('The image has no size');
       var size = scaledSize(bitmap.width, bitmap.height, job.maxWidth, job.maxHeight);
       var canvas = new OffscreenCanvas(size.width, size.height);
-      var context = canvas.getContext('2d');
-      context.fillStyle = '#000000';
-      context.fillRect(0, 0, size.width, size.height);
-      context.imageSmoothingEnabled = true;
-      context.imageSmoothingQuality = 'high';
-      context.drawImage(bitmap, 0, 0, size.width, size.height);
+      drawReducedPhoto(canvas.getContext('2d'), bitmap, size);
       var blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: job.quality });
       if (blob.type !== 'image/jpeg') throw new Error('The image could not be encoded as JPEG');
       return new self.FileReaderSync().readAsDataURL(blob);
@@ -69,7 +65,7 @@ function giveUpOnWorker(reason) {
 }
 
 function startWorker() {
-  var source = scaledSize.toString() + '\n(' + photoWorkerProgram.toString() + ')();\n';
+  var source = [scaledSize, drawReducedPhoto].join('\n') + '\n(' + photoWorkerProgram.toString() + ')();\n';
   var address = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
   try {
     worker = new Worker(address);

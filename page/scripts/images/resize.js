@@ -1,7 +1,7 @@
 // Reading and reducing photos: every stored photo is a JPEG data URL of at most
 // PHOTO_MAX_WIDTH x PHOTO_MAX_HEIGHT pixels, re-encoded here whatever its source format.
 /* exported resizeImage, fileToBase64 */
-/* global PHOTO_JPEG_QUALITY, scaledSize */
+/* global PHOTO_JPEG_QUALITY, drawReducedPhoto, scaledSize */
 
 (function () {
 
@@ -26,20 +26,14 @@ function decodeImageAddress(address) {
 }
 
 // Draws `source` (anything drawImage accepts) at its scaled size on a black background and
-// encodes it. The black fill makes transparent pixels black in every engine instead of leaving
-// the choice to the JPEG encoder.
+// encodes it.
 function encodeReducedPhoto(source, width, height, maxWidth, maxHeight, quality) {
   if (!(width > 0 && height > 0)) throw new Error('The image has no size');
   var size = scaledSize(width, height, maxWidth, maxHeight);
   var canvas = document.createElement('canvas');
   canvas.width = size.width;
   canvas.height = size.height;
-  var context = canvas.getContext('2d');
-  context.fillStyle = '#000000';
-  context.fillRect(0, 0, size.width, size.height);
-  context.imageSmoothingEnabled = true;
-  context.imageSmoothingQuality = 'high';
-  context.drawImage(source, 0, 0, size.width, size.height);
+  drawReducedPhoto(canvas.getContext('2d'), source, size);
   var result = canvas.toDataURL('image/jpeg', quality === undefined ? PHOTO_JPEG_QUALITY : quality);
   if (result.indexOf('data:image/jpeg') !== 0) throw new Error('The image could not be encoded as JPEG');
   return result;

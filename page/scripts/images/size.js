@@ -1,5 +1,5 @@
 // Size arithmetic of photo reduction. Touches no DOM so that it can be checked on its own.
-/* exported PHOTO_JPEG_QUALITY, scaledSize */
+/* exported PHOTO_JPEG_QUALITY, scaledSize, drawReducedPhoto */
 
 var PHOTO_JPEG_QUALITY = 0.8;
 
@@ -27,4 +27,16 @@ function scaledSize(width, height, maxWidth, maxHeight) {
     h = maxH;
   }
   return { width: Math.max(1, w), height: Math.max(1, h) };
+}
+
+// Draws `source` (anything drawImage accepts) over all of a 2D `context` of size.width x
+// size.height, on a black background: the fill makes transparent pixels black in every engine
+// instead of leaving the choice to the JPEG encoder. Like scaledSize it names nothing outside
+// itself, for the photo worker.
+function drawReducedPhoto(context, source, size) {
+  context.fillStyle = '#000000';
+  context.fillRect(0, 0, size.width, size.height);
+  context.imageSmoothingEnabled = true;
+  context.imageSmoothingQuality = 'high';
+  context.drawImage(source, 0, 0, size.width, size.height);
 }
