@@ -8,7 +8,6 @@ const path = require('node:path');
 const { Desktop, waitForDataLoaded } = require('./harness.js');
 const { waitFor } = require('./webdriver.js');
 
-const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 const FIREARM = { id: '1', make: 'Acme', model: 'Long', caliber: '.308 Winchester' };
 
 let desktop;
@@ -38,16 +37,12 @@ after(async () => {
   if (desktop) await desktop.stop();
 });
 
-async function click(selector) {
-  const found = await session.call('POST', '/element', { using: 'css selector', value: selector });
-  await session.call('POST', `/element/${found[ELEMENT]}/click`, {});
-}
+const click = (selector) => session.click(selector);
 
 // Under WebDriver the engine answers a file input's open dialog itself: the file is given to
 // the input as typed keys, as WebDriver sets files.
-async function chooseFile(selector, file) {
-  const found = await session.call('POST', '/element', { using: 'css selector', value: selector });
-  await session.call('POST', `/element/${found[ELEMENT]}/value`, { text: file });
+function chooseFile(selector, file) {
+  return session.sendKeys(selector, file);
 }
 
 function toast(text) {

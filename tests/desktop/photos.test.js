@@ -22,13 +22,6 @@ after(async () => {
   if (desktop) await desktop.stop();
 });
 
-const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
-
-async function element(selector) {
-  const found = await session.call('POST', '/element', { using: 'css selector', value: selector });
-  return found[ELEMENT];
-}
-
 // Size of a photo and the colours of its top left and bottom right pixels, decoded in the page.
 function inspectPhoto(dataUrl) {
   return session.executePromise(`
@@ -57,7 +50,7 @@ function withOrientation(jpeg, orientation) {
 }
 
 async function choosePhoto(file, count) {
-  await session.call('POST', `/element/${await element('#firearmImageInput')}/value`, { text: file });
+  await session.sendKeys('#firearmImageInput', file);
   await waitFor(() => session.execute('return tempFirearmImages.length === arguments[0]', count), 15000, 'the reduced photo');
 }
 
@@ -101,7 +94,7 @@ test('photos chosen in the firearm dialog are stored in the data file as reduced
   assert.ok(seen.corner.every((c) => c < 16), `transparent pixels come out black: ${seen.corner}`);
   assert.ok(seen.opposite[2] > 150, `the opaque part keeps its colour: ${seen.opposite}`);
 
-  await session.call('POST', `/element/${await element('#addFirearmModal button[type=submit]')}/click`, {});
+  await session.click('#addFirearmModal button[type=submit]');
   const dataFile = path.join(desktop.appDir, 'brassnote_data.json');
   const stored = await waitFor(() => fs.existsSync(dataFile) && JSON.parse(fs.readFileSync(dataFile, 'utf8')).firearms[0],
     10000, 'the saved firearm');
@@ -140,10 +133,10 @@ test('a 12 MP photo chosen in the firearm dialog is stored reduced, and the page
     window.pageReductions = 0;
     window.resizeImage = (...args) => { pageReductions++; return onPage(...args); };`);
   // Under WebDriver the engine answers the file chooser itself, with the file given here.
-  await session.call('POST', `/element/${await element('#firearmImageInput')}/value`, { text: cameraFile });
+  await session.sendKeys('#firearmImageInput', cameraFile);
   await waitFor(() => session.execute("return document.getElementById('firearmImageProgress').textContent === 'Adding photo 1 of 1\u2026'"),
     10000, 'the progress line');
-  await session.call('POST', `/element/${await element('#firearmNotes')}/value`, { text: 'Six inch' });
+  await session.sendKeys('#firearmNotes', 'Six inch');
   await waitFor(() => session.execute('return tempFirearmImages.length === 1'), 30000, 'the reduced photo');
 
   const { seen, reductions, progress, notes } = (await session.execute(`return { seen: window.seen,
@@ -160,7 +153,7 @@ test('a 12 MP photo chosen in the firearm dialog is stored reduced, and the page
   assert.deepEqual([seenPhoto.width, seenPhoto.height], [1200, 900]);
   assert.ok(seenPhoto.opposite[2] > 200 && seenPhoto.opposite[0] < 80, `the blue corner stays blue: ${seenPhoto.opposite}`);
 
-  await session.call('POST', `/element/${await element('#addFirearmModal button[type=submit]')}/click`, {});
+  await session.click('#addFirearmModal button[type=submit]');
   const dataFile = path.join(desktop.appDir, 'brassnote_data.json');
   const stored = await waitFor(() => {
     const doc = fs.existsSync(dataFile) && JSON.parse(fs.readFileSync(dataFile, 'utf8'));

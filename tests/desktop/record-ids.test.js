@@ -27,12 +27,7 @@ after(async () => {
   if (desktop) await desktop.stop();
 });
 
-const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
-
-async function click(selector) {
-  const found = await session.call('POST', '/element', { using: 'css selector', value: selector });
-  await session.call('POST', `/element/${found[ELEMENT]}/click`, {});
-}
+const click = (selector) => session.click(selector);
 
 test('the user is told how many records got a new id, and nothing is written yet', async () => {
   const toasts = await session.execute(

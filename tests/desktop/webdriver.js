@@ -24,6 +24,9 @@ async function request(base, method, path, body) {
   return value;
 }
 
+// The key under which WebDriver names an element in its answers.
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+
 class Session {
   constructor(base, id) {
     this.base = base;
@@ -53,6 +56,21 @@ class Session {
         .then((value) => done({ value: value === undefined ? null : value }),
               (reason) => done({ rejected: reason, type: typeof reason }));`;
     return this.call('POST', '/execute/async', { script: wrapped, args });
+  }
+
+  // The id of the first element matching a CSS selector.
+  async element(selector) {
+    const found = await this.call('POST', '/element', { using: 'css selector', value: selector });
+    return found[ELEMENT];
+  }
+
+  async click(selector) {
+    return this.call('POST', `/element/${await this.element(selector)}/click`, {});
+  }
+
+  // Types `text` into an element as keys; for a file input, `text` is the file's path.
+  async sendKeys(selector, text) {
+    return this.call('POST', `/element/${await this.element(selector)}/value`, { text });
   }
 
   url() { return this.call('GET', '/url'); }
