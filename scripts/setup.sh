@@ -8,7 +8,7 @@ build_packages=(build-essential cmake ninja-build pkg-config libgtk-3-dev libweb
                 libbrotli-dev libsimdjson-dev fonts-noto-color-emoji)
 test_packages=(googletest libgtest-dev libbenchmark-dev nodejs npm chromium webkit2gtk-driver xvfb
                xauth dbus dbus-x11 desktop-file-utils appstream fonts-dejavu-core poppler-utils
-               clang libclang-rt-14-dev)
+               clang libclang-rt-14-dev xdotool)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-run}" = test ]; then wanted+=("${test_packages[@]}"); fi
