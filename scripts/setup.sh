@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_packages=(build-essential cmake ninja-build pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev
-                libbrotli-dev libsimdjson-dev fonts-noto-color-emoji)
+                libbrotli-dev libsimdjson-dev libxxhash-dev fonts-noto-color-emoji)
 test_packages=(googletest libgtest-dev libbenchmark-dev nodejs npm chromium webkit2gtk-driver xvfb
                xauth dbus dbus-x11 desktop-file-utils appstream fonts-dejavu-core poppler-utils
                clang libclang-rt-14-dev xdotool)

@@ -304,7 +304,7 @@ Request request_from_script(const std::string& command, JSCValue* args, JSCValue
     return request;
 }
 
-Bridge::Bridge(const Store& store, NativeServices& native, const HostOptions& options)
+Bridge::Bridge(Store& store, NativeServices& native, const HostOptions& options)
     : store_(store), native_(native), options_(options), key_(new_key()) {}
 
 void Bridge::install(WebKitUserContentManager* manager) {

@@ -64,7 +64,7 @@ private:
 
 class Bridge {
 public:
-    Bridge(const Store& store, NativeServices& native, const HostOptions& options);
+    Bridge(Store& store, NativeServices& native, const HostOptions& options);
 
     // Adds the script and registers the request handler on the main view's content manager.
     void install(WebKitUserContentManager* manager);
@@ -95,7 +95,7 @@ private:
     // and the main view shows the app's own address.
     bool from_app_page(JSCValue* message) const;
 
-    const Store& store_;
+    Store& store_;
     NativeServices& native_;
     const HostOptions& options_;
     StagedTexts staged_;
