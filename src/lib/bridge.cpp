@@ -332,6 +332,12 @@ void Bridge::attach_to_view(WebKitWebView* view) {
     }), this);
 }
 
+void Bridge::tell_page_data_file_changed() {
+    if (!view_ || !starts_with(webkit_web_view_get_uri(view_), start_origin)) return;
+    webkit_web_view_evaluate_javascript(view_, "window.dispatchEvent(new Event('brassnote-data-file-changed'));",
+                                        -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
 bool Bridge::from_app_page(JSCValue* message) const {
     if (!view_ || !starts_with(webkit_web_view_get_uri(view_), start_origin)) return false;
     bool is_text = false;

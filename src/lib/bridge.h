@@ -72,6 +72,10 @@ public:
     void attach_to_view(WebKitWebView* view);
     bool on_message(JSCValue* message, WebKitScriptMessageReply* reply);
 
+    // Tells the app's page that another program changed the data file: the event
+    // "brassnote-data-file-changed" on its window.
+    void tell_page_data_file_changed();
+
 private:
     class Reply;
     struct Call;
