@@ -1,7 +1,8 @@
 // The app data document, its path to the host, loading and saving.
 /* exported appData, loadFailure, dataLocationText, EMPTY_DOCUMENT_TEXT, newId, loadData, saveData,
    resumeSaving, requestDataLocation, invoke */
-/* global completeDocument, documentProblem, el, renderAll, repairRecordIds, replaceContent, showToast */
+/* global clearOutsideChange, completeDocument, documentProblem, el, isOutsideChange, noticeOutsideChange,
+   outsideChangePending, renderAll, repairRecordIds, replaceContent, showToast */
 
 // The app data document in memory: the empty document from start-up until loadData replaces it.
 var appData;
@@ -66,6 +67,7 @@ async function loadData() {
   var freshIds = 0;
   try {
     var text = await invoke('load_app_data');
+    clearOutsideChange();  // the host has read the file as it is now
     var doc = JSON.parse(text);
     var problem = documentProblem(doc);
     if (problem) throw new Error(problem);
@@ -208,11 +210,17 @@ async function saveData() {
     showToast('Not saved: the data file could not be loaded. Restore a backup or delete all data to save again.', 'error');
     return;
   }
+  if (outsideChangePending()) {
+    console.error('Failed to save data: the data file was changed outside Brassnote');
+    showToast('Not saved: the data file was changed outside Brassnote. Choose "Load it" or "Keep mine" above.', 'error');
+    return;
+  }
   try {
     await sendDocument();
     console.log('Data saved');
   } catch (error) {
     console.error('Failed to save data:', error);
+    if (isOutsideChange(error)) return noticeOutsideChange();
     showToast('Failed to save data: ' + errorText(error), 'error');
   }
 }
