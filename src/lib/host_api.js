@@ -1,5 +1,5 @@
 // The page's door to the host: window.hostApi, injected by the host into the app's own page
-// (top frame only) before the page's scripts run.
+// (top frame of the main view only) before the page's scripts run.
 //
 // Every call is one message {op, command, args}; every reply is {ok, value} or {ok, error},
 // so that a rejection reaches the page as the plain text, never as an Error object.
@@ -21,7 +21,9 @@
 // function) fails the call at once.
 (function () {
   'use strict';
-  if (window.hostApi || window.top !== window || location.protocol !== 'brassnote:') return;
+  // Only the main view: a window that the page opens (a print window) shares this script, and
+  // gets the page's address once the page writes its document, but it has an opener.
+  if (window.hostApi || window.top !== window || window.opener || location.protocol !== 'brassnote:') return;
   var handlers = window.webkit && window.webkit.messageHandlers;
   var channel = handlers && handlers.brassnoteHost;
   if (!channel) return;
