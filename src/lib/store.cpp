@@ -65,6 +65,13 @@ std::string dir_of(const std::string& path) {
     return r;
 }
 
+std::string base_name(const std::string& path) {
+    gchar* b = g_path_get_basename(path.c_str());
+    std::string r(b);
+    g_free(b);
+    return r;
+}
+
 // "Exists" as the behaviour means it: something is there, following symbolic links.
 bool exists(const std::string& path) {
     struct stat st;
@@ -193,9 +200,7 @@ public:
             std::free(real);
         }
         folder_ = dir_of(target_);
-        gchar* base = g_path_get_basename(target_.c_str());
-        std::string temp = join(folder_, std::string(".") + base + ".XXXXXX");
-        g_free(base);
+        std::string temp = join(folder_, "." + base_name(target_) + ".XXXXXX");
 
         // Mode 0666 less the umask, as a plain create gives; an existing file keeps its mode.
         Fd fd(g_mkstemp_full(temp.data(), O_WRONLY | O_CLOEXEC, 0666));
@@ -340,9 +345,7 @@ void reach(const Store::StepHook& hook, SaveStep step) {
 //    the file system refuses), a copy written under a temporary name, synced and renamed.
 Error take_copy(const std::string& data_path, const std::string& copy_to, const Store::StepHook& hook) {
     const std::string dir = dir_of(copy_to);
-    gchar* base = g_path_get_basename(copy_to.c_str());
-    const std::string name = base;
-    g_free(base);
+    const std::string name = base_name(copy_to);
 
     struct stat st;
     if (::lstat(data_path.c_str(), &st) != 0) return os_error(errno);
@@ -425,13 +428,6 @@ public:
     }
 
 private:
-    static std::string base_name(const std::string& path) {
-        gchar* base = g_path_get_basename(path.c_str());
-        std::string name = base;
-        g_free(base);
-        return name;
-    }
-
     std::string path_;   // the copy taken, until the save's outcome is known
     std::string aside_;  // what was at its name before
 };

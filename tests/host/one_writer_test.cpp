@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "store.h"
+#include "test_files.h"
 
 namespace {
 
@@ -30,17 +31,8 @@ using brassnote::Store;
 
 constexpr std::time_t t0 = 1741936502;  // "20250314_071502" in UTC
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using test_files::read;
+using test_files::write;
 
 class OneWriterTest : public ::testing::Test {
 protected:

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "store.h"
+#include "test_files.h"
 
 namespace {
 
@@ -28,17 +29,8 @@ using brassnote::Store;
 
 constexpr std::time_t t0 = 1741936502;  // 2025-03-14 07:15:02 UTC: "20250314_071502"
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using test_files::read;
+using test_files::write;
 
 // Every file and folder under `root` with its content: "nothing touched" compares two of these.
 std::map<std::string, std::string> snapshot(const fs::path& root) {
