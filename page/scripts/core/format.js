@@ -1,6 +1,6 @@
 // Number and date formatting, and the parsing of typed number fields. No DOM here: Node tests
 // load this file as it is.
-/* exported formatFixed, formatShortest, formatCount, formatMoney, todayISO, parseCalendarDate,
+/* exported formatFixed, formatShortest, formatAtMost, formatCount, formatMoney, todayISO, parseCalendarDate,
    formatCalendarDate, parseIntegerField, parseDecimalField, escapeHtml */
 
 (function () {
@@ -13,6 +13,13 @@ function formatFixed(value, decimals) {
 // A number shown as stored: its shortest round-trip decimal form.
 function formatShortest(value) {
   return String(value);
+}
+
+// A figure shown with at most n decimals, without trailing zeros: a difference of readings
+// with decimals carries a floating-point tail (2710.5 - 2700.1 is 10.400000000000091), shown
+// as 10.4; 12 stays 12.
+function formatAtMost(value, decimals) {
+  return String(Number(Number(value).toFixed(decimals)));
 }
 
 // A count with the user's locale digit grouping (1,234 in English).
@@ -78,6 +85,6 @@ function escapeHtml(value) {
     .replace(/'/g, '&#39;');
 }
 
-Object.assign(globalThis, { formatFixed, formatShortest, formatCount, formatMoney, todayISO,
+Object.assign(globalThis, { formatFixed, formatShortest, formatAtMost, formatCount, formatMoney, todayISO,
   parseCalendarDate, formatCalendarDate, parseIntegerField, parseDecimalField, escapeHtml });
 })();
