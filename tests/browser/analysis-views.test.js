@@ -166,7 +166,7 @@ test('the live fields: MOA from size and distance, SD/ES from the readings', asy
   await page.fill('#sdVelocities', '2710.5, 2700.1');
   assert.deepEqual(await live(), ['2705', '7.4', '10.4']);
   await page.fill('#sdVelocities', '2710\n2715\n2708');
-  assert.deepEqual(await live(), ['2705', '7.4', '10.400000000000091']);
+  assert.deepEqual(await live(), ['2705', '7.4', '10.4']);
   await context.close();
 });
 

@@ -25,7 +25,7 @@ test('the 90 % interval of an SD follows the chi-square distribution with n - 1 
 test('a load\'s readings are pooled about each string\'s own mean for its SD, about the overall mean for its mean', () => {
   assert.deepEqual(plain(c.pooledVelocities([[2700, 2710, 2720], [], [2750, 2760, 2770]])),
     { count: 6, mean: 2735, sd: Math.sqrt(4150 / 5), pooledSd: 10, pooledDf: 4 });
-  assert.equal(c.pooledVelocities([[2700]]), null);
+  assert.equal(c.pooledVelocities([[2700, 'x', null], undefined]), null);
   assert.equal(c.pooledVelocities([[2700], [2710]]).pooledDf, 0);
 });
 

@@ -3,7 +3,7 @@
 // can be told apart, with about how many more shots each would tell when they cannot yet.
 // The quantiles and distributions are jStat's. No DOM here: Node tests load this file as it is.
 /* exported sdInterval, sdText, pooledVelocities, meanRadiusEstimate, meanRadiusText, compareSds, compareMeans */
-/* global jStat, formatFixed, meanOf */
+/* global jStat, formatFixed, meanOf, finiteNumbers */
 
 (function () {
 
@@ -44,7 +44,8 @@ function sdText(sd, n) {
   return 'SD ' + formatFixed(sd, 1) + ' (' + range + 'n = ' + n + ')';
 }
 
-// A load's velocity evidence from its strings of readings (one array per SD/ES test):
+// A load's velocity evidence from its strings of readings (each SD/ES test's velocities; values
+// that are not numbers are left out):
 // count and mean over all readings, sd of all readings about that mean (for the means' test),
 // and the pooled sd with its degrees of freedom, each string about its own mean (for the SDs'
 // test: a string fired on another day at another temperature may sit higher or lower, which says
@@ -53,7 +54,8 @@ function pooledVelocities(strings) {
   var all = [];
   var squares = 0;
   var df = 0;
-  strings.forEach(function (readings) {
+  strings.forEach(function (values) {
+    var readings = finiteNumbers(Array.isArray(values) ? values : []);
     if (readings.length === 0) return;
     all = all.concat(readings);
     squares += sumOfSquares(readings, meanOf(readings));
