@@ -1,7 +1,7 @@
 // Number and date formatting, and the parsing of typed number fields. No DOM here: Node tests
 // load this file as it is.
-/* exported formatFixed, formatShortest, formatAtMost, formatCount, formatMoney, todayISO, parseCalendarDate,
-   formatCalendarDate, parseIntegerField, parseDecimalField, escapeHtml */
+/* exported formatFixed, formatShortest, formatAtMost, formatCount, formatMoney, todayISO,
+   parseCalendarDate, formatCalendarDate, parseIntegerField, parseDecimalField, escapeHtml */
 
 (function () {
 
