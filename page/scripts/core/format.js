@@ -27,9 +27,14 @@ function formatCount(value) {
   return Number(value).toLocaleString();
 }
 
+// One formatter for all money: toLocaleString makes a new one on each call, which a list of
+// cards each showing prices would pay for thousands of times.
+var moneyFormat = null;
+
 // US money with two decimals and digit grouping: "$1,299.99".
 function formatMoney(value) {
-  return '$' + Number(value).toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+  if (moneyFormat === null) moneyFormat = new Intl.NumberFormat('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+  return '$' + moneyFormat.format(Number(value));
 }
 
 function pad2(n) {
