@@ -66,6 +66,15 @@ test('a trued velocity is used before the recipe\'s, moved from the powder tempe
     assert.equal(used.source, source, what);
   }
   assert.equal(ctx.muzzleVelocityFor(trued, [], 40).text, '2687 fps, trued on 2024-05-01: the load has no temperature test');
+  // A velocity trued with another ballistic coefficient or drag model made up for it: set aside.
+  const stamped = { ...TRUED, bc: 0.5, bcType: 'G1' };
+  assert.equal(ctx.muzzleVelocityFor({ ...LOAD, bc: 0.5, bcType: '', truedVelocity: stamped }, TEST, null).velocity, 2687.4);
+  for (const [bc, bcType, now] of [[0.52, 'G1', '0.52 (G1)'], [0.5, 'G7', '0.5 (G7)']]) {
+    const used = ctx.muzzleVelocityFor({ ...LOAD, bc, bcType, truedVelocity: stamped }, TEST, null);
+    assert.equal(used.velocity, 2700);
+    assert.equal(used.source, 'recipe');
+    assert.equal(used.note, `Trued velocity of 2024-05-01 set aside: trued for BC 0.5 (G1), the load has ${now}`);
+  }
   for (const bad of [null, [], 'x', { velocity: 0 }, { velocity: -5 }, { velocity: Infinity }]) {
     assert.equal(ctx.storedTruedVelocity({ truedVelocity: bad }), null, JSON.stringify(bad));
   }

@@ -3,8 +3,8 @@
 // today's powder temperature by the load's own temperature test (its fps per degree, as the
 // analysis tab computes it).
 // No DOM here: Node tests load this file as it is.
-/* exported storedTruedVelocity, sensitivityText, recipeReferencePoint, muzzleVelocityFor */
-/* global formatFixed, formatShortest, parseDecimalField, sortByTemperature, temperatureSensitivity */
+/* exported storedTruedVelocity, dragModelName, truedVelocityMismatch, sensitivityText, recipeReferencePoint, muzzleVelocityFor */
+/* global finiteNumbers, formatFixed, formatShortest, parseDecimalField, sortByTemperature, temperatureSensitivity */
 
 // The load's trued velocity when it holds a usable one: { velocity, date, distance, drop,
 // dropUnit, bc, bcType, recipeVelocity, conditions }, or null. A record brought in from elsewhere
@@ -14,6 +14,21 @@ function storedTruedVelocity(load) {
   if (!trued || typeof trued !== 'object' || Array.isArray(trued)) return null;
   var velocity = trued.velocity;
   return typeof velocity === 'number' && isFinite(velocity) && velocity > 0 ? trued : null;
+}
+
+// The drag model a bcType text names: exactly "G7", or G1.
+function dragModelName(bcType) {
+  return bcType === 'G7' ? 'G7' : 'G1';
+}
+
+// Why a trued velocity no longer fits its load, or null: a velocity trued with one ballistic
+// coefficient is wrong with another, since the truing made up for the difference.
+function truedVelocityMismatch(trued, load) {
+  if (trued.bc === undefined) return null;
+  var then = formatShortest(trued.bc) + ' (' + dragModelName(trued.bcType) + ')';
+  var now = formatShortest(Number(load.bc)) + ' (' + dragModelName(load.bcType) + ')';
+  return then === now ? null
+    : 'Trued velocity of ' + String(trued.date == null ? '' : trued.date) + ' set aside: trued for BC ' + then + ', the load has ' + now;
 }
 
 // "1.1 fps/°F", "−1.3 fps/°F" (with a true minus sign; a figure that shows as 0.0 has none).
@@ -30,10 +45,9 @@ function recipeReferencePoint(points, recipeVelocity) {
   var best = null;
   var bestGap = Infinity;
   for (var i = 0; i < points.length; i++) {
-    var temperature = Number(points[i].temperature);
-    var velocity = Number(points[i].velocity);
-    if (!isFinite(temperature) || !isFinite(velocity) || points[i].temperature === null || points[i].velocity === null) continue;
-    var gap = Math.abs(velocity - recipeVelocity);
+    var measured = finiteNumbers([points[i].temperature, points[i].velocity]);
+    if (measured.length < 2) continue;
+    var gap = Math.abs(measured[1] - recipeVelocity);
     if (gap <= bestGap) {
       best = points[i];
       bestGap = gap;
@@ -52,11 +66,14 @@ function recipeReferencePoint(points, recipeVelocity) {
 // temperature, a usable test or a base temperature, the base velocity is used as it is.
 // Returns { velocity, text, source ("recipe", "temperature test", "trued" or "trued, temperature
 // test"), sensitivity (fps/°F or null), baseTemperature (°F the base was taken at, or null),
-// powderTemperature, reference (the test point, or null), trued (the stored record, or null) },
-// or { problem } when the adjusted velocity would be 0 or less.
+// powderTemperature, reference (the test point, or null), trued (the stored record used, or
+// null), note (why a trued velocity kept on the load is set aside, or null) }, or { problem }
+// when the adjusted velocity would be 0 or less.
 function muzzleVelocityFor(load, tempTests, powderTemperature, options) {
   var useTrued = !options || options.useTrued !== false;
   var trued = useTrued ? storedTruedVelocity(load) : null;
+  var note = trued ? truedVelocityMismatch(trued, load) : null;
+  if (note) trued = null;
   var points = (tempTests || []).filter(function (point) { return point && String(point.loadId) === String(load.id); });
   var sensitivity = temperatureSensitivity(sortByTemperature(points));
   if (sensitivity !== null && !isFinite(sensitivity)) sensitivity = null;
@@ -116,5 +133,6 @@ function muzzleVelocityFor(load, tempTests, powderTemperature, options) {
     powderTemperature: powder,
     reference: reference,
     trued: trued,
+    note: note,
   };
 }
