@@ -347,6 +347,7 @@ const Bridge::Operation* Bridge::find_operation(const std::string& op) {
         {"take", Args::any, &Bridge::on_take},
         {"invoke", Args::any, &Bridge::on_invoke},
         {"keepText", Args::object, &Bridge::on_keep_text},
+        {"keptText", Args::object, &Bridge::on_kept_text},
         {"saveFileDialog", Args::any, &Bridge::on_save_file_dialog},
         {"writeTextFile", Args::object, &Bridge::on_write_text_file},
         {"openUrl", Args::object, &Bridge::on_open_url},
@@ -429,6 +430,7 @@ void Bridge::on_invoke(const Call& call) {
         std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
         options_.on_command(command, took.count());
     }
+    hold_back_photos(request, result, kept_);
     request = Request{};  // the document is no longer needed while the answer is built
     call.reply->result(std::move(result), answers_);
 }
@@ -443,6 +445,15 @@ void Bridge::on_keep_text(const Call& call) {
     else call.reply->ok_null();
 }
 
+// {name}: a text the host keeps, for the page to take back (the photos of a loaded document).
+void Bridge::on_kept_text(const Call& call) {
+    bool name_text = false;
+    const std::string name = property_text(call.args, "name", &name_text);
+    auto text = name_text ? kept_.text_of(name) : std::nullopt;
+    if (!text) return call.reply->fail("keptText: the host does not hold that text");
+    call.reply->ok_text(std::string(*text), answers_);
+}
+
 // Answered once the user has chosen: the path, or null when cancelled.
 void Bridge::on_save_file_dialog(const Call& call) {
     SaveDialogRequest request;
@@ -452,13 +463,22 @@ void Bridge::on_save_file_dialog(const Call& call) {
     });
 }
 
-// {path, text}: a path that a save dialog of this run returned.
+// {path, text, photoMark?}: a path that a save dialog of this run returned. With a photo mark
+// the text names photos the host holds, as a save does; they are put back as it is written.
 void Bridge::on_write_text_file(const Call& call) {
-    bool path_text = false, text_text = false;
+    bool path_text = false, text_text = false, mark_text = false;
     std::string path = property_text(call.args, "path", &path_text, call.staged, &staged_);
     std::string text = property_text(call.args, "text", &text_text, call.staged, &staged_);
     if (!path_text) return call.reply->fail("writeTextFile: path must be text");
     if (!text_text) return call.reply->fail("writeTextFile: text must be text");
+    if (has_value(call.args, "photoMark")) {
+        const std::string mark = property_text(call.args, "photoMark", &mark_text);
+        if (!mark_text) return call.reply->fail("writeTextFile: photoMark must be text");
+        std::string whole;
+        if (auto fault = kept_.put_back(text, mark, whole, false))
+            return call.reply->fail("Failed to write file: " + *fault);
+        text = std::move(whole);
+    }
     Result r = native_.save_dialog.write_text_file(path, text);
     r.ok ? call.reply->ok_null() : call.reply->fail(r.text);
 }

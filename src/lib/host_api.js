@@ -171,6 +171,20 @@
     queue = turn.then(done, done);
     return turn.then(function () { return null; }, function (e) { throw reason(e); });
   }
+  // Takes back texts the host keeps, by their names (the photos of the loaded document), a few
+  // in flight; resolves to the texts in the order of the names.
+  function keptTexts(names) {
+    var copied;
+    try {
+      if (!Array.isArray(names)) throw 'keptTexts: names must be a list';
+      copied = Array.from(names, function (name) { return plain(name, 'A name'); });
+    } catch (e) {
+      return Promise.reject(reason(e));
+    }
+    return each(copied.length, function (i) {
+      return ask({ op: 'keptText', key: KEY, args: { name: copied[i] } });
+    });
+  }
   // Copies the arguments, then sends; a call whose arguments cannot be sent fails at once.
   function call(op, command, copy) {
     var name, args;
@@ -187,11 +201,17 @@
     saveFileDialog: function (options) {
       return call('saveFileDialog', null, function () { return dialogOptions(options); });
     },
-    writeTextFile: function (path, text) {
-      return call('writeTextFile', null, function () { return { path: plain(path, 'path'), text: plain(text, 'text') }; });
+    // With `photoMark`, `text` names photos that the host holds, as a save names them.
+    writeTextFile: function (path, text, photoMark) {
+      return call('writeTextFile', null, function () {
+        var args = { path: plain(path, 'path'), text: plain(text, 'text') };
+        if (photoMark !== undefined) args.photoMark = plain(photoMark, 'photoMark');
+        return args;
+      });
     },
     openUrl: function (url) { return call('openUrl', null, function () { return { url: plain(url, 'url') }; }); },
-    keepTexts: keepTexts
+    keepTexts: keepTexts,
+    keptTexts: keptTexts
   });
   Object.defineProperty(window, 'hostApi', { value: api, enumerable: true });
 })();
