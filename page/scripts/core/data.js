@@ -194,19 +194,25 @@ var photoHandover = (function () {
     return Promise.all(sent);
   }
 
+  // Awaits a send naming photos (see sendNamingPhotos): false when there was none or it
+  // failed, and the text is to go whole.
+  async function wentNamingPhotos(naming, what) {
+    if (!naming) return false;
+    try {
+      await naming;
+      return true;
+    } catch (error) {
+      console.warn(what + ' with named photos failed; sending it whole:', error);
+      return false;
+    }
+  }
+
   async function sendDocument() {
     if (canHandOver()) {
       var naming = sendNamingPhotos(function () { return JSON.stringify(appData); }, function (skeleton, mark) {
         return invoke('save_app_data', { data: skeleton, photoMark: mark });
       }, true);
-      if (naming) {
-        try {
-          await naming;
-          return;
-        } catch (error) {
-          console.warn('Saving with named photos failed; sending the whole document:', error);
-        }
-      }
+      if (await wentNamingPhotos(naming, 'Saving the document')) return;
       handedOver = new Map();  // a whole document makes the host forget every photo it holds
     }
     await invoke('save_app_data', { data: JSON.stringify(appData) });
@@ -219,14 +225,7 @@ var photoHandover = (function () {
       var naming = sendNamingPhotos(serialise, function (skeleton, mark) {
         return window.hostApi.writeTextFile(path, skeleton, mark);
       }, false);
-      if (naming) {
-        try {
-          await naming;
-          return;
-        } catch (error) {
-          console.warn('Writing with named photos failed; writing the whole text:', error);
-        }
-      }
+      if (await wentNamingPhotos(naming, 'Writing the file')) return;
     }
     await window.hostApi.writeTextFile(path, serialise());
   }
