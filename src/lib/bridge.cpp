@@ -347,7 +347,7 @@ const Bridge::Operation* Bridge::find_operation(const std::string& op) {
         {"take", Args::any, &Bridge::on_take},
         {"invoke", Args::any, &Bridge::on_invoke},
         {"keepText", Args::object, &Bridge::on_keep_text},
-        {"keptText", Args::object, &Bridge::on_kept_text},
+        {"keptTexts", Args::object, &Bridge::on_kept_texts},
         {"saveFileDialog", Args::any, &Bridge::on_save_file_dialog},
         {"writeTextFile", Args::object, &Bridge::on_write_text_file},
         {"openUrl", Args::object, &Bridge::on_open_url},
@@ -445,13 +445,23 @@ void Bridge::on_keep_text(const Call& call) {
     else call.reply->ok_null();
 }
 
-// {name}: a text the host keeps, for the page to take back (the photos of a loaded document).
-void Bridge::on_kept_text(const Call& call) {
-    bool name_text = false;
-    const std::string name = property_text(call.args, "name", &name_text);
-    auto text = name_text ? kept_.text_of(name) : std::nullopt;
-    if (!text) return call.reply->fail("keptText: the host does not hold that text");
-    call.reply->ok_text(std::string(*text), answers_);
+// {names}: texts the host keeps, for the page to take back (the photos of a loaded document),
+// a few in one answer: each message costs the two processes a round trip, whatever its size.
+void Bridge::on_kept_texts(const Call& call) {
+    constexpr int max_names = 64;
+    ValuePtr names = property(call.args, "names");
+    if (!jsc_value_is_array(names.get()) || list_length(names.get()) > max_names)
+        return call.reply->fail("keptTexts: names must be a list of at most " + std::to_string(max_names) + " names");
+    JSCContext* context = jsc_value_get_context(call.message);
+    Owned<GPtrArray, g_ptr_array_unref> texts(g_ptr_array_new_with_free_func(g_object_unref));
+    for (int i = 0, count = list_length(names.get()); i < count; ++i) {
+        ValuePtr name(jsc_value_object_get_property_at_index(names.get(), i));
+        auto text = jsc_value_is_string(name.get()) ? kept_.text_of(value_text(name.get())) : std::nullopt;
+        if (!text) return call.reply->fail("keptTexts: the host does not hold that text");
+        BytesPtr bytes(g_bytes_new_static(text->data(), text->size()));
+        g_ptr_array_add(texts.get(), jsc_value_new_string_from_bytes(context, bytes.get()));
+    }
+    call.reply->ok(ValuePtr(jsc_value_new_array_from_garray(context, texts.get())).get());
 }
 
 // Answered once the user has chosen: the path, or null when cancelled.

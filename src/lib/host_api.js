@@ -29,6 +29,7 @@
   var KEY = '@KEY@';
   var PART = 1048576;
   var WINDOW = 4;
+  var KEPT_BATCH = 16;
   var MAX_LIST = 100;
   var staged = 0;
   var busy = 0;
@@ -171,19 +172,20 @@
     queue = turn.then(done, done);
     return turn.then(function () { return null; }, function (e) { throw reason(e); });
   }
-  // Takes back texts the host keeps, by their names (the photos of the loaded document), a few
-  // in flight; resolves to the texts in the order of the names.
+  // Takes back texts the host keeps, by their names (the photos of the loaded document): a
+  // batch of names a message, a few in flight; resolves to the texts in the order of the names.
   function keptTexts(names) {
-    var copied;
+    var batches = [];
     try {
       if (!Array.isArray(names)) throw 'keptTexts: names must be a list';
-      copied = Array.from(names, function (name) { return plain(name, 'A name'); });
+      var copied = Array.from(names, function (name) { return plain(name, 'A name'); });
+      for (var at = 0; at < copied.length; at += KEPT_BATCH) batches.push(copied.slice(at, at + KEPT_BATCH));
     } catch (e) {
       return Promise.reject(reason(e));
     }
-    return each(copied.length, function (i) {
-      return ask({ op: 'keptText', key: KEY, args: { name: copied[i] } });
-    });
+    return each(batches.length, function (i) {
+      return ask({ op: 'keptTexts', key: KEY, args: { names: batches[i] } });
+    }).then(function (answers) { return [].concat.apply([], answers); });
   }
   // Copies the arguments, then sends; a call whose arguments cannot be sent fails at once.
   function call(op, command, copy) {
