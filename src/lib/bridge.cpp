@@ -445,19 +445,25 @@ void Bridge::on_keep_text(const Call& call) {
     else call.reply->ok_null();
 }
 
-// {names}: texts the host keeps, for the page to take back (the photos of a loaded document),
-// a few in one answer: each message costs the two processes a round trip, whatever its size.
+// {names}: texts the host keeps, for the page to take back (the photos of a loaded document).
+// Answers the texts of as many of the names as fit in about 1 MB (at least one), in their
+// order; the page asks again for the rest. Each message costs the two processes a round trip,
+// and one much larger than that costs them fresh copies.
 void Bridge::on_kept_texts(const Call& call) {
     constexpr int max_names = 64;
     ValuePtr names = property(call.args, "names");
-    if (!jsc_value_is_array(names.get()) || list_length(names.get()) > max_names)
-        return call.reply->fail("keptTexts: names must be a list of at most " + std::to_string(max_names) + " names");
+    const int count = jsc_value_is_array(names.get()) ? list_length(names.get()) : 0;
+    if (count < 1 || count > max_names)
+        return call.reply->fail("keptTexts: names must be a list of 1 to " + std::to_string(max_names) + " names");
     JSCContext* context = jsc_value_get_context(call.message);
     Owned<GPtrArray, g_ptr_array_unref> texts(g_ptr_array_new_with_free_func(g_object_unref));
-    for (int i = 0, count = list_length(names.get()); i < count; ++i) {
+    std::size_t size = 0;
+    for (int i = 0; i < count; ++i) {
         ValuePtr name(jsc_value_object_get_property_at_index(names.get(), i));
         auto text = jsc_value_is_string(name.get()) ? kept_.text_of(value_text(name.get())) : std::nullopt;
         if (!text) return call.reply->fail("keptTexts: the host does not hold that text");
+        if (i > 0 && size + text->size() > long_answer) break;
+        size += text->size();
         BytesPtr bytes(g_bytes_new_static(text->data(), text->size()));
         g_ptr_array_add(texts.get(), jsc_value_new_string_from_bytes(context, bytes.get()));
     }

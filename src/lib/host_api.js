@@ -172,8 +172,16 @@
     queue = turn.then(done, done);
     return turn.then(function () { return null; }, function (e) { throw reason(e); });
   }
-  // Takes back texts the host keeps, by their names (the photos of the loaded document): a
-  // batch of names a message, a few in flight; resolves to the texts in the order of the names.
+  // Takes back texts the host keeps, by their names (the photos of the loaded document): the
+  // host answers as many of a batch of names as fit in about 1 MB, and is asked again for the
+  // rest; a few batches in flight. Resolves to the texts in the order of the names.
+  function keptBatch(names) {
+    return ask({ op: 'keptTexts', key: KEY, args: { names: names } }).then(function (texts) {
+      if (!Array.isArray(texts) || texts.length === 0) throw 'The host gave no answer';
+      if (texts.length >= names.length) return texts;
+      return keptBatch(names.slice(texts.length)).then(function (rest) { return texts.concat(rest); });
+    });
+  }
   function keptTexts(names) {
     var batches = [];
     try {
@@ -183,9 +191,8 @@
     } catch (e) {
       return Promise.reject(reason(e));
     }
-    return each(batches.length, function (i) {
-      return ask({ op: 'keptTexts', key: KEY, args: { names: batches[i] } });
-    }).then(function (answers) { return [].concat.apply([], answers); });
+    return each(batches.length, function (i) { return keptBatch(batches[i]); })
+      .then(function (answers) { return [].concat.apply([], answers); });
   }
   // Copies the arguments, then sends; a call whose arguments cannot be sent fails at once.
   function call(op, command, copy) {

@@ -89,7 +89,8 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
 
 bool KeptTexts::keep(const std::string& name, std::string_view text) {
     if (name.empty() || name.size() > max_name || !std::all_of(name.begin(), name.end(), name_char)) return false;
-    texts_.insert_or_assign(name, json_string(text));
+    auto owner = std::make_shared<const std::string>(json_string(text));
+    texts_.insert_or_assign(name, Kept{owner, *owner});
     return true;
 }
 
@@ -100,7 +101,7 @@ std::optional<std::string> KeptTexts::put_back(std::string_view skeleton, std::s
 
     struct Reference {
         std::size_t start, end;  // the quoted "<mark><name>" in the skeleton
-        const std::string* text;
+        std::string_view json;
     };
     std::vector<Reference> references;
     std::unordered_set<std::string_view> named;
@@ -116,9 +117,9 @@ std::optional<std::string> KeptTexts::put_back(std::string_view skeleton, std::s
         const std::string_view name = skeleton.substr(name_start, name_end - name_start);
         auto found = texts_.find(std::string(name));
         if (found == texts_.end()) return "the host does not hold the photo " + std::string(name);
-        references.push_back({at - 1, name_end + 1, &found->second});
+        references.push_back({at - 1, name_end + 1, found->second.json});
         named.insert(found->first);
-        total = total - (name_end + 1 - (at - 1)) + found->second.size();
+        total = total - (name_end + 1 - (at - 1)) + found->second.json.size();
         at = name_end + 1;
     }
 
@@ -126,7 +127,7 @@ std::optional<std::string> KeptTexts::put_back(std::string_view skeleton, std::s
     std::size_t from = 0;
     for (const Reference& r : references) {
         out.append(skeleton.substr(from, r.start - from));
-        out.append(*r.text);
+        out.append(r.json);
         from = r.end;
     }
     out.append(skeleton.substr(from));
@@ -138,11 +139,12 @@ std::optional<std::string> KeptTexts::put_back(std::string_view skeleton, std::s
     return std::nullopt;
 }
 
-std::optional<std::string> KeptTexts::hold_back(std::string_view document, std::string_view mark,
+std::optional<std::string> KeptTexts::hold_back(std::shared_ptr<const std::string> owner, std::string_view mark,
                                                std::string& skeleton) {
     texts_.clear();
     skeleton.clear();
     if (!valid_mark(mark)) return "the photo mark is not one the page makes";
+    const std::string_view document = *owner;
     std::size_t from = 0;  // where the part of the document not yet copied starts
     for (std::size_t open = document.find('"'); open != std::string_view::npos;) {
         bool escaped = false;
@@ -150,7 +152,7 @@ std::optional<std::string> KeptTexts::hold_back(std::string_view document, std::
         if (!escaped && close - open - 1 >= long_text && !is_member_name(document, close)) {
             // A string without escapes is written as JSON.stringify writes it: the quoted text.
             const std::string name = "file-" + std::to_string(texts_.size() + 1);
-            texts_.emplace(name, document.substr(open, close + 1 - open));
+            texts_.emplace(name, Kept{owner, document.substr(open, close + 1 - open)});
             skeleton.append(document.substr(from, open - from));
             skeleton.append("\"").append(mark).append(name).append("\"");
             from = close + 1;
@@ -170,7 +172,7 @@ std::optional<std::string> KeptTexts::hold_back(std::string_view document, std::
 std::optional<std::string_view> KeptTexts::text_of(const std::string& name) const {
     auto found = texts_.find(name);
     if (found == texts_.end()) return std::nullopt;
-    const std::string_view quoted = found->second;
+    const std::string_view quoted = found->second.json;
     if (quoted.find('\\') != std::string_view::npos) return std::nullopt;
     return quoted.substr(1, quoted.size() - 2);
 }
@@ -196,8 +198,12 @@ void hold_back_photos(const Request& request, Result& result, KeptTexts& kept) {
     if (request.command != "load_app_data" || mark == request.args.end() || !result.ok) return;
     // A broken file goes to the page whole: the page shows what is wrong with it.
     if (check_json(result.text, result.text.capacity())) return;
+    auto document = std::make_shared<std::string>(std::move(result.text));
     std::string skeleton;
-    if (kept.hold_back(result.text, mark->second, skeleton)) return;
+    if (kept.hold_back(document, mark->second, skeleton)) {
+        result.text = std::move(*document);  // nothing keeps it: the page gets it whole
+        return;
+    }
     result.text = std::move(skeleton);
 }
 

@@ -5,6 +5,7 @@
 // document naming them, so that neither the start nor the first save carries them whole.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,9 +34,11 @@ public:
     // The reverse, for a document the store read (well-formed JSON): forgets every kept text,
     // then keeps each long string value of `document` (`long_text` bytes or more, with no
     // escape in it) under a fresh name and writes `skeleton` with the string "<mark><name>" in
-    // its place. Returns what is wrong instead (a mark the page does not make, or one that
-    // occurs in the document by itself); `skeleton` is then empty and nothing is kept.
-    std::optional<std::string> hold_back(std::string_view document, std::string_view mark, std::string& skeleton);
+    // its place. The texts are not copied: they keep the document itself. Returns what is
+    // wrong instead (a mark the page does not make, or one that occurs in the document by
+    // itself); `skeleton` is then empty and nothing is kept.
+    std::optional<std::string> hold_back(std::shared_ptr<const std::string> document, std::string_view mark,
+                                         std::string& skeleton);
 
     // The text kept under `name` as the page holds it (without the quotes), for a text that
     // needs no escape; nothing otherwise.
@@ -48,7 +51,13 @@ public:
     static constexpr std::size_t long_text = 4096;
 
 private:
-    std::unordered_map<std::string, std::string> texts_;
+    // A kept text as JSON writes it (in quotes), and what holds its bytes: a text of its own,
+    // or the whole document it was taken from, shared by every text taken from it.
+    struct Kept {
+        std::shared_ptr<const std::string> owner;
+        std::string_view json;
+    };
+    std::unordered_map<std::string, Kept> texts_;
 };
 
 // A save of the document with its photos named instead of carried ("photoMark" given):

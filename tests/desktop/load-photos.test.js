@@ -8,11 +8,12 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { Desktop, waitForDataLoaded } = require('./harness.js');
 
-const photo = (n) => 'data:image/jpeg;base64,' + String(n).padStart(6, '0') + 'QUJDRA=='.repeat(2000);
-// Photos on a firearm (one of them twice), a target photo entry, long texts that are no photo
-// (one JSON must escape), and a long member name, which stays in the document.
+const photo = (n, size = 2000) => 'data:image/jpeg;base64,' + String(n).padStart(6, '0') + 'QUJDRA=='.repeat(size);
+// Photos on a firearm (one of them twice, two large enough to come back in messages of their
+// own), a target photo entry, long texts that are no photo (one JSON must escape), and a long
+// member name, which stays in the document.
 const DOCUMENT = {
-  firearms: [{ id: 'f1', name: 'Rifle ✓', images: [photo(1), photo(2), photo(1)] }],
+  firearms: [{ id: 'f1', name: 'Rifle ✓', images: [photo(1), photo(2), photo(1), photo(5, 90000), photo(6, 90000)] }],
   loads: [{ id: 'l1', caliber: '6.5', notes: 'plain '.repeat(1000), images: [photo(3)] }],
   sessions: [{ id: 's1', notes: 'line\n"quoted" '.repeat(400), targetImages: [{ image: photo(4), analysis: null }] }],
   inventory: { powder: [], primers: [], bullets: [], brass: [], shellholders: [], dies: [], misc: [] },
@@ -94,7 +95,7 @@ test('the host answers a load naming the photos it keeps, and gives each back by
     names.forEach((name, i) => { whole = whole.replace(mark + name, texts[i]); });
     return { size: skeleton.length, count: names.length, whole };`);
   assert.equal(r.rejected, undefined, String(r.rejected));
-  assert.equal(r.value.count, 6, 'four photos, one twice, and the long plain note');
+  assert.equal(r.value.count, 8, 'six photos, one twice, and the long plain note');
   assert.ok(r.value.size < FILE_TEXT.length / 4, `the document came without its photos (${r.value.size} characters)`);
   assert.equal(r.value.whole, fs.readFileSync(dataFile(), 'utf8'));
 });

@@ -145,7 +145,7 @@ TEST(HoldBack, KeepsEachLongPlainStringValueAndPutsBackTheSameDocument) {
                                  long_photo + "\": 1}";
     KeptTexts kept;
     std::string skeleton;
-    ASSERT_EQ(kept.hold_back(document, mark, skeleton), std::nullopt);
+    ASSERT_EQ(kept.hold_back(std::make_shared<std::string>(document), mark, skeleton), std::nullopt);
     EXPECT_EQ(skeleton, "{\"images\":[" + ref("file-1") + ", " + ref("file-2") + "],\"x\":{\"image\" :" +
                             ref("file-3") + "},\"s\":" + quoted(short_text) + ",\"e\":" + quoted(escaped) +
                             ",\"notes\":\"say \\\"hi\\\"\",\"" + long_photo + "\": 1}");
@@ -166,13 +166,13 @@ TEST(HoldBack, RefusesAMarkTheDocumentHoldsAndKeepsNothing) {
     for (const std::string& document : cases) {
         KeptTexts kept = holding_a_and_b();
         std::string skeleton = "stale";
-        EXPECT_EQ(kept.hold_back(document, mark, skeleton), "the photo mark occurs in the document");
+        EXPECT_EQ(kept.hold_back(std::make_shared<std::string>(document), mark, skeleton), "the photo mark occurs in the document");
         EXPECT_EQ(skeleton, "");
         EXPECT_EQ(kept.count(), 0u);
     }
     KeptTexts kept;
     std::string skeleton;
-    EXPECT_EQ(kept.hold_back("[]", "bad", skeleton), "the photo mark is not one the page makes");
+    EXPECT_EQ(kept.hold_back(std::make_shared<std::string>("[]"), "bad", skeleton), "the photo mark is not one the page makes");
 }
 
 TEST(HoldBackPhotos, OnlyALoadAskingForItOfAWellFormedDocumentIsAnsweredNamingPhotos) {
