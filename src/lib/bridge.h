@@ -91,6 +91,7 @@ private:
     void on_take(const Call& call);
     void on_invoke(const Call& call);
     void on_keep_text(const Call& call);
+    void on_kept_texts(const Call& call);
     void on_save_file_dialog(const Call& call);
     void on_write_text_file(const Call& call);
     void on_open_url(const Call& call);

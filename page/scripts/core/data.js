@@ -1,6 +1,6 @@
 // The app data document, its path to the host, loading and saving.
 /* exported appData, loadFailure, dataLocationText, EMPTY_DOCUMENT_TEXT, newId, loadData, saveData,
-   resumeSaving, requestDataLocation, invoke */
+   resumeSaving, requestDataLocation, invoke, writeDocumentFile */
 /* global clearOutsideChange, completeDocument, documentProblem, el, isOutsideChange, noticeOutsideChange,
    outsideChangePending, renderAll, repairRecordIds, replaceContent, showToast */
 
@@ -66,11 +66,12 @@ function newId() {
 async function loadData() {
   var freshIds = 0;
   try {
-    var text = await invoke('load_app_data');
+    var text = await invoke('load_app_data', photoHandover.loadArguments());
     clearOutsideChange();  // the host has read the file as it is now
     var doc = JSON.parse(text);
     var problem = documentProblem(doc);
     if (problem) throw new Error(problem);
+    await photoHandover.takeBackPhotos(doc);
     appData = completeDocument(doc);
     freshIds = repairRecordIds(appData, Date.now());
     loadFailure = null;
@@ -102,8 +103,11 @@ function resumeSaving() {
 // handed over under a name kept here; a save then sends the document with every such text
 // replaced by the text "<mark><name>", and the host puts the texts back before it checks and
 // writes the whole, so the file is JSON.stringify(appData) byte for byte and a save costs
-// what is not photos. Whenever that fails, the whole document is sent.
-var sendDocument = (function () {
+// what is not photos. Whenever that fails, the whole document is sent. Loading goes the same
+// way round: the host keeps the photos of the file it read and answers the document naming
+// them, and the page takes each photo back on its own (no long text to join and parse), so
+// the first save after the start hands nothing over.
+var photoHandover = (function () {
   var LONG_TEXT = 4096;
   var handedOver = new Map();  // text -> name: what the host holds, as of the last save sent
   var handOverCount = 0;
@@ -121,7 +125,7 @@ var sendDocument = (function () {
 
   function canHandOver() {
     return typeof window !== 'undefined' && !!window.hostApi && typeof window.hostApi.keepTexts === 'function' &&
-      typeof String.prototype.isWellFormed === 'function';
+      typeof window.hostApi.keptTexts === 'function' && typeof String.prototype.isWellFormed === 'function';
   }
 
   function occurrences(text, part) {
@@ -130,29 +134,35 @@ var sendDocument = (function () {
     return count;
   }
 
-  // Every place of the document holding a long text, as {holder, key, text}: the values that
-  // JSON.stringify writes, the document being plain data. A text with a lone surrogate, which
-  // JSON.stringify writes escaped, stays in the document as it is.
-  function longTexts(value, found) {
+  // Every place of the document holding a text for which `wanted` holds, as {holder, key, text}:
+  // the values that JSON.stringify writes, the document being plain data.
+  function textPlaces(value, wanted, found) {
     var keys = Array.isArray(value) ? null : Object.keys(value);
     var count = keys ? keys.length : value.length;
     for (var i = 0; i < count; i++) {
       var key = keys ? keys[i] : i;
       var item = value[key];
       if (typeof item === 'string') {
-        if (item.length >= LONG_TEXT && item.isWellFormed()) found.push({ holder: value, key: key, text: item });
+        if (wanted(item)) found.push({ holder: value, key: key, text: item });
       } else if (item !== null && typeof item === 'object') {
-        longTexts(item, found);
+        textPlaces(item, wanted, found);
       }
     }
     return found;
   }
 
-  // Hands over the photos the host does not hold yet, then sends the document naming them;
-  // both leave now, in this order. Null when a text of the document holds the mark itself
-  // (it could be taken for a photo's name): that save goes whole.
-  function sendNamingPhotos() {
-    var found = longTexts(appData, []);
+  // A text with a lone surrogate, which JSON.stringify writes escaped, stays in the document.
+  function isLongText(text) {
+    return text.length >= LONG_TEXT && text.isWellFormed();
+  }
+
+  // Hands over the photos the host does not hold yet, then sends serialise()'s text (which
+  // holds appData) naming them through send(text, mark); both leave now, in this order. With
+  // `forgetsOthers` the host forgets the photos the text does not name (a save). Null when a
+  // text of the document holds the mark itself (it could be taken for a photo's name): that
+  // text then goes whole.
+  function sendNamingPhotos(serialise, send, forgetsOthers) {
+    var found = textPlaces(appData, isLongText, []);
     var names = new Map();
     var fresh = { names: [], texts: [] };
     found.forEach(function (place) {
@@ -170,7 +180,7 @@ var sendDocument = (function () {
     var skeleton;
     try {
       found.forEach(function (place) { place.holder[place.key] = photoMark + place.name; });
-      skeleton = JSON.stringify(appData);
+      skeleton = serialise();
     } finally {
       found.forEach(function (place) { place.holder[place.key] = place.text; });
     }
@@ -180,27 +190,74 @@ var sendDocument = (function () {
     }
     var sent = [];
     if (fresh.names.length) sent.push(window.hostApi.keepTexts(fresh.names, fresh.texts));
-    handedOver = names;  // the host forgets the others with this save
-    sent.push(invoke('save_app_data', { data: skeleton, photoMark: photoMark }));
+    if (forgetsOthers) handedOver = names;
+    else names.forEach(function (name, text) { handedOver.set(text, name); });
+    sent.push(send(skeleton, photoMark));
     return Promise.all(sent);
   }
 
-  return async function sendDocument() {
+  // Awaits a send naming photos (see sendNamingPhotos): false when there was none or it
+  // failed, and the text is to go whole.
+  async function wentNamingPhotos(naming, what) {
+    if (!naming) return false;
+    try {
+      await naming;
+      return true;
+    } catch (error) {
+      console.warn(what + ' with named photos failed; sending it whole:', error);
+      return false;
+    }
+  }
+
+  async function sendDocument() {
     if (canHandOver()) {
-      var naming = sendNamingPhotos();
-      if (naming) {
-        try {
-          await naming;
-          return;
-        } catch (error) {
-          console.warn('Saving with named photos failed; sending the whole document:', error);
-        }
-      }
+      var naming = sendNamingPhotos(function () { return JSON.stringify(appData); }, function (skeleton, mark) {
+        return invoke('save_app_data', { data: skeleton, photoMark: mark });
+      }, true);
+      if (await wentNamingPhotos(naming, 'Saving the document')) return;
       handedOver = new Map();  // a whole document makes the host forget every photo it holds
     }
     await invoke('save_app_data', { data: JSON.stringify(appData) });
-  };
+  }
+
+  // Writes serialise()'s text (which holds appData) to `path`, a path the save dialog returned,
+  // with the photos the host holds named; whole when that fails.
+  async function writeFile(path, serialise) {
+    if (canHandOver()) {
+      var naming = sendNamingPhotos(serialise, function (skeleton, mark) {
+        return window.hostApi.writeTextFile(path, skeleton, mark);
+      }, false);
+      if (await wentNamingPhotos(naming, 'Writing the file')) return;
+    }
+    await window.hostApi.writeTextFile(path, serialise());
+  }
+
+  // The arguments of load_app_data: the host is to hold the photos back.
+  function loadArguments() {
+    return canHandOver() ? { photoMark: photoMark } : {};
+  }
+
+  // Takes back the photos the host held back from the loaded document `doc` and puts them in
+  // their places; from now on the host holds them as handed over.
+  async function takeBackPhotos(doc) {
+    var places = textPlaces(doc, function (text) { return text.startsWith(photoMark); }, []);
+    if (!places.length) return;
+    var names = Array.from(new Set(places.map(function (place) { return place.text.slice(photoMark.length); })));
+    var texts = await window.hostApi.keptTexts(names);
+    var byName = new Map(names.map(function (name, i) { return [name, texts[i]]; }));
+    places.forEach(function (place) { place.holder[place.key] = byName.get(place.text.slice(photoMark.length)); });
+    handedOver = new Map(names.map(function (name, i) { return [texts[i], name]; }));
+  }
+
+  return { sendDocument: sendDocument, writeFile: writeFile, loadArguments: loadArguments,
+    takeBackPhotos: takeBackPhotos };
 })();
+
+// Writes a file the save dialog returned with `serialise()`'s text, which holds the document:
+// the host puts in the photos it already holds, so that they do not cross again.
+function writeDocumentFile(path, serialise) {
+  return photoHandover.writeFile(path, serialise);
+}
 
 // Sends the document to the host. Never fails towards its caller: a failure is shown here
 // and the change stays in memory until the next successful save.
@@ -216,7 +273,7 @@ async function saveData() {
     return;
   }
   try {
-    await sendDocument();
+    await photoHandover.sendDocument();
     console.log('Data saved');
   } catch (error) {
     console.error('Failed to save data:', error);
@@ -261,5 +318,5 @@ function showLoadFailure() {
 }
 
 Object.assign(globalThis, { EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, resumeSaving,
-  requestDataLocation });
+  requestDataLocation, writeDocumentFile });
 })();

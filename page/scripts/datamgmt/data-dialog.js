@@ -4,7 +4,8 @@
    downloadBlob, importData, shareLoad, clearAllData */
 /* global appData:writable, EMPTY_DOCUMENT_TEXT, saveData, resumeSaving, completeDocument, repairRecordIds,
    renderAll, openModal, closeModal, showToast, fillSelect, convertToCSV, buildBackup, backupFileName,
-   backupText, backupProblem, restoredDateText, importId, mergeImport, buildLoadRecipe, recipeFileName */
+   backupText, backupProblem, restoredDateText, importId, mergeImport, buildLoadRecipe, recipeFileName,
+   writeDocumentFile */
 
 (function () {
 
@@ -91,7 +92,7 @@ async function createBackup() {
       var path = await window.hostApi.saveFileDialog({ defaultPath: filename, filters: [{ name: 'JSON', extensions: ['json'] }] });
       if (path === null || path === undefined) return;
       // Written after the dialog: the file holds the document as it is now.
-      await window.hostApi.writeTextFile(path, backupText(backup));
+      await writeDocumentFile(path, function () { return backupText(backup); });
       showToast('Backup saved to: ' + dataManagement.baseName(path));
       return;
     } catch (error) {
