@@ -107,7 +107,7 @@ test('cards of the worked examples: bars, tables, tiles and best values', async 
     ['308 Win - 175gr match hollow point', '3 groups recorded', [
       ['3/1/2024', '100 yds', '5', '1"', '0.96', 'EditDel'], ['3/2/2024', '300 yds', '3', '2.5"', '0.80*', 'EditDel'],
       ['3/3/2024', '300 yds', '3', '2.5"', '0.80*', 'EditDel']], ['Avg MOA: 0.85', 'Best MOA: 0.80']],
-    ['6.5 CM - 140gr ELD-M', '1 groups recorded', [['3/1/2024', '300 yds', '5', '2.5"', '0.80*', 'EditDel']], ['Avg MOA: 0.80', 'Best MOA: 0.80']],
+    ['6.5 CM - 140gr ELD-M', '1 group recorded', [['3/1/2024', '300 yds', '5', '2.5"', '0.80*', 'EditDel']], ['Avg MOA: 0.80', 'Best MOA: 0.80']],
   ]);
   assert.deepEqual(groups[0].head, ['Date', 'Distance', 'Shots', 'Size', 'MOA', 'Actions']);
   const sd = await readCards(page, '#sdTestList');

@@ -165,7 +165,7 @@ test('a whole analysis by pointer at 80 % with a pan measures the group, and the
   assert.equal((await texts(page)).holes, '3');
 
   await page.click('#saveAnalysisBtn');
-  await page.locator('#toastContainer .toast', { hasText: 'Analysis saved to photo' }).waitFor();
+  await page.locator('#toastContainer .toast', { hasText: 'Analysis kept with the photo: save the session to store it' }).waitFor();
   assert.equal(await page.isVisible('#targetAnalyzerModal'), false);
   assert.equal(await page.textContent('#sessionImagePreview .target-thumb-badge'), '0.60"');
   assert.equal((await storedDocument(page)).sessions[0].targetImages[0].analysis, null, 'nothing stored before the session is saved');
