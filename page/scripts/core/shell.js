@@ -14,8 +14,19 @@ function showToast(message, type) {
   var toast = el('div', { className: 'toast ' + kind, attrs: { role: 'status' } },
     el('span', { className: 'toast-icon', text: kind === 'success' ? '✓' : '⚠' }),
     el('span', { className: 'toast-message', text: message }));
-  document.getElementById('toastContainer').appendChild(toast);
+  var container = document.getElementById('toastContainer');
+  placeToasts(container);
+  container.appendChild(toast);
   setTimeout(function () { toast.remove(); }, TOAST_LIFETIME_MS);
+}
+
+// Toasts stand at the bottom of the window; while a dialog is open, just above its buttons, so
+// that they never hide them.
+function placeToasts(container) {
+  var dialog = topmostDialog();
+  var footer = dialog && dialog.querySelector('.modal-footer');
+  var rect = footer ? footer.getBoundingClientRect() : null;
+  container.style.bottom = rect && rect.height > 0 ? Math.max(0, window.innerHeight - rect.top) + 8 + 'px' : '';
 }
 
 // Shows a dialog its caller has filled; what it holds now is what closing it compares with.
