@@ -140,7 +140,7 @@ function markFilter(yards) {
   return yards * 3 * (1 - 1e-9);
 }
 
-Object.assign(globalThis, { RETARDATION_CONSTANT, GRAVITY_FPS2, STANDARD_TEMPERATURE_F, G1_DRAG_CURVE,
+Object.assign(globalThis, { RETARDATION_CONSTANT, GRAVITY_FPS2, STANDARD_TEMPERATURE_F, STANDARD_PRESSURE_INHG, G1_DRAG_CURVE,
   G7_DRAG_CURVE, dragCurveFor, dragCoefficientSearch, getDragCoefficient, getSpeedOfSound,
   getAirDensityRatio, getRetardation, markFilter, dragCoefficientOf });
 })();
