@@ -181,7 +181,8 @@ test('entries the figures cannot use are refused with a message naming the field
     ['OCW Test', '+ Add OCW Test', { '#ocwDataPoints': '41,2650,0' }, 'Line 1 of the data ("41,2650,0") needs a group size greater than 0'],
     ['Ladder Test', '+ Add Ladder Test', { '#ladderDataPoints': '41,2650\n\n41.2' }, 'Line 3 of the data ("41.2") needs a charge and a velocity as numbers'],
   ];
-  const { page, context } = await openAnalysis({}, { clock: true });
+  // Cancel drops what was typed once the question is answered yes.
+  const { page, context } = await openAnalysis({}, { clock: true, onDialog: (dialog) => dialog.accept() });
   const before = JSON.stringify(await storedDocument(page));
   for (const [tab, add, fields, message] of cases) {
     await page.click(`.analysis-tab:has-text("${tab}")`);
