@@ -140,7 +140,7 @@ test('calendar days show as stored in every time zone', async () => {
 });
 
 test('the live fields: MOA from size and distance, SD/ES from the readings', async () => {
-  const { page, context } = await openAnalysis({});
+  const { page, context } = await openAnalysis({}, { onDialog: (dialog) => dialog.accept() });
   await page.click('.analysis-tab:has-text("Group Analysis")');
   await page.click('button:has-text("+ Add Group Data")');
   await page.fill('#groupDistance', '100');
@@ -165,8 +165,14 @@ test('the live fields: MOA from size and distance, SD/ES from the readings', asy
   assert.deepEqual(await live(), ['2712', '4.6', '15']);
   await page.fill('#sdVelocities', '2710.5, 2700.1');
   assert.deepEqual(await live(), ['2705', '7.4', '10.4']);
+  const hint = page.locator('#sdReadingsHint');
+  assert.ok(await hint.isHidden());
   await page.fill('#sdVelocities', '2710\n2715\n2708');
   assert.deepEqual(await live(), ['2705', '7.4', '10.4']);
+  // Readings one per line are one reading: a hint says how they are separated.
+  assert.equal(await hint.isVisible() && await hint.textContent(), 'Readings are separated by commas: 2710, 2715, 2708');
+  await page.fill('#sdVelocities', '2710, 2715,\n2708');
+  assert.ok(await hint.isHidden());
   await context.close();
 });
 
