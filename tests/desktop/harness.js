@@ -1,7 +1,7 @@
 'use strict';
 // Runs the test host under its own X server, D-Bus session and WebKitWebDriver, each with a
 // private HOME and XDG folders, and ends every process it started, by process group.
-const { spawn } = require('node:child_process');
+const { execFileSync, spawn } = require('node:child_process');
 const fs = require('node:fs');
 const net = require('node:net');
 const os = require('node:os');
@@ -120,6 +120,7 @@ class Desktop {
 
     const { xvfb, display } = await startXvfb();
     this.xvfb = xvfb;
+    this.display = display;
     const port = await freePort();
     const env = {
       PATH: process.env.PATH,
@@ -170,6 +171,19 @@ class Desktop {
   // Starts the program again, in the same folders (for a desktop started with driver: false).
   relaunch() {
     this.launch();
+  }
+
+  // Presses keys as a keyboard does: X key events (xdotool key names, e.g. 'shift+Tab',
+  // 'Return') into the program's window, which gets the X input focus first.
+  pressKeys(...keys) {
+    const env = { PATH: process.env.PATH, DISPLAY: this.display };
+    execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', 'Brassnote', 'windowfocus', '--sync'], { env, stdio: 'ignore' });
+    execFileSync('xdotool', ['key', '--delay', '50', ...keys], { env });
+  }
+
+  // Types text with X key events into the focused field.
+  typeKeys(text) {
+    execFileSync('xdotool', ['type', '--delay', '30', text], { env: { PATH: process.env.PATH, DISPLAY: this.display } });
   }
 
   // Lines of the test host's event log, split at tabs.

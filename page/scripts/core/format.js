@@ -1,6 +1,6 @@
 // Number and date formatting, and the parsing of typed number fields. No DOM here: Node tests
 // load this file as it is.
-/* exported formatFixed, formatShortest, formatAtMost, formatCount, formatMoney, todayISO,
+/* exported formatFixed, formatShortest, formatAtMost, formatCount, countOf, formatMoney, todayISO,
    parseCalendarDate, formatCalendarDate, parseIntegerField, parseDecimalField, escapeHtml */
 
 (function () {
@@ -25,6 +25,12 @@ function formatAtMost(value, decimals) {
 // A count with the user's locale digit grouping (1,234 in English).
 function formatCount(value) {
   return Number(value).toLocaleString();
+}
+
+// A count with its noun, singular for one: "1 test session", "3 test sessions". The plural is
+// the noun with an s unless given.
+function countOf(count, noun, plural) {
+  return formatCount(count) + ' ' + (Number(count) === 1 ? noun : plural || noun + 's');
 }
 
 // One formatter for all money: toLocaleString makes a new one on each call, which a list of
@@ -90,6 +96,6 @@ function escapeHtml(value) {
     .replace(/'/g, '&#39;');
 }
 
-Object.assign(globalThis, { formatFixed, formatShortest, formatAtMost, formatCount, formatMoney, todayISO,
+Object.assign(globalThis, { formatFixed, formatShortest, formatAtMost, formatCount, countOf, formatMoney, todayISO,
   parseCalendarDate, formatCalendarDate, parseIntegerField, parseDecimalField, escapeHtml });
 })();
