@@ -81,11 +81,13 @@ class Desktop {
   // files: {relative path under the temporary root: content} written before the start.
   // driver: false starts the test host on its own, without WebDriver (which, for one,
   // keeps a page from printing).
-  static async start({ hostArgs = [], files = {}, driver = true } = {}) {
+  // command: [program, ...arguments] started instead of the test host (with driver: false),
+  // such as the installed program.
+  static async start({ hostArgs = [], files = {}, driver = true, command = null } = {}) {
     const desktop = new Desktop();
     running.add(desktop);
     try {
-      await desktop.#start(hostArgs, files, driver);
+      await desktop.#start(hostArgs, files, driver, command);
     } catch (e) {
       await desktop.stop();
       throw e;
@@ -93,7 +95,7 @@ class Desktop {
     return desktop;
   }
 
-  async #start(hostArgs, files, driver) {
+  async #start(hostArgs, files, driver, command) {
     this.root = fs.mkdtempSync(path.join(os.tmpdir(), 'brassnote-desktop-'));
     const dir = (name, mode = 0o755) => {
       const p = path.join(this.root, name);
@@ -120,6 +122,7 @@ class Desktop {
 
     const { xvfb, display } = await startXvfb();
     this.xvfb = xvfb;
+    this.display = display;
     const port = await freePort();
     const env = {
       PATH: process.env.PATH,
@@ -136,7 +139,7 @@ class Desktop {
     };
     const args = [`--event-log=${this.eventLog}`, `--print-folder=${this.prints}`,
       ...(typeof hostArgs === 'function' ? hostArgs(this) : hostArgs)];
-    const program = driver ? ['WebKitWebDriver', `--port=${port}`] : [testHost, ...args];
+    const program = driver ? ['WebKitWebDriver', `--port=${port}`] : command || [testHost, ...args];
     this.log = path.join(this.root, 'driver.log');
     this.launch = () => {
       const out = fs.openSync(this.log, 'a');
