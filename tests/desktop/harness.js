@@ -81,11 +81,13 @@ class Desktop {
   // files: {relative path under the temporary root: content} written before the start.
   // driver: false starts the test host on its own, without WebDriver (which, for one,
   // keeps a page from printing).
-  static async start({ hostArgs = [], files = {}, driver = true } = {}) {
+  // command: [program, ...arguments] started instead of the test host (with driver: false),
+  // such as the installed program.
+  static async start({ hostArgs = [], files = {}, driver = true, command = null } = {}) {
     const desktop = new Desktop();
     running.add(desktop);
     try {
-      await desktop.#start(hostArgs, files, driver);
+      await desktop.#start(hostArgs, files, driver, command);
     } catch (e) {
       await desktop.stop();
       throw e;
@@ -93,7 +95,7 @@ class Desktop {
     return desktop;
   }
 
-  async #start(hostArgs, files, driver) {
+  async #start(hostArgs, files, driver, command) {
     this.root = fs.mkdtempSync(path.join(os.tmpdir(), 'brassnote-desktop-'));
     const dir = (name, mode = 0o755) => {
       const p = path.join(this.root, name);
@@ -138,7 +140,7 @@ class Desktop {
     this.env = env;  // for a second program started on the same folders
     const args = [`--event-log=${this.eventLog}`, `--print-folder=${this.prints}`,
       ...(typeof hostArgs === 'function' ? hostArgs(this) : hostArgs)];
-    const program = driver ? ['WebKitWebDriver', `--port=${port}`] : [testHost, ...args];
+    const program = driver ? ['WebKitWebDriver', `--port=${port}`] : command || [testHost, ...args];
     this.log = path.join(this.root, 'driver.log');
     this.launch = () => {
       const out = fs.openSync(this.log, 'a');
