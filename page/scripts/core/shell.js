@@ -151,13 +151,13 @@ function handleKeydown(event) {
     if (event.key === 'ArrowLeft') { if (typeof navigateImage === 'function') navigateImage(-1); event.preventDefault(); return; }
     if (event.key === 'ArrowRight') { if (typeof navigateImage === 'function') navigateImage(1); event.preventDefault(); return; }
   }
-  // Escape closes the top-most dialog only: one opened over another (the analyzer over its
-  // session) gives the keyboard back to the one below.
+  // Escape closes every open dialog, the top-most first, each the way its own close button
+  // does. A dialog whose changes the user chose to keep stays open, and so do those below it.
   if (event.key === 'Escape') {
-    var top = topmostDialog();
-    if (top && top.classList.contains('modal')) {
+    for (var top = topmostDialog(); top && top.classList.contains('modal'); top = topmostDialog()) {
       event.preventDefault();
       closeDialog(top);
+      if (top.isConnected && top.classList.contains('active')) break;
     }
   }
 }
