@@ -304,17 +304,15 @@ test('an analysis kept with a photo is dropped with the session dialog only afte
   assert.equal(await page.locator('#addSessionModal.active').count(), 0);
   assert.equal(await page.evaluate(() => appData.sessions[0].targetImages[0].analysis), null);
 
-  // Escape over the analyzer closes the analyzer alone; the next one asks for the session.
+  // Escape closes the analyzer, then asks before the session dialog below it drops the kept analysis.
   await analyse(1);
   await page.click('#saveAnalysisBtn');
   await page.locator('#sessionImagePreview .analyze').nth(0).click();
   await page.locator('#targetAnalyzerModal.active').waitFor();
-  await page.keyboard.press('Escape');
-  assert.deepEqual(await page.evaluate(() => [Array.from(document.querySelectorAll('.modal.active'), (m) => m.id),
-    currentAnalyzerImageIndex]), [['addSessionModal'], -1]);
   assert.deepEqual(await kept(), [false, true]);
   await page.keyboard.press('Escape');
   assert.equal(await page.locator('.modal.active').count(), 0);
+  assert.equal(await page.evaluate(() => currentAnalyzerImageIndex), -1);
   assert.deepEqual(questions, ['Discard changes?', 'Discard changes?', 'Discard changes?']);
   assert.deepEqual(await page.evaluate(() => appData.sessions[0].targetImages.map((e) => e.analysis)), [null, null]);
   assert.equal((await storedDocument(page)).sessions[0].targetImages[1].analysis, null);
