@@ -1,7 +1,8 @@
 // The app data document, its path to the host, loading and saving.
-/* exported appData, loadFailure, dataLocationText, EMPTY_DOCUMENT_TEXT, newId, loadData, saveData,
-   resumeSaving, requestDataLocation, invoke */
-/* global completeDocument, documentProblem, el, renderAll, repairRecordIds, replaceContent, showToast */
+/* exported appData, loadFailure, dataLocationText, EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, saveFailure,
+   resumeSaving, pauseSaving, withoutPrefix, requestDataLocation, invoke */
+/* global completeDocument, documentProblem, el, parseJSONText, renderAll, repairRecordIds, replaceContent, showToast,
+   startProgress */
 
 // The app data document in memory: the empty document from start-up until loadData replaces it.
 var appData;
@@ -31,6 +32,14 @@ function errorText(error) {
   if (typeof error === 'string') return error;
   if (error && typeof error.message === 'string') return error.message;
   return String(error);
+}
+
+// A host's failure text without the words the page is about to put before it, so that a toast
+// reads "Failed to save data: No space left on device" and not the prefix twice.
+function withoutPrefix(text, prefix) {
+  var rest = String(text);
+  while (rest.indexOf(prefix) === 0) rest = rest.slice(prefix.length);
+  return rest;
 }
 
 invoke = (function chooseInvoke() {
@@ -64,23 +73,28 @@ function newId() {
 
 async function loadData() {
   var freshIds = 0;
+  var progress = startProgress('Loading data…');
   try {
     var text = await invoke('load_app_data');
-    var doc = JSON.parse(text);
+    await progress.step('Checking…');
+    var doc = parseJSONText(text);
     var problem = documentProblem(doc);
     if (problem) throw new Error(problem);
     appData = completeDocument(doc);
     freshIds = repairRecordIds(appData, Date.now());
     loadFailure = null;
   } catch (error) {
+    progress.end();
     console.error('Failed to load data:', error);
     // The host's own message already begins with the words the toast puts first.
-    loadFailure = errorText(error).replace(/^Failed to load data: /, '');
+    loadFailure = withoutPrefix(errorText(error), 'Failed to load data: ');
     showLoadFailure();
     showToast('Failed to load data: ' + loadFailure, 'error');
     return;
   }
+  await progress.step('Showing your data…');
   renderAll();
+  progress.end();
   showToast('Data loaded');
   if (freshIds > 0) showToast(freshIdsMessage(freshIds), 'info');
 }
@@ -93,6 +107,13 @@ function freshIdsMessage(count) {
 
 function resumeSaving() {
   loadFailure = null;
+  showLoadFailure();
+}
+
+// Pauses saving again with the reason it had (a restore or a deletion that could not be saved
+// puts back the state from before it).
+function pauseSaving(reason) {
+  loadFailure = reason;
   showLoadFailure();
 }
 
@@ -200,21 +221,36 @@ var sendDocument = (function () {
   };
 })();
 
-// Sends the document to the host. Never fails towards its caller: a failure is shown here
-// and the change stays in memory until the next successful save.
-async function saveData() {
+var SAVING_PAUSED = 'saving is paused because the data file could not be loaded';
+
+// Sends the document to the host. Resolves to null once it is saved, else to why it was not
+// (the host's text, without the prefix that callers put before it); shows nothing.
+async function saveFailure() {
   if (loadFailure !== null) {
-    console.error('Failed to save data: saving is paused because the data file could not be loaded');
-    showToast('Not saved: the data file could not be loaded. Restore a backup or delete all data to save again.', 'error');
-    return;
+    console.error('Failed to save data: ' + SAVING_PAUSED);
+    return SAVING_PAUSED;
   }
   try {
     await sendDocument();
     console.log('Data saved');
+    return null;
   } catch (error) {
     console.error('Failed to save data:', error);
-    showToast('Failed to save data: ' + errorText(error), 'error');
+    return withoutPrefix(errorText(error), 'Failed to save data: ');
   }
+}
+
+// Sends the document to the host and resolves to whether it was saved. A failure is shown
+// here; the change stays in memory until the next successful save, and an ordinary record
+// operation carries on after it as after a success.
+async function saveData() {
+  var failure = await saveFailure();
+  if (failure === SAVING_PAUSED) {
+    showToast('Not saved: the data file could not be loaded. Restore a backup or delete all data to save again.', 'error');
+  } else if (failure !== null) {
+    showToast('Failed to save data: ' + failure, 'error');
+  }
+  return failure === null;
 }
 
 async function requestDataLocation() {
@@ -252,6 +288,6 @@ function showLoadFailure() {
   banner.hidden = false;
 }
 
-Object.assign(globalThis, { EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, resumeSaving,
-  requestDataLocation });
+Object.assign(globalThis, { EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, saveFailure, resumeSaving, pauseSaving,
+  withoutPrefix, requestDataLocation });
 })();

@@ -1,7 +1,7 @@
 // Number and date formatting, and the parsing of typed number fields. No DOM here: Node tests
 // load this file as it is.
-/* exported formatFixed, formatShortest, formatCount, formatMoney, todayISO, parseCalendarDate,
-   formatCalendarDate, parseIntegerField, parseDecimalField, escapeHtml */
+/* exported formatFixed, formatShortest, formatCount, pluralCount, formatMoney, todayISO, parseCalendarDate,
+   formatCalendarDate, formatDayMonthYear, parseIntegerField, parseDecimalField, escapeHtml */
 
 (function () {
 
@@ -18,6 +18,11 @@ function formatShortest(value) {
 // A count with the user's locale digit grouping (1,234 in English).
 function formatCount(value) {
   return Number(value).toLocaleString();
+}
+
+// A count and what it counts, singular for exactly one: "1 firearm", "1,234 firearms".
+function pluralCount(value, one, many) {
+  return formatCount(value) + ' ' + (Number(value) === 1 ? one : many);
 }
 
 // US money with two decimals and digit grouping: "$1,299.99".
@@ -56,6 +61,14 @@ function formatCalendarDate(text) {
   return calendarDayFormat.format(d);
 }
 
+var MONTH_NAMES = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+
+// A moment's local calendar day written out, "15 Dec 2026": no reader takes it for another
+// day, whatever order their own short form puts day and month in.
+function formatDayMonthYear(date) {
+  return date.getDate() + ' ' + MONTH_NAMES[date.getMonth()] + ' ' + date.getFullYear();
+}
+
 // Integer fields: the leading integer of the typed text, 0 when empty or not a number.
 function parseIntegerField(text) {
   var n = parseInt(String(text == null ? '' : text), 10);
@@ -78,6 +91,6 @@ function escapeHtml(value) {
     .replace(/'/g, '&#39;');
 }
 
-Object.assign(globalThis, { formatFixed, formatShortest, formatCount, formatMoney, todayISO,
-  parseCalendarDate, formatCalendarDate, parseIntegerField, parseDecimalField, escapeHtml });
+Object.assign(globalThis, { formatFixed, formatShortest, formatCount, pluralCount, formatMoney, todayISO,
+  parseCalendarDate, formatCalendarDate, formatDayMonthYear, parseIntegerField, parseDecimalField, escapeHtml });
 })();
