@@ -452,7 +452,8 @@ void Bridge::on_save_file_dialog(const Call& call) {
     });
 }
 
-// {path, text}: a path that a save dialog of this run returned.
+// {path, text}: a path that a save dialog of this run returned. Answers with the path as the
+// user knows it (the home folder as "~"), for the page's message.
 void Bridge::on_write_text_file(const Call& call) {
     bool path_text = false, text_text = false;
     std::string path = property_text(call.args, "path", &path_text, call.staged, &staged_);
@@ -460,7 +461,7 @@ void Bridge::on_write_text_file(const Call& call) {
     if (!path_text) return call.reply->fail("writeTextFile: path must be text");
     if (!text_text) return call.reply->fail("writeTextFile: text must be text");
     Result r = native_.save_dialog.write_text_file(path, text);
-    r.ok ? call.reply->ok_null() : call.reply->fail(r.text);
+    r.ok ? call.reply->ok_text(shown_path(path)) : call.reply->fail(r.text);
 }
 
 // {url}: http, https and mailto addresses, for the system browser.
