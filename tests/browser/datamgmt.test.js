@@ -291,6 +291,8 @@ test('firearms imported as loads, and a CSV file, add nothing and say why', asyn
   await page.selectOption('#importType', 'loads');
   await page.setInputFiles('#importFileInput', firearms.target);
   await toast(page, 'Imported 0 loads (1 skipped: not a load)');
+  const kinds = await page.evaluate(() => window.shownToasts.filter((t) => t.text.includes('skipped')).map((t) => t.kind));
+  assert.deepEqual(kinds, ['toast info'], 'nothing imported is no success');
   await page.selectOption('#importType', 'firearms');
   await page.setInputFiles('#importFileInput', csv.target);
   await toast(page, /^Import reads JSON files exported by Brassnote$/);

@@ -27,13 +27,23 @@ function nestingProblem(value, level) {
     var node = pending.pop();
     var depth = levels.pop();
     if (depth > MAX_NESTING) return NESTING_PROBLEM;
-    var keys = Array.isArray(node) ? null : Object.keys(node);
-    var count = keys ? keys.length : node.length;
-    for (var i = 0; i < count; i++) {
-      var child = node[keys ? keys[i] : i];
-      if (child !== null && typeof child === 'object') {
-        pending.push(child);
-        levels.push(depth + 1);
+    var child;
+    if (Array.isArray(node)) {
+      for (var i = 0; i < node.length; i++) {
+        child = node[i];
+        if (child !== null && typeof child === 'object') {
+          pending.push(child);
+          levels.push(depth + 1);
+        }
+      }
+    } else {
+      // for-in, not Object.keys: no list of names is made for each of a big document's objects.
+      for (var key in node) {
+        child = node[key];
+        if (child !== null && typeof child === 'object') {
+          pending.push(child);
+          levels.push(depth + 1);
+        }
       }
     }
   }

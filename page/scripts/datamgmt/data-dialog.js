@@ -246,7 +246,8 @@ var importData = dataManagement.oneAtATime(async function (event) {
     }
     await progress.step('Showing your data…');
     renderAll();
-    showToast(importedMessage(type, result));
+    // A file of another kind of record added nothing: no success to report.
+    showToast(importedMessage(type, result), result.added === 0 && result.skipped > 0 ? 'info' : 'success');
   } catch (error) {
     console.error('Failed to import:', error);
     var message = dataManagement.errorText(error);
