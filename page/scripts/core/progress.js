@@ -32,7 +32,8 @@ function nextPaint() {
 // Starts tracking one piece of work, named by its first step ("Reading backup…"). Returns
 //   step(text): the next step, as a busy indicator; resolves when it can be seen
 //   bytes(done, total): how far the current step is, as a bar
-//   end(): the work is over; the indicator goes
+//   end(): the work is over; the indicator goes. Resolves once that can be seen: a native
+//     question asked next holds the page still, and must not stand beside a stale step
 function startProgress(firstStep) {
   var work = { text: firstStep, fraction: null, shown: false, ended: false, started: Date.now() };
   current = work;
@@ -77,10 +78,11 @@ function startProgress(firstStep) {
     end: function () {
       work.ended = true;
       clearTimeout(timer);
-      if (current !== work) return;
+      if (current !== work) return Promise.resolve();
       current = null;
       var p = parts();
       if (p) p.box.hidden = true;
+      return work.shown ? nextPaint() : Promise.resolve();
     },
   };
 }

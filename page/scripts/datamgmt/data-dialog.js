@@ -176,7 +176,7 @@ var restoreBackup = dataManagement.oneAtATime(async function (event) {
     var parsed = parseJSONText(text);
     var problem = backupProblem(parsed);
     if (problem) throw new Error(problem);
-    progress.end();
+    await progress.end();
     if (!confirm(restoreQuestion(parsed))) return;
 
     progress = startProgress('Saving…');
