@@ -1,6 +1,6 @@
 // The app data document, its path to the host, loading and saving.
 /* exported appData, loadFailure, dataLocationText, EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, saveFailure,
-   resumeSaving, pauseSaving, withoutPrefix, requestDataLocation, invoke */
+   resumeSaving, pauseSaving, requestDataLocation, invoke */
 /* global completeDocument, documentProblem, el, parseJSONText, renderAll, repairRecordIds, replaceContent, showToast,
    startProgress */
 
@@ -289,5 +289,5 @@ function showLoadFailure() {
 }
 
 Object.assign(globalThis, { EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, saveFailure, resumeSaving, pauseSaving,
-  withoutPrefix, requestDataLocation });
+  requestDataLocation });
 })();
