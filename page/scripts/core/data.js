@@ -72,17 +72,18 @@ function newId() {
 }
 
 async function loadData() {
+  var doc;
   var freshIds = 0;
   var progress = startProgress('Loading data…');
   try {
     var text = await invoke('load_app_data');
     await progress.step('Checking…');
-    var doc = parseJSONText(text);
+    doc = parseJSONText(text);
     var problem = documentProblem(doc);
     if (problem) throw new Error(problem);
-    appData = completeDocument(doc);
-    freshIds = repairRecordIds(appData, Date.now());
-    loadFailure = null;
+    doc = completeDocument(doc);
+    freshIds = repairRecordIds(doc, Date.now());
+    await progress.step('Showing your data…');
   } catch (error) {
     progress.end();
     console.error('Failed to load data:', error);
@@ -92,7 +93,9 @@ async function loadData() {
     showToast('Failed to load data: ' + loadFailure, 'error');
     return;
   }
-  await progress.step('Showing your data…');
+  // The document and the views that show it change together, with nothing run in between.
+  appData = doc;
+  loadFailure = null;
   renderAll();
   progress.end();
   showToast('Data loaded');
