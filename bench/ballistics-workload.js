@@ -2,7 +2,9 @@
 // (Chromium through playwright, or the real program through WebDriver: execute
 // "return (" + WORKLOAD_SOURCE + ")(reps)") and returns the timings of the three calculations
 // beside their floors: the same number of integration steps, in the same step structure, with a
-// constant drag coefficient in place of the drag-table lookup.
+// constant drag coefficient in place of the drag-table lookup. The trajectory with spin drift has
+// the same floor as the one without; a truing solve is timed against one trajectory calculation
+// of the same range.
 //
 // Self-contained: it uses only the page's own globals and nothing from Node.
 
@@ -164,6 +166,32 @@ function ballisticsWorkload(reps) {
       function () { comparisonFloor(comparisonSteps); },
     ], 20)),
   };
+  // Spin drift: a .308 168 gr bullet, 1.215 in long, in a 1:10 right-hand barrel.
+  var spinLoad = { velocity: 2800, bc: 0.5, bcType: 'G1', bulletWeight: 168,
+    spin: { weight: 168, diameter: 0.308, length: 1.215, twist: 10, direction: 'right' } };
+  var spinTrajectory = solveTrajectory(spinLoad, trajectoryInputs);
+  if (!spinTrajectory.stability || !('spinDriftIn' in spinTrajectory.rows[40])) throw new Error('expected spin drift in the rows');
+  var spinTimes = bestOf([
+    function () { solveTrajectory(spinLoad, trajectoryInputs); },
+    function () { trajectoryFloor(spinTrajectory.steps - spinTrajectory.flightSteps, spinTrajectory.flightSteps); },
+  ], 20);
+  results.trajectoryWithSpinDrift = { steps: spinTrajectory.steps, solveMs: spinTimes[0], floorMs: spinTimes[1] };
+
+  // Truing at 1000 yd a drop that a 2750 fps muzzle velocity gives, starting from the recipe's
+  // 2800 fps, against one trajectory calculation to 1000 yd under the same settings.
+  var truingLoad = { velocity: 2800, bc: 0.5, bcType: 'G1', bulletWeight: 168 };
+  var observedDrop = -trajectoryHeightAt(Object.assign({}, truingLoad, { velocity: 2750 }), trajectoryInputs, 1000).heightIn;
+  var observation = { distance: 1000, drop: observedDrop, unit: 'in' };
+  var truing = trueMuzzleVelocity(truingLoad, trajectoryInputs, observation);
+  if (!(Math.abs(truing.velocity - 2750) <= 2)) throw new Error('truing found ' + truing.velocity + ' fps for 2750');
+  // The trajectory is timed as many times in a row as the truing flies, so that both samples
+  // last alike long on a busy machine, and divided.
+  var truingTimes = bestOf([
+    function () { trueMuzzleVelocity(truingLoad, trajectoryInputs, observation); },
+    function () { for (var i = 0; i < truing.flights; i++) solveTrajectory(truingLoad, trajectoryInputs); },
+  ], 3);
+  results.truing = { flights: truing.flights, steps: truing.steps, solveMs: truingTimes[0], trajectoryMs: truingTimes[1] / truing.flights };
+
   appData.loads.pop();
   renderAll();
   results.sink = sink;

@@ -1,6 +1,8 @@
 // The three ballistics calculations against their floors: the same number of integration steps,
-// in the same step structure, with a constant drag coefficient (bench/ballistics-workload.js).
-// Each figure is the best of a few runs, measured in one page of one run.
+// in the same step structure, with a constant drag coefficient (bench/ballistics-workload.js);
+// the trajectory with spin drift against the same floor; and one truing solve against one
+// trajectory calculation of the same range. Each figure is the best of a few runs, measured in one
+// page of one run.
 //   node bench/ballistics.bench.js        (BRASSNOTE_PAGE: the assembled page, build/page/index.html)
 const path = require('node:path');
 const { setup } = require(path.join(__dirname, '../tests/browser/harness'));
@@ -8,6 +10,8 @@ const { WORKLOAD_SOURCE } = require('./ballistics-workload');
 
 const REPS = 9;
 const TARGET = 1.5;
+// A truing solve flies about 17 trajectories of the truing distance (a bisection of the velocity).
+const TRUING_TARGET = 25;
 
 // The ratio compares the calculation with its floor; the whole entry point (with the table,
 // toast or chart it draws) is printed beside it.
@@ -16,8 +20,15 @@ function line(name, figures) {
   const rate = figures.steps / figures.solveMs / 1000;
   return `${name}: ${figures.solveMs.toFixed(2)} ms, ${figures.steps.toLocaleString('en-US')} steps ` +
     `(${rate.toFixed(1)} M steps/s), floor ${figures.floorMs.toFixed(2)} ms, ratio ${ratio.toFixed(2)} ` +
-    `(target <= ${TARGET})${ratio <= TARGET ? '' : '  ABOVE TARGET'}; ` +
-    `with its view ${figures.ms.toFixed(2)} ms`;
+    `(target <= ${TARGET})${ratio <= TARGET ? '' : '  ABOVE TARGET'}` +
+    (figures.ms === undefined ? '' : `; with its view ${figures.ms.toFixed(2)} ms`);
+}
+
+function truingLine(figures) {
+  const ratio = figures.solveMs / figures.trajectoryMs;
+  return `truing one solve at 1000 yd: ${figures.solveMs.toFixed(2)} ms, ${figures.flights} flights, ` +
+    `${figures.steps.toLocaleString('en-US')} steps; one trajectory calculation to 1000 yd ${figures.trajectoryMs.toFixed(2)} ms; ` +
+    `ratio ${ratio.toFixed(2)} (target <= ${TRUING_TARGET})${ratio <= TRUING_TARGET ? '' : '  ABOVE TARGET'}`;
 }
 
 async function main() {
@@ -26,9 +37,10 @@ async function main() {
     const { page } = await env.openApp({ data: { firearms: [], loads: [], sessions: [], inventory: {}, analysis: {}, settings: {} } });
     await page.click('.nav-tab:has-text("Ballistics")');
     const results = await page.evaluate(`(${WORKLOAD_SOURCE})(${REPS})`);
-    for (const name of ['calculateMPBR', 'calculateBallistics', 'calculateTrajectoryComparison']) {
+    for (const name of ['calculateMPBR', 'calculateBallistics', 'trajectoryWithSpinDrift', 'calculateTrajectoryComparison']) {
       console.log(line(name, results[name]));
     }
+    console.log(truingLine(results.truing));
   } finally {
     await env.close();
   }

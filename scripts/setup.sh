@@ -4,9 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# nodejs and npm install the page's libraries, which the build inlines into the page.
 build_packages=(build-essential cmake ninja-build pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev
-                libbrotli-dev libsimdjson-dev fonts-noto-color-emoji)
-test_packages=(googletest libgtest-dev libbenchmark-dev nodejs npm chromium webkit2gtk-driver xvfb
+                libbrotli-dev libsimdjson-dev fonts-noto-color-emoji nodejs npm)
+test_packages=(googletest libgtest-dev libbenchmark-dev chromium webkit2gtk-driver xvfb
                xauth dbus dbus-x11 desktop-file-utils appstream fonts-dejavu-core poppler-utils
                clang libclang-rt-14-dev xdotool)
 
@@ -29,10 +30,20 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+# npm packages as the lock file names them: the page's libraries for running, and the
+# development tools as well for testing. A stamp says which kind of install node_modules holds
+# (npm ci starts from an empty node_modules, so a stamp never outlives its install).
+npm_installed() {
+  for kind in "$@"; do
+    stamp="node_modules/.brassnote-$kind"
+    [ -f "$stamp" ] && [ ! package-lock.json -nt "$stamp" ] && return 0
+  done
+  return 1
+}
 if [ "${1:-run}" = test ]; then
-  if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
-    npm ci --no-audit --no-fund
-  fi
+  npm_installed test || { npm ci --no-audit --no-fund && touch node_modules/.brassnote-test; }
+else
+  npm_installed test run || { npm ci --omit=dev --no-audit --no-fund && touch node_modules/.brassnote-run; }
 fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

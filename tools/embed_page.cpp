@@ -1,19 +1,26 @@
 // Build tool: assembles page/index.html into one self-contained document and compiles it,
 // Brotli-compressed, into a C++ source file together with the window icon.
 //
-//   embed_page <index.html> <assembled.html> <embedded_assets.cpp> <window-icon.png>
+//   embed_page <index.html> <assembled.html> <embedded_assets.cpp> <window-icon.png> <deps.d>
 //
 // In the source document:
 //   <!-- include partials/x.html -->          is replaced by that file (recursively)
 //   <link rel="stylesheet" href="styles/x.css"> becomes an inline <style> block
 //   <script src="scripts/x.js"></script>       becomes an inline <script> block
+//   <script src="../node_modules/p/x.js"></script>  likewise, from the installed npm package p,
+//                                               with p's licence text in front when x.js lacks it
 //   src="images/x.png"                          becomes a data: address
+//
+// deps.d names every file read, in the depfile form the build tool takes, so that a changed
+// partial or an updated library rebuilds the page.
 #include <brotli/encode.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -22,9 +29,18 @@
 
 namespace fs = std::filesystem;
 
+// Every file the page is made of, for the depfile.
+static std::vector<fs::path> files_read;
+
 static std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
+    if (!in) {
+        std::string hint;
+        if (path.string().find("node_modules") != std::string::npos)
+            hint = " (the page's libraries come from npm: run `npm ci`, as scripts/setup.sh does)";
+        throw std::runtime_error("cannot read " + path.string() + hint);
+    }
+    files_read.push_back(fs::absolute(path).lexically_normal());
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
@@ -87,6 +103,43 @@ static std::string expand_includes(const std::string& text, const fs::path& root
     });
 }
 
+// Whether the code opens with a comment that names its licence or copyright.
+static bool starts_with_licence(const std::string& code) {
+    const size_t start = code.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos || code.compare(start, 2, "/*") != 0) return false;
+    std::string comment = code.substr(start, code.find("*/", start) - start);
+    for (char& c : comment) c = (char)std::tolower((unsigned char)c);
+    return comment.find("license") != std::string::npos || comment.find("licence") != std::string::npos ||
+           comment.find("copyright") != std::string::npos;
+}
+
+// The folder of the npm package a file belongs to: node_modules/name or node_modules/@scope/name.
+static fs::path package_folder(const fs::path& file) {
+    fs::path folder, package;
+    for (auto part = file.begin(); part != file.end(); ++part) {
+        folder /= *part;
+        if (*part != "node_modules" || std::next(part) == file.end()) continue;
+        auto name = std::next(part);
+        package = folder / *name;
+        if (name->string().starts_with('@') && std::next(name) != file.end()) package /= *std::next(name);
+    }
+    return package;
+}
+
+// A script from an installed npm package keeps its licence: files shipped without a licence
+// comment get the package's licence file in front of them.
+static std::string with_licence(const std::string& code, const fs::path& script) {
+    if (starts_with_licence(code)) return code;
+    const fs::path package = package_folder(script);
+    for (const char* name : {"LICENSE", "LICENSE.md", "LICENSE.txt", "LICENCE", "license"}) {
+        if (!fs::exists(package / name)) continue;
+        std::string text = read_file(package / name);
+        for (size_t at; (at = text.find("*/")) != std::string::npos;) text.replace(at, 2, "* /");
+        return "/*! " + package.filename().string() + " licence\n" + text + "\n*/\n" + code;
+    }
+    throw std::runtime_error(script.string() + " has no licence comment and its package no licence file");
+}
+
 static std::string assemble(const fs::path& index) {
     const fs::path root = index.parent_path();
     std::string html = expand_includes(read_file(index), root, 0);
@@ -98,7 +151,9 @@ static std::string assemble(const fs::path& index) {
 
     static const std::regex script(R"re(<script\s+src="([^"]+)"\s*>\s*</script>)re");
     html = replace_all(html, script, [&](const std::smatch& m) {
-        std::string code = read_file(root / m[1].str());
+        const fs::path file = (root / m[1].str()).lexically_normal();
+        std::string code = read_file(file);
+        if (m[1].str().find("node_modules/") != std::string::npos) code = with_licence(code, file);
         if (code.find("</script") != std::string::npos)
             throw std::runtime_error(m[1].str() + " contains </script, which would end the inline block");
         return "<script>\n" + code + "</script>";
@@ -135,9 +190,25 @@ static void append_array(std::string& out, const char* name, const std::string& 
     out += "\n};\n";
 }
 
+// One line "target: dependency ..." with spaces escaped, as make and Ninja read it.
+static std::string depfile(const std::string& target) {
+    auto escaped = [](const std::string& path) {
+        std::string out;
+        for (char c : path) {
+            if (c == ' ' || c == '#') out += '\\';
+            if (c == '$') out += '$';
+            out += c;
+        }
+        return out;
+    };
+    std::string out = escaped(target) + ":";
+    for (const fs::path& file : files_read) out += " \\\n  " + escaped(file.string());
+    return out + "\n";
+}
+
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: embed_page <index.html> <assembled.html> <assets.cpp> <icon.png>\n";
+    if (argc != 6) {
+        std::cerr << "usage: embed_page <index.html> <assembled.html> <assets.cpp> <icon.png> <deps.d>\n";
         return 2;
     }
     try {
@@ -159,6 +230,7 @@ int main(int argc, char** argv) {
                "const std::size_t window_icon_png_size = sizeof icon_png;\n"
                "}  // namespace brassnote::embedded\n";
         write_file(argv[3], cpp);
+        write_file(argv[5], depfile(argv[2]));
     } catch (const std::exception& e) {
         std::cerr << "embed_page: " << e.what() << "\n";
         return 1;

@@ -113,7 +113,7 @@ test('cards of the worked examples: bars, tables, tiles and best values', async 
   const sd = await readCards(page, '#sdTestList');
   assert.deepEqual(sd.map((c) => [c.subtitle, c.head, c.rows, c.tiles]), [['2 test sessions',
     ['Date', 'Shots', 'Avg Vel', 'SD', 'ES', 'Temp', 'Actions'],
-    [['3/1/2024', '5', '2713 fps', '10', '12', '-', 'EditDel'], ['3/1/2024', '2', '2705 fps', '9.9*', '10.400000000000091', '70°F', 'EditDel']],
+    [['3/1/2024', '5', '2713 fps', '10', '12', '-', 'EditDel'], ['3/1/2024', '2', '2705 fps', '9.9*', '10.4', '70°F', 'EditDel']],
     ['Avg SD: 9.9', 'Avg ES: 11']]]); // the mean 9.95 is stored just below 9.95
   const temp = await readCards(page, '#tempTestList');
   assert.deepEqual(temp.map((c) => [c.subtitle, c.bars, c.head, c.rows, c.tiles]), [['3 data points',
@@ -164,9 +164,9 @@ test('the live fields: MOA from size and distance, SD/ES from the readings', asy
   await page.fill('#sdVelocities', '2710, 2715, 2708, 2720, 2712, 2718, 2705, 2711, 2714, 2709');
   assert.deepEqual(await live(), ['2712', '4.6', '15']);
   await page.fill('#sdVelocities', '2710.5, 2700.1');
-  assert.deepEqual(await live(), ['2705', '7.4', '10.400000000000091']);
+  assert.deepEqual(await live(), ['2705', '7.4', '10.4']);
   await page.fill('#sdVelocities', '2710\n2715\n2708');
-  assert.deepEqual(await live(), ['2705', '7.4', '10.400000000000091']);
+  assert.deepEqual(await live(), ['2705', '7.4', '10.4']);
   await context.close();
 });
 

@@ -65,13 +65,13 @@ test('velocity readings: commas separate, each piece counts as the number it beg
   for (const [text, readings] of cases) assert.deepEqual(plain(a.readVelocityReadings(text)), readings, JSON.stringify(text));
 });
 
-test('SD/ES: sample SD to 1 decimal, average halves up, ES as computed', () => {
+test('SD/ES: sample SD to 1 decimal, average halves up, ES stored as computed and shown to 1 decimal at most', () => {
   const placeholder = '2710, 2715, 2708, 2720, 2712, 2718, 2705, 2711, 2714, 2709';
   const cases = [
     // [readings, live fields, stored avg, sd, es]
     ['2710, 2715, 2708, 2720, 2712', { avg: '2713', sd: '4.7', es: '12' }, 2713, 4.7, 12],
     [placeholder, { avg: '2712', sd: '4.6', es: '15' }, 2712, 4.6, 15],
-    ['2710.5, 2700.1', { avg: '2705', sd: '7.4', es: '10.400000000000091' }, 2705, 7.4, 10.400000000000091],
+    ['2710.5, 2700.1', { avg: '2705', sd: '7.4', es: '10.4' }, 2705, 7.4, 10.400000000000091],
     ['2712, 2713', { avg: '2713', sd: '0.7', es: '1' }, 2713, 0.7, 1], // a mean of 2712.5 goes up
     ['2700, 2700', { avg: '2700', sd: '0.0', es: '0' }, 2700, 0, 0],
   ];
@@ -95,7 +95,7 @@ test('fewer than two numeric readings keep the live fields and refuse the save',
   assert.equal(record.temperature, 0);
 });
 
-test('an SD/ES card shows stored values as stored and marks SDs below 10', () => {
+test('an SD/ES card shows stored values as stored, the spread to 1 decimal at most, and marks SDs below 10', () => {
   const tests = [
     { velocities: [1, 2, 3], avg: 2713, sd: 5.0, es: 12, temperature: 0 },
     { velocities: [1, 2], avg: 2705, sd: 10, es: 10.400000000000091, temperature: 70 },
@@ -105,7 +105,7 @@ test('an SD/ES card shows stored values as stored and marks SDs below 10', () =>
   assert.equal(figures.subtitle, '3 test sessions');
   assert.deepEqual(figures.rows.map((r) => [r.shots, r.avg, r.sd, r.es, r.temperature, r.best]), [
     ['3', '2713 fps', '5', '12', '-', true],
-    ['2', '2705 fps', '10', '10.400000000000091', '70°F', false],
+    ['2', '2705 fps', '10', '10.4', '70°F', false],
     ['2', '2705 fps', '9.9', '5', '-', true]]);
   assert.deepEqual([figures.avgSd, figures.avgEs], ['8.3', '9']);
 });

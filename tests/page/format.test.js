@@ -24,6 +24,12 @@ test('figures are shown as toFixed rounds the exact value, money in US form', ()
   assert.equal(f.formatMoney(5.5), '$5.50');
 });
 
+test('a figure shown to at most n decimals drops floating-point tails and trailing zeros', () => {
+  const cases = [[2710.5 - 2700.1, 1, '10.4'], [12, 1, '12'], [0.6000000000000014, 2, '0.6'], [7.25, 1, '7.3'],
+    [-0.04, 1, '0'], [43.75, 2, '43.75']];
+  for (const [value, decimals, shown] of cases) assert.equal(f.formatAtMost(value, decimals), shown, `${value}`);
+});
+
 test('calendar days are read as local days, never shifted by the time zone', () => {
   const d = f.parseCalendarDate('2025-03-01');
   assert.deepEqual([d.getFullYear(), d.getMonth(), d.getDate()], [2025, 2, 1]);

@@ -6,7 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { loadScripts } = require('./load-scripts');
+const { loadScripts, PAGE_LIBRARIES } = require('./load-scripts');
 
 const ROOT = process.env.BRASSNOTE_SOURCE || path.join(__dirname, '../..');
 const PAGE = path.join(ROOT, 'page');
@@ -38,6 +38,13 @@ const markup = [path.join(PAGE, 'index.html'),
 
 const definedBy = new Map();
 for (const s of scripts) for (const name of s.exported) definedBy.set(name, [...(definedBy.get(name) || []), s.file]);
+// The libraries from npm define their globals (Papa, jStat) as they load.
+const bare = Object.keys(loadScripts());
+for (const library of PAGE_LIBRARIES) {
+  for (const name of Object.keys(loadScripts(library)).filter((n) => !bare.includes(n))) {
+    definedBy.set(name, [...(definedBy.get(name) || []), library]);
+  }
+}
 
 test('every page script is in the page and says what it defines', () => {
   const loaded = [...markup.matchAll(/<script src="scripts\/([^"]+)"/g)].map((m) => m[1]);

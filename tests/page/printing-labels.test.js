@@ -4,7 +4,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
-const ctx = loadScripts('printing/label-sheet.js');
+const ctx = loadScripts('core/format.js', 'printing/label-sheet.js');
 const plain = (value) => JSON.parse(JSON.stringify(value));
 
 // The positions, numbered across sheets from 1, that carry a label, sheet by sheet.
@@ -79,4 +79,16 @@ test('a label names the load and its firearm; missing parts print as "-" or are 
   for (const [what, l, f, header, rows] of cases) {
     assert.deepEqual(plain(ctx.labelLines(l, f)), { header, rows }, what);
   }
+});
+
+test('the labels of a batch carry the powder and primer lots and the day the rounds were loaded', () => {
+  const load = { caliber: '6.5 Creedmoor', bullet: 'ELD-M', bulletWeight: 140, powder: 'H4350', charge: '41.5', primer: '', oal: '2.800' };
+  const batch = { date: '2024-06-01', items: { powder: { lotNumber: '2231' }, primer: { lotNumber: ' A44 ' }, bullet: { lotNumber: '9' } } };
+  const loaded = new Date(2024, 5, 1).toLocaleDateString();
+  assert.deepEqual(plain(ctx.labelLines(load, null, batch).rows), [
+    ['Bullet:', '140gr ELD-M'], ['Powder:', 'H4350 41.5gr (Lot 2231)'], ['Primer:', '- (Lot A44)'], ['OAL:', '2.800'],
+    ['Loaded:', loaded],
+  ]);
+  const noLots = { date: '2024-06-01', items: { powder: { lotNumber: '' } } };
+  assert.deepEqual(plain(ctx.labelLines(load, null, noLots).rows).slice(1, 3), [['Powder:', 'H4350 41.5gr'], ['Primer:', '-']]);
 });

@@ -1,7 +1,7 @@
 // Velocity statistics (SD/ES) tests: reading the typed readings, mean, sample SD and extreme
 // spread, the record built from the dialog's fields, and a load card's figures. No DOM.
 /* exported readVelocityReadings, velocityStatistics, sdLiveFields, sdTestRecord, sdCardFigures */
-/* global formatFixed, formatShortest, leadingNumber, finiteNumbers, meanOf, smallestOf, largestOf,
+/* global formatFixed, formatShortest, formatAtMost, leadingNumber, finiteNumbers, meanOf, smallestOf, largestOf,
    roundHalfUp, shownOrDash */
 
 // Readings are separated by commas only; each piece counts as the number it begins with, and
@@ -30,11 +30,12 @@ function velocityStatistics(readings) {
 }
 
 // The three read-only fields while readings are typed, or null (keep them) below two readings.
+// The spread is shown to 1 decimal at most (stored as computed).
 function sdLiveFields(text) {
   var readings = readVelocityReadings(text);
   if (readings.length < 2) return null;
   var stats = velocityStatistics(readings);
-  return { avg: String(roundHalfUp(stats.mean)), sd: formatFixed(stats.sd, 1), es: formatShortest(stats.es) };
+  return { avg: String(roundHalfUp(stats.mean)), sd: formatFixed(stats.sd, 1), es: formatAtMost(stats.es, 1) };
 }
 
 // fields: { id, loadId, date, velocities, temperature, notes } as typed. Returns { record } or
@@ -62,7 +63,8 @@ function sdTestRecord(fields) {
 }
 
 // One load's SD/ES tests in stored order: subtitle, a row of texts per test, and the tiles.
-// The stored avg, sd and es are shown as they are, never recomputed.
+// The stored avg, sd and es are shown as they are, never recomputed; the spread to 1 decimal at
+// most, since readings with decimals leave a floating-point tail in it.
 function sdCardFigures(tests) {
   var sds = finiteNumbers(tests.map(function (t) { return t.sd; }));
   var ess = finiteNumbers(tests.map(function (t) { return t.es; }));
@@ -73,7 +75,7 @@ function sdCardFigures(tests) {
         shots: String(Array.isArray(t.velocities) ? t.velocities.length : 0),
         avg: formatShortest(t.avg) + ' fps',
         sd: formatShortest(t.sd),
-        es: formatShortest(t.es),
+        es: formatAtMost(t.es, 1),
         temperature: shownOrDash(t.temperature) === '-' ? '-' : formatShortest(t.temperature) + '°F',
         best: t.sd !== null && t.sd !== '' && Number(t.sd) < 10,
       };

@@ -1,6 +1,6 @@
 // How the ballistics tab reads its number fields, and which values it refuses. No DOM: Node
 // tests load it.
-/* exported TRAJECTORY_FIELDS, MPBR_FIELDS, COMPARISON_FIELDS, readBallisticsField, readBallisticsFields,
+/* exported TRAJECTORY_FIELDS, POWDER_TEMPERATURE_FIELD, MPBR_FIELDS, COMPARISON_FIELDS, readBallisticsField, readBallisticsFields,
    ballisticsFieldsProblem, loadHasBallistics */
 /* global parseDecimalField */
 
@@ -12,6 +12,7 @@
 // Every other value must be a finite number within the field's bounds, which hold what a shooter
 // meets on this planet; outside them the calculation is refused with a message naming the field.
 // Integer fields drop any fraction of the number typed ("600.9" is 600, "1e5" is 100000).
+// An optional field left empty reads as null ("not given") and is not refused.
 
 var TRAJECTORY_FIELDS = [
   { id: 'zeroRange', key: 'zeroRange', label: 'Zero range', unit: 'yds', fallback: 100, zeroMeansFallback: true, min: 1, max: 3000 },
@@ -25,6 +26,10 @@ var TRAJECTORY_FIELDS = [
   { id: 'maxRange', key: 'maxRange', label: 'Max range', unit: 'yds', fallback: 1000, zeroMeansFallback: true, integer: true, min: 1, max: 3000 },
   { id: 'rangeIncrement', key: 'increment', label: 'Increment', unit: 'yds', fallback: 50, zeroMeansFallback: true, integer: true, min: 1, max: 1000 },
 ];
+
+// The powder's temperature, when the shooter gives it, moves the muzzle velocity by the load's
+// measured fps per degree.
+var POWDER_TEMPERATURE_FIELD = { id: 'powderTemperature', key: 'powderTemperature', label: 'Powder temperature', unit: '°F', fallback: null, optional: true, min: -130, max: 160 };
 
 // The point-blank range reads the vital zone and two of the trajectory's fields.
 var MPBR_FIELDS = [
@@ -61,6 +66,7 @@ function ballisticsFieldsProblem(fields, values) {
   for (var i = 0; i < fields.length; i++) {
     var field = fields[i];
     var value = values[field.key];
+    if (field.optional && value == null) continue;
     if (!(isFinite(value) && value >= field.min && value <= field.max)) {
       return field.label + ' must be between ' + field.min + ' and ' + field.max + ' ' + field.unit;
     }
@@ -76,6 +82,6 @@ function loadHasBallistics(load) {
   return velocityText !== '' && isFinite(velocity) && velocity > 0 && isFinite(bc) && bc > 0;
 }
 
-Object.assign(globalThis, { TRAJECTORY_FIELDS, MPBR_FIELDS, COMPARISON_FIELDS, readBallisticsField,
+Object.assign(globalThis, { TRAJECTORY_FIELDS, POWDER_TEMPERATURE_FIELD, MPBR_FIELDS, COMPARISON_FIELDS, readBallisticsField,
   readBallisticsFields, ballisticsFieldsProblem, loadHasBallistics });
 })();

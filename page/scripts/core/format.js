@@ -1,7 +1,7 @@
 // Number and date formatting, and the parsing of typed number fields. No DOM here: Node tests
 // load this file as it is.
-/* exported formatFixed, formatShortest, formatCount, pluralCount, formatMoney, todayISO, parseCalendarDate,
-   formatCalendarDate, formatDayMonthYear, parseIntegerField, parseDecimalField, escapeHtml */
+/* exported formatFixed, formatShortest, formatAtMost, formatCount, pluralCount, formatMoney, todayISO,
+   parseCalendarDate, formatCalendarDate, formatDayMonthYear, parseIntegerField, parseDecimalField, escapeHtml */
 
 (function () {
 
@@ -15,6 +15,13 @@ function formatShortest(value) {
   return String(value);
 }
 
+// A figure shown with at most n decimals, without trailing zeros: a difference of readings
+// with decimals carries a floating-point tail (2710.5 - 2700.1 is 10.400000000000091), shown
+// as 10.4; 12 stays 12.
+function formatAtMost(value, decimals) {
+  return String(Number(Number(value).toFixed(decimals)));
+}
+
 // A count with the user's locale digit grouping (1,234 in English).
 function formatCount(value) {
   return Number(value).toLocaleString();
@@ -25,9 +32,14 @@ function pluralCount(value, one, many) {
   return formatCount(value) + ' ' + (Number(value) === 1 ? one : many);
 }
 
+// One formatter for all money: toLocaleString makes a new one on each call, which a list of
+// cards each showing prices would pay for thousands of times.
+var moneyFormat = null;
+
 // US money with two decimals and digit grouping: "$1,299.99".
 function formatMoney(value) {
-  return '$' + Number(value).toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+  if (moneyFormat === null) moneyFormat = new Intl.NumberFormat('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+  return '$' + moneyFormat.format(Number(value));
 }
 
 function pad2(n) {
@@ -91,6 +103,6 @@ function escapeHtml(value) {
     .replace(/'/g, '&#39;');
 }
 
-Object.assign(globalThis, { formatFixed, formatShortest, formatCount, pluralCount, formatMoney, todayISO,
+Object.assign(globalThis, { formatFixed, formatShortest, formatAtMost, formatCount, pluralCount, formatMoney, todayISO,
   parseCalendarDate, formatCalendarDate, formatDayMonthYear, parseIntegerField, parseDecimalField, escapeHtml });
 })();

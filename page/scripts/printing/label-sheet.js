@@ -1,6 +1,7 @@
 // Load labels on Avery 5160 sheets: what a label says, where labels go, and which counts the
 // label dialog accepts. No DOM here: Node tests load this file as it is.
 /* exported labelLines, layoutLabelSheets, readLabelRequest */
+/* global formatCalendarDate */
 
 var labelLines;
 var readLabelRequest;
@@ -20,18 +21,28 @@ var layoutLabelSheets;
     return labelValueText(value).trim() === '';
   }
 
+  // " (Lot 2231)" after a component's value when the batch noted a lot for it.
+  function lotSuffix(batch, role) {
+    var entry = batch && batch.items && batch.items[role];
+    var lot = entry ? labelValueText(entry.lotNumber).trim() : '';
+    return lot === '' ? '' : ' (Lot ' + lot + ')';
+  }
+
   // The header and the rows ([label, value]) of one load's label; `firearm` is the load's firearm
-  // or null when it has none (any more). Preview and paper show the same lines.
-  labelLines = function (load, firearm) {
+  // or null when it has none (any more). With a batch of the load, the powder and primer carry
+  // their lots and a last row gives the day the rounds were loaded, so that a box tells what is
+  // in it. Preview and paper show the same lines.
+  labelLines = function (load, firearm, batch) {
     var header = labelValueText(load.caliber);
     if (firearm) header += ' - ' + labelValueText(firearm.make) + ' ' + labelValueText(firearm.model);
     var rows = [
       ['Bullet:', labelValueText(load.bulletWeight) + 'gr ' + labelValueText(load.bullet)],
-      ['Powder:', labelValueText(load.powder) + ' ' + labelValueText(load.charge) + 'gr'],
-      ['Primer:', isBlankValue(load.primer) ? '-' : labelValueText(load.primer)],
+      ['Powder:', labelValueText(load.powder) + ' ' + labelValueText(load.charge) + 'gr' + lotSuffix(batch, 'powder')],
+      ['Primer:', (isBlankValue(load.primer) ? '-' : labelValueText(load.primer)) + lotSuffix(batch, 'primer')],
       ['OAL:', isBlankValue(load.oal) ? '-' : labelValueText(load.oal)],
     ];
     if (!isBlankValue(load.velocity)) rows.push(['Vel:', labelValueText(load.velocity) + ' fps']);
+    if (batch) rows.push(['Loaded:', formatCalendarDate(batch.date)]);
     return { header: header, rows: rows };
   };
 
