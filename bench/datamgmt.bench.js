@@ -1,14 +1,14 @@
 // Create Backup and Restore Backup of a generated document of about 20 MB (100 photos of about
-// 150 KB plus 2,000 records) in the real program: the time from the click's function call until
+// 150 KB plus 2,000 records; with BRASSNOTE_BENCH_BIG=1 about 200 MB) in the real program: the time from the click's function call until
 // its toast, each against the store's own save of the same document timed inside the host in
 // the same run. The backup goes through the save dialog (answered by the test host) and
 // writeTextFile; the restore reads a file chosen in the page (the backup's text as a File),
 // checks it, saves it and renders everything. Medians of a few rounds.
 //   node bench/datamgmt.bench.js     (BRASSNOTE_BUILD: the build folder, default build/)
 const path = require('node:path');
-const { Environment, generateScript, median } = require('./desktop-workload.js');
+const { Environment, generateScript, median, big } = require('./desktop-workload.js');
 
-const ROUNDS = 3;
+const ROUNDS = big ? 2 : 3;
 const TARGET_BACKUP = 2;
 const TARGET_RESTORE = 3;
 const build = process.env.BRASSNOTE_BUILD || path.join(__dirname, '..', 'build');
@@ -68,7 +68,7 @@ async function main() {
     for (let i = 0; i < ROUNDS; i++) {
       args.push(`--save-answer=${path.join(env.root, 'backup-' + i + '.json')}`, '--dialog-answer=yes');
     }
-    const { lines } = await env.run(testHost, args, report, (ls) => ls.some((l) => l.words[0] === 'done'), 600000);
+    const { lines } = await env.run(testHost, args, report, (ls) => ls.some((l) => l.words[0] === 'done'));
 
     // The store's save after each "mark save" (the floor), and the one inside each restore.
     let phase = '';

@@ -13,6 +13,43 @@ const bareWindow = path.join(build, 'bench', 'bare_window');
 
 const now = () => performance.timeOrigin + performance.now();
 
+// The generated document of the benchmarks: about 20 MB, or with BRASSNOTE_BENCH_BIG=1 about
+// 200 MB (ten times the photos, six times the records), which takes minutes to make and run.
+const big = process.env.BRASSNOTE_BENCH_BIG === '1';
+const benchDocument = big ? { photos: 1000, photoKb: 150, records: 12000 } : { photos: 100, photoKb: 150, records: 2000 };
+const benchTimeoutMs = big ? 1800000 : 600000;
+
+// The peak resident memory (VmHWM, bytes) of `pid` and of each of its descendants, by
+// command name (the largest where a name occurs twice), read while they run.
+function memoryPeaks(pid) {
+  const parents = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      // The command name is in parentheses and may hold spaces; the parent's id follows it.
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const close = stat.lastIndexOf(')');
+      parents.set(entry, { name: stat.slice(stat.indexOf('(') + 1, close), parent: stat.slice(close + 2).split(' ')[1] });
+    } catch { /* gone meanwhile */ }
+  }
+  const family = new Set([String(pid)]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [id, p] of parents) {
+      if (!family.has(id) && family.has(p.parent)) { family.add(id); grew = true; }
+    }
+  }
+  const peaks = {};
+  for (const id of family) {
+    try {
+      const kb = Number((fs.readFileSync(`/proc/${id}/status`, 'utf8').match(/VmHWM:\s+(\d+)/) || [])[1]);
+      const name = parents.get(id).name;
+      if (kb) peaks[name] = Math.max(peaks[name] || 0, kb * 1024);
+    } catch { /* gone meanwhile */ }
+  }
+  return peaks;
+}
+
 function startGroup(command, args, options) {
   const child = spawn(command, args, { detached: true, ...options });
   child.exited = new Promise((resolve) => child.once('exit', resolve));
@@ -82,8 +119,9 @@ class Environment {
   }
 
   // Starts `program`, waits until its report file has a line `<epoch ms> <word>...` for
-  // which `done` holds, ends it, and returns the report lines with the start time.
-  async run(program, args, report, done, timeoutMs = 120000) {
+  // which `done` holds, ends it, and returns the report lines with the start time and the
+  // peak memory of its processes by name (see memoryPeaks), read as `done` held.
+  async run(program, args, report, done, timeoutMs = benchTimeoutMs) {
     fs.rmSync(report, { force: true });
     const started = now();
     const child = startGroup(program, args, { env: this.env, stdio: 'ignore' });
@@ -93,7 +131,7 @@ class Environment {
       for (;;) {
         const lines = fs.existsSync(report) ? fs.readFileSync(report, 'utf8').split('\n').filter(Boolean)
           .map((l) => { const [t, ...rest] = l.split(' '); return { at: Number(t), words: rest }; }) : [];
-        if (done(lines)) return { started, lines };
+        if (done(lines)) return { started, lines, peaks: memoryPeaks(child.pid) };
         if (child.exitCode !== null) throw new Error(`${program} ended early (${child.exitCode})`);
         if (now() > end) throw new Error(`${program} did not finish`);
         await new Promise((r) => setTimeout(r, 20));
@@ -113,7 +151,7 @@ class Environment {
 
   // Runs `expression` (page-side source of an async function of no arguments) in the real
   // program once the page shows "Data loaded", and resolves to what it returns (as JSON).
-  async runInPage(expression, timeoutMs = 300000) {
+  async runInPage(expression, timeoutMs = Math.max(300000, benchTimeoutMs)) {
     const script = `${pageHelpers}
       whenDataLoaded(() => setTimeout(async () => {
         try {
@@ -167,7 +205,7 @@ const loadedScript = `${pageHelpers} whenDataLoaded(() => post('loaded')); }`;
 // Replaces the document by a generated one of about `megabytes` MB: `photos` JPEG photos
 // (distinct noise pictures of about `photoKb` KB, as data addresses) on firearms, loads and
 // sessions, and `records` records in all; saves it and reports its size.
-function generateScript({ photos = 100, photoKb = 150, records = 2000 } = {}) {
+function generateScript({ photos, photoKb, records } = benchDocument) {
   return `${pageHelpers}
   whenDataLoaded(async () => {
     const canvas = document.createElement('canvas');
@@ -217,12 +255,12 @@ function generateScript({ photos = 100, photoKb = 150, records = 2000 } = {}) {
   }`;
 }
 
-// After start-up: first `wholes` saves of the loaded document sent whole, as every save was
-// before photos were handed over once ("whole <ms>"); then `rounds` saves through saveData,
-// the first of which hands every photo over ("save <ms> <main-thread ms>"). Each save runs
-// between a reset and a reading of the host process's peak memory. The main-thread time is
-// the part of saveData that runs before it first waits for the host: serialising and
-// handing over.
+// After start-up: the first save through saveData ("first <ms> <main-thread ms>"), then
+// `rounds` more ("save ..."), then `wholes` saves of the document sent whole, as every save was
+// before photos were handed over once ("whole <ms> ..."; they make the host forget the photos
+// it holds, so they come last). Each save runs between a reset and a reading of the host
+// process's peak memory. The main-thread time is the part of a save that runs before it first
+// waits for the host: serialising and handing over.
 function saveScript(rounds, wholes = 2) {
   return `${pageHelpers}
   whenDataLoaded(async () => {
@@ -238,10 +276,11 @@ function saveScript(rounds, wholes = 2) {
       post('mem-peak');
       await new Promise((r) => setTimeout(r, 1100));  // one backup copy per second
     };
+    await measured('first', () => saveData());
+    for (let i = 0; i < ${rounds}; i++) await measured('save', () => saveData());
     for (let i = 0; i < ${wholes}; i++) {
       await measured('whole', () => hostApi.invoke('save_app_data', { data: JSON.stringify(appData) }));
     }
-    for (let i = 0; i < ${rounds}; i++) await measured('save', () => saveData());
     post('done');
   });
   }`;
@@ -253,4 +292,4 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
 
-module.exports = { Environment, loadedScript, generateScript, saveScript, median };
+module.exports = { Environment, loadedScript, generateScript, saveScript, median, big };

@@ -1,21 +1,24 @@
 // End-to-end save of a generated document of about 20 MB (100 photos of about 150 KB plus
-// 2,000 records) in the real program, each figure against a floor timed in the same run:
+// 2,000 records; with BRASSNOTE_BENCH_BIG=1 about 200 MB) in the real program, each figure
+// against a floor timed in the same run:
 //  - saveData after an earlier save (photos already with the host), against the store's own
 //    save of the same document, timed inside the host;
 //  - the page's main-thread time of such a save, against its target of 30 ms;
-//  - the first saveData after start (every photo still to hand over), against a save of the
-//    whole document as one text (how every save went before photos were handed over once);
+//  - the first saveData after start, against the store's own save of it (the host holds the
+//    photos of the file it loaded), and against a save of the whole document as one text (how
+//    every save went before photos were handed over once);
 //  - the host process's peak extra memory during a save, against the document's size.
 // Medians of a few saves.
 //   node bench/save.bench.js     (BRASSNOTE_BUILD: the build folder, default build/)
-const { Environment, generateScript, saveScript, median } = require('./desktop-workload.js');
+const { Environment, generateScript, saveScript, median, big } = require('./desktop-workload.js');
 
-const ROUNDS = 6;
-const WHOLES = 3;
+const ROUNDS = big ? 4 : 6;
+const WHOLES = big ? 2 : 3;
 const TARGET_TIME = 1.5;
 const TARGET_MAIN_THREAD_MS = 30;
 const TARGET_FIRST = 1;
-const TARGET_MEMORY = 3;
+const TARGET_FIRST_STORE = 1.5;
+const TARGET_MEMORY = 1;
 
 async function main() {
   const env = await Environment.start();
@@ -26,15 +29,18 @@ async function main() {
 
     const timed = (kind) => lines.filter((l) => l.words[0] === kind).map((l) => l.words.slice(1).map(Number));
     const wholes = timed('whole');
-    const [first, ...later] = timed('save');
+    const [first] = timed('first');
+    const later = timed('save');
     // The store's part: the save_app_data commands after start-up, in the order of the saves.
     const store = lines.filter((l) => l.words[0] === 'command' && l.words[1] === 'save_app_data')
       .map((l) => Number(l.words[2]));
-    const laterStore = store.slice(store.length - later.length);
+    const firstStore = store[0];
+    const laterStore = store.slice(1, 1 + later.length);
+    // The host's peak extra memory in each save through saveData (the whole ones are the floor's).
     const kb = (l, key) => Number(l.words.find((w) => w.startsWith(key + '=')).split('=')[1]);
     const extra = [];
     lines.forEach((l, i) => {
-      if (l.words[0] !== 'mem-peak') return;
+      if (l.words[0] !== 'mem-peak' || lines[i - 1].words[0] === 'whole') return;
       const reset = lines.slice(0, i).reverse().find((r) => r.words[0] === 'mem-reset');
       extra.push((kb(l, 'hwm_kb') - kb(reset, 'rss_kb')) * 1024);
     });
@@ -51,11 +57,13 @@ async function main() {
       `${floor.toFixed(0)} ms, ratio ${ratio(e2e, floor)} (target <= ${TARGET_TIME})`);
     console.log(`  page main-thread time of that save: ${mainThread.toFixed(1)} ms, floor (target) ` +
       `${TARGET_MAIN_THREAD_MS} ms, ratio ${ratio(mainThread, TARGET_MAIN_THREAD_MS)} (target <= 1)`);
-    console.log(`  first saveData after start (every photo handed over): ${first[0].toFixed(0)} ms ` +
+    console.log(`  first saveData after start: ${first[0].toFixed(0)} ms ` +
       `(main thread ${first[1].toFixed(0)} ms), floor (whole document as one text) ${whole.toFixed(0)} ms ` +
       `(main thread ${median(wholes.map((t) => t[1])).toFixed(0)} ms), ratio ${ratio(first[0], whole)} ` +
       `(target <= ${TARGET_FIRST})`);
-    console.log(`  host peak extra memory, worst save: ${(memory / 1e6).toFixed(1)} MB, floor (document size) ` +
+    console.log(`  first saveData after start against the store's save of it: ${first[0].toFixed(0)} ms, floor ` +
+      `${firstStore.toFixed(0)} ms, ratio ${ratio(first[0], firstStore)} (target <= ${TARGET_FIRST_STORE})`);
+    console.log(`  host peak extra memory, worst saveData: ${(memory / 1e6).toFixed(1)} MB, floor (document size) ` +
       `${(size / 1e6).toFixed(1)} MB, ratio ${ratio(memory, size)} (target <= ${TARGET_MEMORY})`);
   } finally {
     await env.stop();

@@ -1,25 +1,34 @@
 // Start-up of the real program, from process start to the toast "Data loaded", against the
 // floor: a bare WebKitGTK window loading a one-line page from a custom scheme
 // (bench/bare_window.cpp). Once with no data file, once with a generated document of about
-// 20 MB (100 photos of about 150 KB plus 2,000 records). Median of a few runs each.
+// 20 MB (100 photos of about 150 KB plus 2,000 records), or with BRASSNOTE_BENCH_BIG=1 of about
+// 200 MB, whose start-up has a target in seconds too. Median of a few runs each. Also the peak
+// memory of the web process and of the host during the start with the document, against the
+// document's size.
 //   node bench/startup.bench.js     (BRASSNOTE_BUILD: the build folder, default build/)
 const fs = require('node:fs');
 const path = require('node:path');
-const { Environment, loadedScript, generateScript, median } = require('./desktop-workload.js');
+const { Environment, loadedScript, generateScript, median, big } = require('./desktop-workload.js');
 
-const RUNS = 5;
+const RUNS = big ? 3 : 5;
 const TARGET_EMPTY = 1.25;
-const TARGET_LARGE = 2;
+const TARGET_LARGE = 1.5;
+const TARGET_BIG_MS = 3000;
+const TARGET_WEB_MEMORY = 3;
 
 const loaded = (lines) => lines.find((l) => l.words[0] === 'loaded');
+const webProcess = (peaks) => peaks.WebKitWebProces || peaks.WebKitWebProcess || 0;
+const host = (peaks) => peaks['brassnote-test-'] || peaks['brassnote-test-host'] || 0;
 
 async function timeRuns(run) {
   const times = [];
+  const peaks = [];
   for (let i = 0; i < RUNS; i++) {
-    const { started, lines } = await run();
+    const { started, lines, peaks: p } = await run();
     times.push(loaded(lines).at - started);
+    peaks.push(p);
   }
-  return median(times);
+  return { ms: median(times), web: median(peaks.map(webProcess)), host: median(peaks.map(host)) };
 }
 
 async function main() {
@@ -29,7 +38,7 @@ async function main() {
     const app = () => env.runHost(loadedScript, loaded);
     await bare();  // warm the file cache for both
     await app();
-    const floor = await timeRuns(bare);
+    const floor = (await timeRuns(bare)).ms;
     const empty = await timeRuns(app);
 
     const generated = await env.runHost(generateScript(), (lines) => lines.some((l) => l.words[0] === 'generated'));
@@ -38,11 +47,20 @@ async function main() {
     if (fs.statSync(dataFile).size !== size) throw new Error('the generated document was not saved');
     const large = await timeRuns(app);
 
+    const mb = (bytes) => (bytes / 1e6).toFixed(1);
     const line = (name, ms, target) =>
       console.log(`${name}: ${ms.toFixed(0)} ms, floor ${floor.toFixed(0)} ms, ratio ${(ms / floor).toFixed(2)} (target <= ${target})`);
     console.log(`start-up to "Data loaded", median of ${RUNS} runs; floor: bare WebKitGTK window with a one-line page`);
-    line('  empty document', empty, TARGET_EMPTY);
-    line(`  ${(size / 1e6).toFixed(1)} MB document`, large, TARGET_LARGE);
+    line('  empty document', empty.ms, TARGET_EMPTY);
+    line(`  ${mb(size)} MB document`, large.ms, big ? '-' : TARGET_LARGE);
+    if (big) {
+      console.log(`  ${mb(size)} MB document: ${large.ms.toFixed(0)} ms, floor (target) ${TARGET_BIG_MS} ms, ` +
+        `ratio ${(large.ms / TARGET_BIG_MS).toFixed(2)} (target <= 1)`);
+    }
+    console.log(`  web process peak during that start: ${mb(large.web)} MB, floor (document size) ${mb(size)} MB, ` +
+      `ratio ${(large.web / size).toFixed(2)} (target <= ${TARGET_WEB_MEMORY}); with no document ${mb(empty.web)} MB`);
+    console.log(`  host peak during that start: ${mb(large.host)} MB, with no document ${mb(empty.host)} MB: ` +
+      `extra ${mb(large.host - empty.host)} MB, ratio ${((large.host - empty.host) / size).toFixed(2)} to the document`);
   } finally {
     await env.stop();
   }

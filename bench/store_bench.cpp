@@ -1,6 +1,8 @@
 // Store benchmark: a save of a 20 MB document against its floor (the same copy, write, sync
 // and rename done with plain system calls), and the throughput of the well-formedness check.
 // Each figure is the best of a few repetitions, store and floor interleaved in one run.
+// With BRASSNOTE_BENCH_BIG=1 the document is ten times as large (about 200 MB), with fewer
+// repetitions.
 #include <fcntl.h>
 #include <glib.h>
 #include <sys/stat.h>
@@ -23,18 +25,21 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-constexpr int repetitions = 10;
+const bool big = std::getenv("BRASSNOTE_BENCH_BIG") && std::string(std::getenv("BRASSNOTE_BENCH_BIG")) == "1";
+const int scale = big ? 10 : 1;
+const int repetitions = big ? 3 : 10;
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// About 20 MB: 100 photos of 150 KB as base64 data addresses, and 2,000 small records.
+// About 20 MB (times `scale`): 100 photos of 150 KB as base64 data addresses, and 2,000 small
+// records.
 std::string make_document() {
     std::mt19937 random(42);
     std::vector<unsigned char> jpeg(150 * 1024);
     std::string doc = "{\"firearms\":[";
-    for (int k = 0; k < 100; ++k) {
+    for (int k = 0; k < 100 * scale; ++k) {
         for (auto& b : jpeg) b = static_cast<unsigned char>(random());
         gchar* b64 = g_base64_encode(jpeg.data(), jpeg.size());
         doc += (k ? "," : "");
@@ -45,7 +50,7 @@ std::string make_document() {
         g_free(b64);
     }
     doc += "],\"loads\":[";
-    for (int k = 0; k < 2000; ++k) {
+    for (int k = 0; k < 2000 * scale; ++k) {
         doc += (k ? "," : "");
         doc += "{\"id\":\"" + std::to_string(1710000000000LL + k) +
                "\",\"caliber\":\"6.5 Creedmoor\",\"bulletWeight\":140,\"bulletName\":\"ELD-M\","
@@ -53,8 +58,11 @@ std::string make_document() {
                "\"notes\":\"Load number " + std::to_string(k) + ", \\\"mild\\\" \\u00e9\",\"velocity\":2710.5}";
     }
     doc += "],\"sessions\":[],\"inventory\":{},\"analysis\":{},\"settings\":{}}";
-    doc.shrink_to_fit();  // as a bridge hands it over: no spare room for the check
-    return doc;
+    // As the bridge hands a document over: with room after it for the check to read in place.
+    std::string handed_over;
+    brassnote::reserve_text(handed_over, doc.size());
+    handed_over.append(doc);
+    return handed_over;
 }
 
 // The floor writes with the same helper as the store: a failure ends the benchmark.
@@ -105,7 +113,7 @@ int main() {
     std::printf("document: %.1f MB\n", doc.size() / 1e6);
 
     // --- (1) save over an existing file, in the steady state: 10 copies already there, so
-    // every save also deletes the oldest (20 MB) copy.
+    // every save also deletes the oldest copy.
     std::time_t now = 1741936502;
     brassnote::Store store(root + "/home", [&now] { return now; });
     for (int k = 0; k <= 10; ++k, ++now)
@@ -156,7 +164,7 @@ int main() {
         return text.size() / (best / 1e3) / 1e9;
     };
     std::printf("json check: %.2f GB/s (target >= 1 GB/s; one padded copy, as the store does with a "
-                "bridge's string)\n", throughput(doc, doc.size()));
+                "text that has no spare room)\n", throughput(doc, doc.size()));
     std::string roomy = doc;
     roomy.reserve(doc.size() + 64);
     std::printf("json check in place: %.2f GB/s (buffer with spare room, no copy)\n",

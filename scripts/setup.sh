@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 # nodejs and npm install the page's libraries, which the build inlines into the page.
 build_packages=(build-essential cmake ninja-build pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev
-                libbrotli-dev libsimdjson-dev fonts-noto-color-emoji nodejs npm)
+                libbrotli-dev libsimdjson-dev libxxhash-dev fonts-noto-color-emoji nodejs npm)
 test_packages=(googletest libgtest-dev libbenchmark-dev chromium webkit2gtk-driver xvfb
                xauth dbus dbus-x11 desktop-file-utils appstream fonts-dejavu-core poppler-utils
                clang libclang-rt-14-dev xdotool)

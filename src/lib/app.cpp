@@ -8,7 +8,9 @@
 
 #include "assets.h"
 #include "bridge.h"
+#include "data_file_watch.h"
 #include "embedded.h"
+#include "instance_channel.h"
 #include "native.h"
 #include "owned.h"
 #include "store.h"
@@ -19,6 +21,7 @@ namespace {
 
 constexpr const char* app_id = "com.brassnote.Brassnote";
 constexpr const char* probe_handler = "brassnoteProbe";
+constexpr const char* socket_name = "brassnote.socket";
 
 using ApplicationInfoPtr = Owned<WebKitApplicationInfo, webkit_application_info_unref>;
 
@@ -27,12 +30,17 @@ struct Host {
         : options(o),
           store(Store::for_current_user()),
           native(options),
-          bridge(store, native, options) {}
+          bridge(store, native, options),
+          watch(store, [this] { bridge.tell_page_data_file_changed(); }) {}
+
+    std::string socket_path() const { return store.get_app_dir() + "/" + socket_name; }
 
     HostOptions options;
     Store store;
     NativeServices native;
     Bridge bridge;
+    DataFileWatch watch;
+    InstanceChannel channel;
     GtkWidget* window = nullptr;
     GObjectPtr<WebKitWebView> view;  // made before the window that will hold it
     bool loaded = false;
@@ -149,8 +157,10 @@ void activate(GtkApplication* app, Host* host) {
         gtk_window_present(GTK_WINDOW(host->window));
         return;
     }
-    // Only the first instance gets here, before the page can ask for a save.
+    // Only the first instance gets here, holding the data folder, before the page can ask for
+    // a save.
     host->store.remove_stale_temporaries();
+    host->watch.start();
     host->window = gtk_application_window_new(app);
     if (!host->window) {
         std::cerr << "Brassnote: the main window could not be created\n";
@@ -168,6 +178,20 @@ void activate(GtkApplication* app, Host* host) {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host->view.get()));
     gtk_widget_show_all(host->window);
     gtk_widget_grab_focus(GTK_WIDGET(host->view.get()));
+    // A later start on the same data folder raises this window, with or without a session bus.
+    host->channel.listen(host->socket_path(), [host] {
+        host->native.events.write("raised");
+        gtk_window_present(GTK_WINDOW(host->window));
+    });
+}
+
+// Another run of the program holds the data folder: it raises its window when it can be
+// reached, otherwise the user is told. Nothing else is read or written.
+int second_start(Host& host, const std::string& why) {
+    if (InstanceChannel::ask_to_raise(host.socket_path())) return 0;
+    std::cerr << "Brassnote: " << why << "\n";
+    host.native.script_dialogs.show_message(why);
+    return 1;
 }
 
 }  // namespace
@@ -189,6 +213,10 @@ int run(const HostOptions& options) {
         return 1;
     }
     Host host(options);
+    // The data folder is this run's alone before the page can load from it.
+    Result locked = host.store.lock_data_folder();
+    if (!locked.ok) return second_start(host, locked.text);
+    if (!locked.text.empty()) std::cerr << "Brassnote: working without a lock on the data folder: " << locked.text << "\n";
     create_view(&host);
     g_signal_connect(app.get(), "activate", G_CALLBACK(activate), &host);
     // No command-line options of its own: GApplication sees no arguments.

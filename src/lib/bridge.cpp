@@ -304,7 +304,7 @@ Request request_from_script(const std::string& command, JSCValue* args, JSCValue
     return request;
 }
 
-Bridge::Bridge(const Store& store, NativeServices& native, const HostOptions& options)
+Bridge::Bridge(Store& store, NativeServices& native, const HostOptions& options)
     : store_(store), native_(native), options_(options), key_(new_key()) {}
 
 void Bridge::install(WebKitUserContentManager* manager) {
@@ -332,6 +332,12 @@ void Bridge::attach_to_view(WebKitWebView* view) {
     }), this);
 }
 
+void Bridge::tell_page_data_file_changed() {
+    if (!view_ || !starts_with(webkit_web_view_get_uri(view_), start_origin)) return;
+    webkit_web_view_evaluate_javascript(view_, "window.dispatchEvent(new Event('brassnote-data-file-changed'));",
+                                        -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
 bool Bridge::from_app_page(JSCValue* message) const {
     if (!view_ || !starts_with(webkit_web_view_get_uri(view_), start_origin)) return false;
     bool is_text = false;
@@ -347,6 +353,7 @@ const Bridge::Operation* Bridge::find_operation(const std::string& op) {
         {"take", Args::any, &Bridge::on_take},
         {"invoke", Args::any, &Bridge::on_invoke},
         {"keepText", Args::object, &Bridge::on_keep_text},
+        {"keptTexts", Args::object, &Bridge::on_kept_texts},
         {"saveFileDialog", Args::any, &Bridge::on_save_file_dialog},
         {"writeTextFile", Args::object, &Bridge::on_write_text_file},
         {"openUrl", Args::object, &Bridge::on_open_url},
@@ -429,6 +436,7 @@ void Bridge::on_invoke(const Call& call) {
         std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;
         options_.on_command(command, took.count());
     }
+    hold_back_photos(request, result, kept_);
     request = Request{};  // the document is no longer needed while the answer is built
     call.reply->result(std::move(result), answers_);
 }
@@ -443,6 +451,31 @@ void Bridge::on_keep_text(const Call& call) {
     else call.reply->ok_null();
 }
 
+// {names}: texts the host keeps, for the page to take back (the photos of a loaded document).
+// Answers the texts of as many of the names as fit in about 1 MB (at least one), in their
+// order; the page asks again for the rest. Each message costs the two processes a round trip,
+// and one much larger than that costs them fresh copies.
+void Bridge::on_kept_texts(const Call& call) {
+    constexpr int max_names = 64;
+    ValuePtr names = property(call.args, "names");
+    const int count = jsc_value_is_array(names.get()) ? list_length(names.get()) : 0;
+    if (count < 1 || count > max_names)
+        return call.reply->fail("keptTexts: names must be a list of 1 to " + std::to_string(max_names) + " names");
+    JSCContext* context = jsc_value_get_context(call.message);
+    Owned<GPtrArray, g_ptr_array_unref> texts(g_ptr_array_new_with_free_func(g_object_unref));
+    std::size_t size = 0;
+    for (int i = 0; i < count; ++i) {
+        ValuePtr name(jsc_value_object_get_property_at_index(names.get(), i));
+        auto text = jsc_value_is_string(name.get()) ? kept_.text_of(value_text(name.get())) : std::nullopt;
+        if (!text) return call.reply->fail("keptTexts: the host does not hold that text");
+        if (i > 0 && size + text->size() > long_answer) break;
+        size += text->size();
+        BytesPtr bytes(g_bytes_new_static(text->data(), text->size()));
+        g_ptr_array_add(texts.get(), jsc_value_new_string_from_bytes(context, bytes.get()));
+    }
+    call.reply->ok(ValuePtr(jsc_value_new_array_from_garray(context, texts.get())).get());
+}
+
 // Answered once the user has chosen: the path, or null when cancelled.
 void Bridge::on_save_file_dialog(const Call& call) {
     SaveDialogRequest request;
@@ -452,14 +485,23 @@ void Bridge::on_save_file_dialog(const Call& call) {
     });
 }
 
-// {path, text}: a path that a save dialog of this run returned. Answers with the path as the
-// user knows it (the home folder as "~"), for the page's message.
+// {path, text, photoMark?}: a path that a save dialog of this run returned. With a photo mark
+// the text names photos the host holds, as a save does; they are put back as it is written.
+// Answers with the path as the user knows it (the home folder as "~"), for the page's message.
 void Bridge::on_write_text_file(const Call& call) {
-    bool path_text = false, text_text = false;
+    bool path_text = false, text_text = false, mark_text = false;
     std::string path = property_text(call.args, "path", &path_text, call.staged, &staged_);
     std::string text = property_text(call.args, "text", &text_text, call.staged, &staged_);
     if (!path_text) return call.reply->fail("writeTextFile: path must be text");
     if (!text_text) return call.reply->fail("writeTextFile: text must be text");
+    if (has_value(call.args, "photoMark")) {
+        const std::string mark = property_text(call.args, "photoMark", &mark_text);
+        if (!mark_text) return call.reply->fail("writeTextFile: photoMark must be text");
+        std::string whole;
+        if (auto fault = kept_.put_back(text, mark, whole, false))
+            return call.reply->fail("Failed to write file: " + *fault);
+        text = std::move(whole);
+    }
     Result r = native_.save_dialog.write_text_file(path, text);
     r.ok ? call.reply->ok_text(shown_path(path)) : call.reply->fail(r.text);
 }

@@ -64,13 +64,17 @@ private:
 
 class Bridge {
 public:
-    Bridge(const Store& store, NativeServices& native, const HostOptions& options);
+    Bridge(Store& store, NativeServices& native, const HostOptions& options);
 
     // Adds the script and registers the request handler on the main view's content manager.
     void install(WebKitUserContentManager* manager);
     // The main view: messages are answered only while it shows the app's own address.
     void attach_to_view(WebKitWebView* view);
     bool on_message(JSCValue* message, WebKitScriptMessageReply* reply);
+
+    // Tells the app's page that another program changed the data file: the event
+    // "brassnote-data-file-changed" on its window.
+    void tell_page_data_file_changed();
 
 private:
     class Reply;
@@ -87,6 +91,7 @@ private:
     void on_take(const Call& call);
     void on_invoke(const Call& call);
     void on_keep_text(const Call& call);
+    void on_kept_texts(const Call& call);
     void on_save_file_dialog(const Call& call);
     void on_write_text_file(const Call& call);
     void on_open_url(const Call& call);
@@ -95,7 +100,7 @@ private:
     // and the main view shows the app's own address.
     bool from_app_page(JSCValue* message) const;
 
-    const Store& store_;
+    Store& store_;
     NativeServices& native_;
     const HostOptions& options_;
     StagedTexts staged_;

@@ -15,16 +15,19 @@ struct Command {
     const char* name;
     const char* argument;  // nullptr: the command takes no argument
     bool is_path;          // the argument names a file: only paths a dialog returned
-    Result (*run)(const Store& store, const std::string& argument);
+    Result (*run)(Store& store, const std::string& argument);
 };
 
 const Command command_table[] = {
-    {"load_app_data", nullptr, false, [](const Store& s, const std::string&) { return s.load_app_data(); }},
-    {"save_app_data", "data", false, [](const Store& s, const std::string& a) { return s.save_app_data(a); }},
-    {"get_data_location", nullptr, false,
-     [](const Store& s, const std::string&) { return s.get_data_location(); }},
-    {"export_data", "path", true, [](const Store& s, const std::string& a) { return s.export_data(a); }},
-    {"import_data", "path", true, [](const Store& s, const std::string& a) { return s.import_data(a); }},
+    {"load_app_data", nullptr, false, [](Store& s, const std::string&) { return s.load_app_data(); }},
+    {"save_app_data", "data", false, [](Store& s, const std::string& a) { return s.save_app_data(a); }},
+    {"get_data_location", nullptr, false, [](Store& s, const std::string&) { return s.get_data_location(); }},
+    {"export_data", "path", true, [](Store& s, const std::string& a) { return s.export_data(a); }},
+    {"import_data", "path", true, [](Store& s, const std::string& a) { return s.import_data(a); }},
+    // The data file was changed outside: the user keeps the page's document over it, or
+    // loads it after keeping the page's document.
+    {"keep_outside_copy", nullptr, false, [](Store& s, const std::string&) { return s.keep_outside_copy(); }},
+    {"keep_unsaved_copy", "data", false, [](Store& s, const std::string& a) { return s.keep_unsaved_copy(a); }},
 };
 
 // A text from the request as it may be echoed in a message: valid UTF-8, at most
@@ -42,7 +45,7 @@ std::string echo(const std::string& name, glong max_chars = 64) {
 
 }  // namespace
 
-Result dispatch(const Store& store, const AllowedPaths& allowed, const Request& request) {
+Result dispatch(Store& store, const AllowedPaths& allowed, const Request& request) {
     const Command* command = nullptr;
     for (const Command& c : command_table)
         if (request.command == c.name) command = &c;

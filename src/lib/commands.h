@@ -22,6 +22,6 @@ struct Request {
 // Checks the request (command known, required arguments present and text, a path one that
 // `allowed` permits) and runs it. Unknown commands, bad arguments and paths that no dialog
 // of this run returned are rejected without touching the store.
-Result dispatch(const Store& store, const AllowedPaths& allowed, const Request& request);
+Result dispatch(Store& store, const AllowedPaths& allowed, const Request& request);
 
 }  // namespace brassnote

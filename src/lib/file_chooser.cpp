@@ -11,9 +11,11 @@
 
 namespace brassnote {
 
-FileChooser::FileChooser(const HostOptions& options, AllowedPaths& allowed, const EventLog& events)
+FileChooser::FileChooser(const HostOptions& options, AllowedPaths& allowed, LastFolders& folders,
+                         const EventLog& events)
     : options_(options),
       allowed_(allowed),
+      folders_(folders),
       events_(events),
       answers_(options.open_dialog_answers.begin(), options.open_dialog_answers.end()) {}
 
@@ -24,27 +26,25 @@ void FileChooser::attach_to_view(WebKitWebView* view) {
     }), this);
 }
 
-void FileChooser::allow(const std::string& path) {
+void FileChooser::chosen(const std::string& kind, const std::string& path) {
     allowed_.add(path);
+    folders_.remember(kind, path);
 }
 
-void FileChooser::select(WebKitFileChooserRequest* request, const std::string& path) {
-    allow(path);
-    const gchar* files[] = {path.c_str(), nullptr};
-    webkit_file_chooser_request_select_files(request, files);
-}
-
-void FileChooser::answer_from_script(WebKitFileChooserRequest* request) {
+void FileChooser::answer_from_script(WebKitFileChooserRequest* request, const std::string& kind,
+                                     const std::string& folder) {
     std::string answer;
     if (!answers_.empty()) {
         answer = answers_.front();
         answers_.pop_front();
     }
-    events_.write("open-dialog\t" + (answer.empty() ? std::string("(cancel)") : answer));
+    events_.write("open-dialog\t" + (answer.empty() ? std::string("(cancel)") : answer) + '\t' + folder);
     if (answer.empty()) {
         webkit_file_chooser_request_cancel(request);
     } else {
-        select(request, answer);
+        chosen(kind, answer);
+        const gchar* files[] = {answer.c_str(), nullptr};
+        webkit_file_chooser_request_select_files(request, files);
     }
 }
 
@@ -53,15 +53,27 @@ namespace {
 // A dialog on screen: the request it answers and the dialog itself, held until it answers.
 struct OpenDialogCall {
     FileChooser* chooser;
+    std::string kind;
     GObjectPtr<WebKitFileChooserRequest> request;
     GObjectPtr<GtkFileChooserNative> dialog;
 };
 
+// The kind of an open dialog, by what the page's file input accepts: "open application/json",
+// "open image/*".
+std::string dialog_kind(WebKitFileChooserRequest* request) {
+    std::string kind = "open";
+    const gchar* const* types = webkit_file_chooser_request_get_mime_types(request);
+    for (std::size_t i = 0; types && types[i]; ++i) kind += (i ? "," : " ") + std::string(types[i]);
+    return kind;
+}
+
 }  // namespace
 
 bool FileChooser::on_run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* request) {
+    const std::string kind = dialog_kind(request);
+    const std::string folder = folders_.start_for(kind);
     if (options_.scripted_open_dialogs) {
-        answer_from_script(request);
+        answer_from_script(request, kind, folder);
         return true;
     }
 
@@ -73,8 +85,9 @@ bool FileChooser::on_run_file_chooser(WebKitWebView* view, WebKitFileChooserRequ
         gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(dialog), filter);
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog),
                                          webkit_file_chooser_request_get_select_multiple(request));
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder.c_str());
 
-    auto* call = new OpenDialogCall{this, ref_object(request), GObjectPtr<GtkFileChooserNative>(dialog)};
+    auto* call = new OpenDialogCall{this, kind, ref_object(request), GObjectPtr<GtkFileChooserNative>(dialog)};
     g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* d, int response, gpointer data) {
         std::unique_ptr<OpenDialogCall> call(static_cast<OpenDialogCall*>(data));
         GSList* names = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(d))
@@ -85,7 +98,7 @@ bool FileChooser::on_run_file_chooser(WebKitWebView* view, WebKitFileChooserRequ
             std::vector<const gchar*> files;
             for (GSList* n = names; n; n = n->next) {
                 auto* name = static_cast<const gchar*>(n->data);
-                call->chooser->allow(name);
+                call->chooser->chosen(call->kind, name);
                 files.push_back(name);
             }
             files.push_back(nullptr);

@@ -10,12 +10,13 @@
 #include "allowed_paths.h"
 #include "app.h"
 #include "event_log.h"
+#include "last_folders.h"
 
 namespace brassnote {
 
 class FileChooser {
 public:
-    FileChooser(const HostOptions& options, AllowedPaths& allowed, const EventLog& events);
+    FileChooser(const HostOptions& options, AllowedPaths& allowed, LastFolders& folders, const EventLog& events);
     FileChooser(const FileChooser&) = delete;
     FileChooser& operator=(const FileChooser&) = delete;
 
@@ -23,14 +24,16 @@ public:
 
     // Signal handler and what the dialog's answer does (public so that the C callbacks reach them).
     bool on_run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* request);
-    void allow(const std::string& path);
+    // A file chosen in an open dialog of kind `kind`: it may be read, and its folder is
+    // where the next dialog of that kind starts.
+    void chosen(const std::string& kind, const std::string& path);
 
 private:
-    void answer_from_script(WebKitFileChooserRequest* request);
-    void select(WebKitFileChooserRequest* request, const std::string& path);
+    void answer_from_script(WebKitFileChooserRequest* request, const std::string& kind, const std::string& folder);
 
     const HostOptions& options_;
     AllowedPaths& allowed_;
+    LastFolders& folders_;
     const EventLog& events_;
     std::deque<std::string> answers_;
 };

@@ -1,5 +1,5 @@
 // The page's door to the host: window.hostApi, injected by the host into the app's own page
-// (top frame only) before the page's scripts run.
+// (top frame of the main view only) before the page's scripts run.
 //
 // Every call is one message {op, command, args}; every reply is {ok, value} or {ok, error},
 // so that a rejection reaches the page as the plain text, never as an Error object.
@@ -21,7 +21,9 @@
 // function) fails the call at once.
 (function () {
   'use strict';
-  if (window.hostApi || window.top !== window || location.protocol !== 'brassnote:') return;
+  // Only the main view: a window that the page opens (a print window) shares this script, and
+  // gets the page's address once the page writes its document, but it has an opener.
+  if (window.hostApi || window.top !== window || window.opener || location.protocol !== 'brassnote:') return;
   var handlers = window.webkit && window.webkit.messageHandlers;
   var channel = handlers && handlers.brassnoteHost;
   if (!channel) return;
@@ -29,6 +31,7 @@
   var KEY = '@KEY@';
   var PART = 1048576;
   var WINDOW = 4;
+  var KEPT_BATCH = 16;
   var MAX_LIST = 100;
   var staged = 0;
   var busy = 0;
@@ -171,6 +174,28 @@
     queue = turn.then(done, done);
     return turn.then(function () { return null; }, function (e) { throw reason(e); });
   }
+  // Takes back texts the host keeps, by their names (the photos of the loaded document): the
+  // host answers as many of a batch of names as fit in about 1 MB, and is asked again for the
+  // rest; a few batches in flight. Resolves to the texts in the order of the names.
+  function keptBatch(names) {
+    return ask({ op: 'keptTexts', key: KEY, args: { names: names } }).then(function (texts) {
+      if (!Array.isArray(texts) || texts.length === 0) throw 'The host gave no answer';
+      if (texts.length >= names.length) return texts;
+      return keptBatch(names.slice(texts.length)).then(function (rest) { return texts.concat(rest); });
+    });
+  }
+  function keptTexts(names) {
+    var batches = [];
+    try {
+      if (!Array.isArray(names)) throw 'keptTexts: names must be a list';
+      var copied = Array.from(names, function (name) { return plain(name, 'A name'); });
+      for (var at = 0; at < copied.length; at += KEPT_BATCH) batches.push(copied.slice(at, at + KEPT_BATCH));
+    } catch (e) {
+      return Promise.reject(reason(e));
+    }
+    return each(batches.length, function (i) { return keptBatch(batches[i]); })
+      .then(function (answers) { return [].concat.apply([], answers); });
+  }
   // Copies the arguments, then sends; a call whose arguments cannot be sent fails at once.
   function call(op, command, copy) {
     var name, args;
@@ -187,11 +212,17 @@
     saveFileDialog: function (options) {
       return call('saveFileDialog', null, function () { return dialogOptions(options); });
     },
-    writeTextFile: function (path, text) {
-      return call('writeTextFile', null, function () { return { path: plain(path, 'path'), text: plain(text, 'text') }; });
+    // With `photoMark`, `text` names photos that the host holds, as a save names them.
+    writeTextFile: function (path, text, photoMark) {
+      return call('writeTextFile', null, function () {
+        var args = { path: plain(path, 'path'), text: plain(text, 'text') };
+        if (photoMark !== undefined) args.photoMark = plain(photoMark, 'photoMark');
+        return args;
+      });
     },
     openUrl: function (url) { return call('openUrl', null, function () { return { url: plain(url, 'url') }; }); },
-    keepTexts: keepTexts
+    keepTexts: keepTexts,
+    keptTexts: keptTexts
   });
   Object.defineProperty(window, 'hostApi', { value: api, enumerable: true });
 })();

@@ -5,8 +5,9 @@ namespace brassnote {
 
 NativeServices::NativeServices(const HostOptions& options)
     : events(options.event_log),
-      save_dialog(options, events, allowed_paths),
-      file_chooser(options, allowed_paths, events),
+      last_folders(LastFolders::for_current_user()),
+      save_dialog(options, events, allowed_paths, last_folders),
+      file_chooser(options, allowed_paths, last_folders, events),
       script_dialogs(options, events),
       navigation(options, events),
       printing(options, events, navigation, [this](WebKitWebView* view) { attach_to_view(view); }),

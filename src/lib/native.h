@@ -11,6 +11,7 @@
 #include "downloads.h"
 #include "event_log.h"
 #include "file_chooser.h"
+#include "last_folders.h"
 #include "navigation.h"
 #include "printing.h"
 #include "save_dialog.h"
@@ -33,6 +34,7 @@ struct NativeServices {
 
     EventLog events;
     AllowedPaths allowed_paths;  // the paths that dialogs of this run returned
+    LastFolders last_folders;    // where each kind of file dialog starts
     SaveDialog save_dialog;
     FileChooser file_chooser;
     ScriptDialogs script_dialogs;

@@ -17,8 +17,18 @@ namespace {
 struct SaveDialogCall {
     GObjectPtr<GtkFileChooserNative> chooser;
     AllowedPaths* allowed;
+    LastFolders* folders;
+    std::string kind;
     std::function<void(std::optional<std::string>)> done;
 };
+
+// The kind of a save dialog, by the file types it offers: "save json", "save csv".
+std::string dialog_kind(const std::vector<FileFilter>& filters) {
+    std::string kind = "save";
+    for (const auto& f : filters)
+        for (const auto& ext : f.extensions) kind += (kind == "save" ? " " : ",") + ext;
+    return kind;
+}
 
 // "JSON:json;All:json,txt", for the event log.
 std::string describe_filters(const std::vector<FileFilter>& filters) {
@@ -39,6 +49,7 @@ void on_response(GtkNativeDialog* dialog, int response, gpointer data) {
         if (GCharPtr name{gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))}) {
             chosen = name.get();
             call->allowed->add(*chosen);
+            call->folders->remember(call->kind, *chosen);
         }
     }
     call->done(chosen);
@@ -46,13 +57,21 @@ void on_response(GtkNativeDialog* dialog, int response, gpointer data) {
 
 }  // namespace
 
-SaveDialog::SaveDialog(const HostOptions& options, const EventLog& events, AllowedPaths& allowed)
+SaveDialog::SaveDialog(const HostOptions& options, const EventLog& events, AllowedPaths& allowed,
+                       LastFolders& folders)
     : events_(events),
       allowed_(allowed),
+      folders_(folders),
       scripted_(options.scripted_save_dialogs),
       answers_(options.save_dialog_answers.begin(), options.save_dialog_answers.end()) {}
 
 void SaveDialog::ask(const SaveDialogRequest& request, std::function<void(std::optional<std::string>)> done) {
+    const std::string kind = dialog_kind(request.filters);
+    std::string folder = folders_.start_for(kind);
+    if (request.default_path.find('/') != std::string::npos) {
+        GCharPtr named(g_path_get_dirname(request.default_path.c_str()));
+        if (g_file_test(named.get(), G_FILE_TEST_IS_DIR)) folder = named.get();
+    }
     if (scripted_) {
         std::string answer;
         if (!answers_.empty()) {
@@ -60,9 +79,10 @@ void SaveDialog::ask(const SaveDialogRequest& request, std::function<void(std::o
             answers_.pop_front();
         }
         events_.write("save-dialog\t" + request.default_path + '\t' + describe_filters(request.filters) + '\t' +
-                      (answer.empty() ? "(cancel)" : answer));
+                      (answer.empty() ? "(cancel)" : answer) + '\t' + folder);
         if (answer.empty()) return done(std::nullopt);
         allowed_.add(answer);
+        folders_.remember(kind, answer);
         return done(answer);
     }
 
@@ -71,12 +91,9 @@ void SaveDialog::ask(const SaveDialogRequest& request, std::function<void(std::o
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser.get()), TRUE);
     auto* files = GTK_FILE_CHOOSER(chooser.get());
     gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
+    gtk_file_chooser_set_current_folder(files, folder.c_str());
     if (!request.default_path.empty()) {
         GCharPtr base(g_path_get_basename(request.default_path.c_str()));
-        if (request.default_path.find('/') != std::string::npos) {
-            GCharPtr folder(g_path_get_dirname(request.default_path.c_str()));
-            if (g_file_test(folder.get(), G_FILE_TEST_IS_DIR)) gtk_file_chooser_set_current_folder(files, folder.get());
-        }
         gtk_file_chooser_set_current_name(files, base.get());
     }
     for (const auto& f : request.filters) {
@@ -88,7 +105,7 @@ void SaveDialog::ask(const SaveDialogRequest& request, std::function<void(std::o
 
     // The call keeps the dialog until it answers.
     GtkNativeDialog* shown = GTK_NATIVE_DIALOG(chooser.get());
-    auto* call = new SaveDialogCall{std::move(chooser), &allowed_, std::move(done)};
+    auto* call = new SaveDialogCall{std::move(chooser), &allowed_, &folders_, kind, std::move(done)};
     g_signal_connect(shown, "response", G_CALLBACK(on_response), call);
     gtk_native_dialog_show(shown);
 }

@@ -14,6 +14,7 @@
 #include "allowed_paths.h"
 #include "app.h"
 #include "event_log.h"
+#include "last_folders.h"
 #include "result.h"
 
 namespace brassnote {
@@ -30,14 +31,15 @@ struct SaveDialogRequest {
 
 class SaveDialog {
 public:
-    SaveDialog(const HostOptions& options, const EventLog& events, AllowedPaths& allowed);
+    SaveDialog(const HostOptions& options, const EventLog& events, AllowedPaths& allowed, LastFolders& folders);
     SaveDialog(const SaveDialog&) = delete;
     SaveDialog& operator=(const SaveDialog&) = delete;
 
     void set_parent(GtkWindow* window) { parent_ = window; }
 
     // Answers with the chosen path, or nothing when cancelled. The path is allowed for
-    // writing before `done` runs.
+    // writing before `done` runs. The dialog starts in the folder of the last file chosen
+    // for the same file types (see LastFolders).
     void ask(const SaveDialogRequest& request, std::function<void(std::optional<std::string>)> done);
 
     // Writes `text` to `path`, which a save dialog of this run must have returned.
@@ -46,6 +48,7 @@ public:
 private:
     const EventLog& events_;
     AllowedPaths& allowed_;
+    LastFolders& folders_;
     const bool scripted_;
     std::deque<std::string> answers_;  // scripted answers (test host)
     GtkWindow* parent_ = nullptr;

@@ -116,6 +116,19 @@ bool ScriptDialogs::on_script_dialog(WebKitWebView* view, WebKitScriptDialog* di
     return true;
 }
 
+void ScriptDialogs::show_message(const std::string& text) {
+    GtkWidget* native = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s",
+                                               text.c_str());
+    gtk_window_set_title(GTK_WINDOW(native), "Brassnote");
+    if (!answers_.empty()) {
+        g_object_set_data(G_OBJECT(native), "brassnote-dialogs", this);
+        g_signal_connect(native, "map-event", G_CALLBACK(on_mapped), nullptr);
+    }
+    gtk_dialog_run(GTK_DIALOG(native));
+    gtk_widget_destroy(native);
+    events_.write("message\t" + text + "\tok");
+}
+
 void ScriptDialogs::answer_next(GtkDialog* dialog) {
     if (answers_.empty()) return;
     std::string answer = answers_.front();

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <glib.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,11 +32,20 @@ const char* const empty_document =
     "\"ocwTests\":[],\"ladderTests\":[],\"groupTests\":[],\"sdTests\":[],\"tempTests\":[]},"
     "\"settings\":{}}";
 
+const char* const changed_outside_text = "The data file was changed outside Brassnote.";
+
 namespace {
 
 constexpr const char* app_dir_name = "com.brassnote.Brassnote";
 constexpr const char* data_file_name = "brassnote_data.json";
 constexpr const char* backup_dir_name = "backups";
+constexpr const char* lock_file_name = "brassnote.lock";
+// The kinds of dated copies in the backup folder. In name order, which is the order in which
+// the rotation deletes them: automatic copies first.
+constexpr const char* automatic_copy = "backup_";
+constexpr const char* outside_copy = "outside_change_";
+constexpr const char* pre_import_copy = "pre_import_";
+constexpr const char* unsaved_copy = "unsaved_";
 constexpr std::size_t max_backup_files = 10;
 constexpr int folder_mode = 0700;  // XDG: data folders are private to the user
 
@@ -52,6 +62,13 @@ std::string dir_of(const std::string& path) {
     gchar* d = g_path_get_dirname(path.c_str());
     std::string r(d);
     g_free(d);
+    return r;
+}
+
+std::string base_name(const std::string& path) {
+    gchar* b = g_path_get_basename(path.c_str());
+    std::string r(b);
+    g_free(b);
     return r;
 }
 
@@ -119,12 +136,14 @@ Error read_all(int fd, std::size_t size_hint, std::string& out) {
 
 // Reads a whole file. With `regular_only`, anything but a regular file is refused (a FIFO
 // would block the main thread, a device could be endless); it is opened without blocking.
-// `extra_flags` go to open (O_NOFOLLOW, say).
-Error read_file(const std::string& path, std::string& out, bool regular_only, int extra_flags = 0) {
+// `extra_flags` go to open (O_NOFOLLOW, say). `st` gets what the file was before it was read.
+Error read_file(const std::string& path, std::string& out, bool regular_only, int extra_flags = 0,
+                struct stat* read_from = nullptr) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | extra_flags | (regular_only ? O_NONBLOCK : 0)));
     if (!fd.ok()) return os_error(errno);
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) return os_error(errno);
+    if (read_from) *read_from = st;
     if (S_ISDIR(st.st_mode)) return os_error(EISDIR);
     if (regular_only && !S_ISREG(st.st_mode)) return std::string("not a regular file");
     std::size_t hint = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
@@ -181,9 +200,7 @@ public:
             std::free(real);
         }
         folder_ = dir_of(target_);
-        gchar* base = g_path_get_basename(target_.c_str());
-        std::string temp = join(folder_, std::string(".") + base + ".XXXXXX");
-        g_free(base);
+        std::string temp = join(folder_, "." + base_name(target_) + ".XXXXXX");
 
         // Mode 0666 less the umask, as a plain create gives; an existing file keeps its mode.
         Fd fd(g_mkstemp_full(temp.data(), O_WRONLY | O_CLOEXEC, 0666));
@@ -202,6 +219,7 @@ public:
     Error sync() {
         Fd fd(std::exchange(fd_, -1));
         if (::fsync(fd.get()) != 0) return os_error(errno);
+        if (::fstat(fd.get(), &written_) != 0) return os_error(errno);
         if (fd.close() != 0) return os_error(errno);
         return std::nullopt;
     }
@@ -209,15 +227,24 @@ public:
     Error commit() {
         if (::rename(temp_.c_str(), target_.c_str()) != 0) return os_error(errno);
         temp_.clear();
+        // The rename sets the file's change time: its stamp is taken again, unless another
+        // file has already taken its name (then the old stamp tells that it changed).
+        struct stat now;
+        if (::stat(target_.c_str(), &now) == 0 && now.st_dev == written_.st_dev && now.st_ino == written_.st_ino)
+            written_ = now;
         // The document is saved. A failed folder sync only weakens durability: not reported.
         Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (dir.ok()) ::fsync(dir.get());
         return std::nullopt;
     }
 
+    // The written file, as stat describes it once synced (and renamed).
+    const struct stat& written() const { return written_; }
+
 private:
     std::string target_, folder_, temp_;
     int fd_ = -1;  // the temporary file, written and not yet synced
+    struct stat written_ {};
 };
 
 // Extension `json` exactly, as a path library sees it: ".json" alone is a hidden name
@@ -271,10 +298,10 @@ bool is_data_temp_name(std::string_view name) {
            is_temp_suffix(name.substr(prefix.size()));
 }
 
-// A temporary name of a dated copy: ".backup_YYYYMMDD_HHMMSS.json.XXXXXX", likewise "pre_import_".
+// A temporary name of a dated copy: ".backup_YYYYMMDD_HHMMSS.json.XXXXXX", likewise for the other kinds.
 bool is_copy_temp_name(std::string_view name) {
     constexpr std::string_view stamp = "YYYYMMDD_HHMMSS.json.";
-    for (std::string_view kind : {std::string_view("backup_"), std::string_view("pre_import_")}) {
+    for (std::string_view kind : {automatic_copy, outside_copy, pre_import_copy, unsaved_copy}) {
         if (name.size() != 1 + kind.size() + stamp.size() + temp_suffix_size) continue;
         if (name[0] != '.' || name.substr(1, kind.size()) != kind) continue;
         std::string_view rest = name.substr(1 + kind.size());
@@ -318,9 +345,7 @@ void reach(const Store::StepHook& hook, SaveStep step) {
 //    the file system refuses), a copy written under a temporary name, synced and renamed.
 Error take_copy(const std::string& data_path, const std::string& copy_to, const Store::StepHook& hook) {
     const std::string dir = dir_of(copy_to);
-    gchar* base = g_path_get_basename(copy_to.c_str());
-    const std::string name = base;
-    g_free(base);
+    const std::string name = base_name(copy_to);
 
     struct stat st;
     if (::lstat(data_path.c_str(), &st) != 0) return os_error(errno);
@@ -369,27 +394,73 @@ Error take_copy(const std::string& data_path, const std::string& copy_to, const 
     return std::nullopt;
 }
 
-// What became of a replacement of the data file.
+// A dated copy that a save puts into the backup folder, taken away again when the save
+// fails: the folder is then as it was, so that freeing space is enough for the next save (a
+// copy left behind would hold space, and a second link to the data file would make the next
+// save copy it in full).
+class PlacedCopy {
+public:
+    PlacedCopy() = default;
+    PlacedCopy(const PlacedCopy&) = delete;
+    PlacedCopy& operator=(const PlacedCopy&) = delete;
+    ~PlacedCopy() {
+        if (!path_.empty()) undo();
+        if (!aside_.empty()) ::unlink(aside_.c_str());
+    }
+
+    // The copy of an earlier save in the same second, which the new copy replaces, is kept
+    // under a hidden name meanwhile (a link: no data is copied).
+    void set_aside(const std::string& copy_to) {
+        const std::string temp = join(dir_of(copy_to), temporary_name(base_name(copy_to)));
+        if (::link(copy_to.c_str(), temp.c_str()) == 0) aside_ = temp;
+    }
+    void taken(const std::string& copy_to) { path_ = copy_to; }
+
+    // The save went through: the copy stays.
+    void keep() { path_.clear(); }
+
+    // The save failed: the copy goes, and what it replaced is back.
+    void undo() {
+        if (path_.empty()) return;
+        if (aside_.empty() ? ::unlink(path_.c_str()) == 0 : ::rename(aside_.c_str(), path_.c_str()) == 0)
+            aside_.clear();
+        path_.clear();
+    }
+
+private:
+    std::string path_;   // the copy taken, until the save's outcome is known
+    std::string aside_;  // what was at its name before
+};
+
+// What became of a replacement of the data file. Unless it succeeded, nothing was changed.
 struct Replaced {
-    std::optional<std::string> fault;  // the JSON check refused the text: nothing was changed
+    std::optional<std::string> fault;  // the JSON check refused the text
+    bool changed_outside = false;      // the data file changed while the text was being written
     Error error;                       // writing the data file failed
+    FileState written;                 // on success: the new data file
 };
 
 // Replaces the data file at `path` by `text` in the store's order: check that the text is
 // well-formed JSON, copy the old data file to `copy_to` (none when empty; a failed copy is
-// ignored), rotate the backup folder when `rotate`, and write the file.
+// ignored), write the file, and rotate the backup folder when `rotate`. `unchanged`, when
+// given, tells right before the rename whether the data file is still the one that the
+// caller checked before it began.
 //
 // To take about the time of the writing alone, the work runs on two threads:
-//   second thread: check ............. -> copy -> rotate
-//   this thread:   write temporary file -> (check passed?) -> sync ... -> rename, sync folder
+//   second thread: check ............. -> copy
+//   this thread:   write temporary file -> (check passed?) -> sync ... -> rename, sync folder -> rotate
 // The outcome is the ordered one: nothing visible happens before the check has passed (the
-// temporary file is hidden and removed when it fails), the copy and the rotation touch only
-// the old data file and the backup folder, and the rename that replaces the data file comes
-// after the copy is complete.
+// temporary file is hidden and removed when it fails), the copy touches only the old data
+// file and the backup folder, and the rename that replaces the data file comes after the copy
+// is complete. A save that fails takes its copy away again; only a save that went through
+// rotates the copies.
 Replaced replace_data_file(const std::string& path, std::string_view text, std::size_t capacity,
-                           const std::string& copy_to, bool rotate, const Store::StepHook& hook) {
+                           const std::string& copy_to, bool rotate, const Store::StepHook& hook,
+                           const std::function<bool()>& unchanged = {}) {
     std::promise<std::optional<std::string>> checked;
     std::future<std::optional<std::string>> verdict = checked.get_future();
+    std::uint64_t hash = 0;
+    PlacedCopy copy;
     auto work = [&]() noexcept {
         bool passed = false;
         try {
@@ -400,21 +471,23 @@ Replaced replace_data_file(const std::string& path, std::string_view text, std::
             checked.set_exception(std::current_exception());
             return;
         }
-        if (!passed || copy_to.empty()) return;
+        if (!passed) return;
+        hash = content_hash(text);
+        if (copy_to.empty()) return;
         try {
-            std::string backup_dir = dir_of(copy_to);
-            g_mkdir_with_parents(backup_dir.c_str(), folder_mode);
-            take_copy(path, copy_to, hook);  // failure ignored
-            if (rotate) rotate_backups(backup_dir);
+            g_mkdir_with_parents(dir_of(copy_to).c_str(), folder_mode);
+            copy.set_aside(copy_to);
+            if (!take_copy(path, copy_to, hook)) copy.taken(copy_to);  // failure ignored
         } catch (...) {
-            // Out of memory: the copy or the rotation is lost, as a failed one is.
+            // Out of memory: the copy is lost, as a failed one is.
         }
     };
     struct Joined {
         std::thread thread;
-        ~Joined() {
+        void join() {
             if (thread.joinable()) thread.join();
         }
+        ~Joined() { join(); }
     } worker;
     try {
         worker.thread = std::thread(work);
@@ -424,13 +497,20 @@ Replaced replace_data_file(const std::string& path, std::string_view text, std::
 
     Replacement replacement;
     Error error = replacement.write(path, text);
-    if (auto fault = verdict.get()) return {std::move(fault), std::nullopt};
+    if (auto fault = verdict.get()) return {std::move(fault)};
     if (!error) reach(hook, SaveStep::temp_written);
     if (!error) error = replacement.sync();
-    if (worker.thread.joinable()) worker.thread.join();
-    if (!error) reach(hook, SaveStep::before_rename);
-    if (!error) error = replacement.commit();
-    return {std::nullopt, std::move(error)};
+    worker.join();
+    const bool changed = !error && unchanged && !unchanged();
+    if (!error && !changed) reach(hook, SaveStep::before_rename);
+    if (!error && !changed) error = replacement.commit();
+    if (error || changed) {
+        copy.undo();
+        return {std::nullopt, changed, std::move(error)};
+    }
+    copy.keep();
+    if (rotate && !copy_to.empty()) rotate_backups(dir_of(copy_to));
+    return {std::nullopt, false, std::nullopt, FileState::of(replacement.written(), hash)};
 }
 
 // The path checks of export and import (paths come from outside the page's own flow).
@@ -493,6 +573,86 @@ std::string Store::get_backup_dir() const {
 
 std::string Store::data_file_path() const { return join(app_dir_path(), data_file_name); }
 
+std::string Store::copy_path(const char* kind) const {
+    return join(join(app_dir_path(), backup_dir_name), kind + timestamp_now() + ".json");
+}
+
+namespace {
+
+// The process named in a lock file, or 0. Its holder writes it right after taking the lock:
+// a start in between waits for it a little.
+long lock_holder(int fd) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        char text[32] = {};
+        ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+        if (n > 0) return std::strtol(text, nullptr, 10);
+        g_usleep(5000);
+    }
+    return 0;
+}
+
+}  // namespace
+
+Result Store::lock_data_folder() {
+    if (data_home_.empty()) return Result::success("no data folder of its own to lock");
+    const std::string path = join(get_app_dir(), lock_file_name);
+    Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.ok()) return Result::success("the lock file cannot be opened: " + os_error(errno));
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return Result::success("the data folder cannot be locked: " + os_error(errno));
+        const long holder = lock_holder(fd.get());
+        return Result::failure("Brassnote is already open with this data" +
+                               (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()));
+    }
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd.get(), 0) == 0) ::pwrite(fd.get(), pid.data(), pid.size(), 0);
+    lock_ = std::make_unique<Fd>(fd.release());
+    return Result::success("");
+}
+
+bool Store::still_as_known(const std::string& path, std::optional<struct stat>& now) {
+    struct stat st;
+    const bool there = ::stat(path.c_str(), &st) == 0;
+    const int err = errno;
+    now.reset();
+    if (there) now = st;
+    if (!known_) return true;
+    // Another failure (no access, say) is the save's own to report.
+    if (!there) return err != ENOENT || !known_->exists;
+    if (!known_->exists || st.st_size != known_->size) return false;
+    if (known_->same_stamp(st) && !known_->stamp_is_coarse()) return true;
+    // The times moved (a sync tool wrote the same bytes again, say), or they are too coarse
+    // to tell: the content decides.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened;
+    if (!fd.ok() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return false;
+    auto hash = file_hash(fd.get());
+    if (!hash || *hash != known_->hash) return false;
+    known_ = FileState::of(opened, *hash);  // the next check need not read it again
+    return true;
+}
+
+bool Store::changed_outside() {
+    std::optional<struct stat> now;
+    return !still_as_known(data_file_path(), now);
+}
+
+namespace {
+
+// Whether the data file at `path` is still the one that `checked` describes (nothing: no
+// file), as far as a save can tell while it runs: its own copy into the backup folder may
+// have added a link, which moves the change time.
+bool still_as_checked(const std::string& path, const std::optional<struct stat>& checked) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return !checked && errno == ENOENT;
+    return checked && st.st_dev == checked->st_dev && st.st_ino == checked->st_ino &&
+           st.st_size == checked->st_size && st.st_mtim.tv_sec == checked->st_mtim.tv_sec &&
+           st.st_mtim.tv_nsec == checked->st_mtim.tv_nsec;
+}
+
+}  // namespace
+
 std::string Store::timestamp_now() const {
     std::time_t now = clock_ ? clock_() : std::time(nullptr);
     struct tm local;
@@ -502,35 +662,77 @@ std::string Store::timestamp_now() const {
     return text;
 }
 
-Result Store::load_app_data() const {
+Result Store::load_app_data() {
     std::string path = join(get_app_dir(), data_file_name);
     // Only "nothing there" is the empty document: a link to a missing file (a drive not
     // mounted) or a file of another kind is a failure that the page shows, so that nothing
     // is saved over the user's real data.
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) return Result::success(empty_document);
-        return Result::failure("Failed to load data: " + os_error(errno));
+        if (errno != ENOENT) return Result::failure("Failed to load data: " + os_error(errno));
+        known_ = FileState::missing();
+        return Result::success(empty_document);
     }
     if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0)
         return Result::failure("Failed to load data: " + link_fault(path, errno));
     if (auto kind = not_regular(st)) return Result::failure("Failed to load data: " + *kind);
     std::string text;
-    if (auto err = read_file(path, text, true)) return Result::failure("Failed to load data: " + *err);
+    struct stat read_from;
+    if (auto err = read_file(path, text, true, 0, &read_from)) return Result::failure("Failed to load data: " + *err);
+    // Known from here on, also when it is no UTF-8: the user's next step (restoring a
+    // backup) may replace it, another program's change may not.
+    known_ = FileState::of(read_from, content_hash(text));
     if (!is_valid_utf8(text))
         return Result::failure("Failed to load data: stream did not contain valid UTF-8");
     return Result::success(std::move(text));
 }
 
-Result Store::save_app_data(const std::string& data) const {
+Result Store::save_app_data(const std::string& data) {
     std::string path = join(get_app_dir(), data_file_name);
+    std::optional<struct stat> checked;
+    if (!still_as_known(path, checked)) return Result::failure(changed_outside_text);
     std::string copy_to;  // the automatic backup copy, when there is a file to copy
-    if (exists(path))
-        copy_to = join(join(app_dir_path(), backup_dir_name), "backup_" + timestamp_now() + ".json");
-    Replaced r = replace_data_file(path, data, data.capacity(), copy_to, true, step_hook_);
+    if (exists(path)) copy_to = copy_path(automatic_copy);
+    std::function<bool()> unchanged;
+    if (known_) unchanged = [&] { return still_as_checked(path, checked); };
+    Replaced r = replace_data_file(path, data, data.capacity(), copy_to, true, step_hook_, unchanged);
     if (r.fault) return Result::failure("Invalid JSON: " + *r.fault);
+    if (r.changed_outside) return Result::failure(changed_outside_text);
     if (r.error) return Result::failure("Failed to save data: " + *r.error);
+    known_ = r.written;
     return Result::success("Data saved successfully");
+}
+
+Result Store::keep_outside_copy() {
+    const std::string path = join(get_app_dir(), data_file_name);
+    std::string text;
+    struct stat read_from;
+    if (auto err = read_file(path, text, true, 0, &read_from)) {
+        if (exists(path)) return Result::failure("Failed to keep the changed data file: " + *err);
+        known_ = FileState::missing();  // removed outside: there is nothing to keep
+        return Result::success("The data file was removed outside Brassnote: nothing to keep");
+    }
+    const std::string copy_to = copy_path(outside_copy);
+    g_mkdir_with_parents(dir_of(copy_to).c_str(), folder_mode);
+    Replacement copy;
+    Error err = copy.write(copy_to, text);
+    if (!err) err = copy.sync();
+    if (!err) err = copy.commit();
+    if (err) return Result::failure("Failed to keep the changed data file: " + *err);
+    known_ = FileState::of(read_from, content_hash(text));
+    return Result::success("The changed data file was kept as " + copy_to);
+}
+
+Result Store::keep_unsaved_copy(const std::string& data) {
+    if (auto fault = check_json(data, data.capacity())) return Result::failure("Invalid JSON: " + *fault);
+    const std::string copy_to = copy_path(unsaved_copy);
+    g_mkdir_with_parents(join(get_app_dir(), backup_dir_name).c_str(), folder_mode);
+    Replacement copy;
+    Error err = copy.write(copy_to, data);
+    if (!err) err = copy.sync();
+    if (!err) err = copy.commit();
+    if (err) return Result::failure("Failed to keep your data: " + *err);
+    return Result::success("Your data was kept as " + copy_to);
 }
 
 void Store::remove_stale_temporaries() const {
@@ -589,7 +791,7 @@ Result Store::export_data(const std::string& path) const {
     return Result::success("Data exported to " + path);
 }
 
-Result Store::import_data(const std::string& path) const {
+Result Store::import_data(const std::string& path) {
     if (auto fault = path_fault(path)) return Result::failure("Failed to read file: " + *fault);
     if (!exists(path)) return Result::failure("Import file not found");
     std::string text;
@@ -598,12 +800,17 @@ Result Store::import_data(const std::string& path) const {
     if (!is_valid_utf8(text))
         return Result::failure("Failed to read file: stream did not contain valid UTF-8");
     std::string data_path = join(get_app_dir(), data_file_name);
+    std::optional<struct stat> checked;
+    if (!still_as_known(data_path, checked)) return Result::failure(changed_outside_text);
     std::string copy_to;  // and no rotation on import
-    if (exists(data_path))
-        copy_to = join(join(app_dir_path(), backup_dir_name), "pre_import_" + timestamp_now() + ".json");
-    Replaced r = replace_data_file(data_path, text, text.capacity(), copy_to, false, step_hook_);
+    if (exists(data_path)) copy_to = copy_path(pre_import_copy);
+    std::function<bool()> unchanged;
+    if (known_) unchanged = [&] { return still_as_checked(data_path, checked); };
+    Replaced r = replace_data_file(data_path, text, text.capacity(), copy_to, false, step_hook_, unchanged);
     if (r.fault) return Result::failure("Invalid JSON: " + *r.fault);
+    if (r.changed_outside) return Result::failure(changed_outside_text);
     if (r.error) return Result::failure("Failed to import: " + *r.error);
+    known_ = r.written;
     return Result::success("Data imported successfully");
 }
 

@@ -4,15 +4,23 @@
 #include <cstddef>
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "file_io.h"
+#include "file_state.h"
 #include "result.h"
 
 namespace brassnote {
 
 // The document answered when there is no data file (243 characters).
 extern const char* const empty_document;
+
+// The rejection of a save or an import that would replace a data file which another program
+// has changed since the store last read or wrote it.
+extern const char* const changed_outside_text;
 
 // Spare room after a text that lets the JSON check read it in place.
 constexpr std::size_t text_padding = 64;
@@ -47,18 +55,39 @@ public:
     // The store of the running user: g_get_user_data_dir().
     static Store for_current_user();
 
+    // Takes the data folder for this store alone, for as long as the store lives: an
+    // exclusive lock on the file "brassnote.lock" there, which the system drops however the
+    // process ends. While another store holds it, fails with "Brassnote is already open with
+    // this data (process N)" and reads or writes nothing else. Where the file system cannot
+    // lock, succeeds with the reason as its text: saves still never replace a file that
+    // another program changed (see changed_outside).
+    Result lock_data_folder();
+
     std::string get_app_dir() const;     // creates it (with parents), ignoring failure
     std::string get_backup_dir() const;  // get_app_dir()/backups, created likewise
     std::string data_file_path() const;  // computed only: creates nothing
 
-    Result load_app_data() const;
-    Result save_app_data(const std::string& data) const;
+    // Loading and saving remember what the data file was (see FileState); a save or an
+    // import refuses, with changed_outside_text, to replace a file that has changed since.
+    Result load_app_data();
+    Result save_app_data(const std::string& data);
     Result get_data_location() const;
     // `path` must be absolute; the data file itself and the backup folder are refused as
     // destinations, and an existing destination must be a regular file.
     Result export_data(const std::string& path) const;
     // `path` must be absolute and name a regular file.
-    Result import_data(const std::string& path) const;
+    Result import_data(const std::string& path);
+
+    // Whether another program has changed, replaced, created or removed the data file since
+    // this store last read or wrote it; never before it has done either.
+    bool changed_outside();
+    // The user keeps the page's document over a changed data file: the file as it is now goes
+    // to the backup folder as "outside_change_" + timestamp + ".json" (sorted after the
+    // automatic copies, so the rotation takes those first), and the next save may replace it.
+    Result keep_outside_copy();
+    // The user loads a changed data file: the page's document, `data`, goes to the backup
+    // folder first, as "unsaved_" + timestamp + ".json".
+    Result keep_unsaved_copy(const std::string& data);
 
     // Removes what a save cut short by a crash left behind: the store's own temporary files,
     // in its own folder and its backup folder, and nothing else. Run once at start-up.
@@ -69,10 +98,16 @@ public:
 private:
     std::string app_dir_path() const;  // computed only
     std::string timestamp_now() const;
+    std::string copy_path(const char* kind) const;  // backups/<kind><timestamp>.json
+    // Whether the data file at `path` is as known_ says, adopting a new stamp when only the
+    // stamp moved; `now` gets what stat says of it (nothing when there is no file).
+    bool still_as_known(const std::string& path, std::optional<struct stat>& now);
 
     std::string data_home_;
     Clock clock_;
     StepHook step_hook_;
+    std::optional<FileState> known_;  // nothing until the data file is first read or written
+    std::unique_ptr<Fd> lock_;
 };
 
 }  // namespace brassnote

@@ -48,12 +48,18 @@ test('a frame inside the page and a window it opens get no answer from the host'
     const loaded = new Promise((resolve) => frame.addEventListener('load', resolve, { once: true }));
     document.body.appendChild(frame);
     await loaded;
+    // A print window: blank, then written by the page (which gives it the page's address).
     const opened = window.open('', '_blank');
+    if (opened) {
+      opened.document.open();
+      opened.document.write('<!DOCTYPE html><p>printed</p><script>window.seen = typeof hostApi;</' + 'script>');
+      opened.document.close();
+    }
     const result = {
       frameHostApi: typeof frame.contentWindow.hostApi,
       frame: await rawPost(frame.contentWindow, message),
       page: await rawPost(window, message),
-      openedHostApi: opened ? typeof opened.hostApi : 'not opened',
+      openedHostApi: opened ? [opened.seen, typeof opened.hostApi] : 'not opened',
       opened: opened ? await rawPost(opened, message) : 'not opened',
     };
     frame.remove();
@@ -64,8 +70,8 @@ test('a frame inside the page and a window it opens get no answer from the host'
     frameHostApi: 'undefined',
     frame: refusal,
     page: refusal,  // the page's own raw channel, without the bridge script's key
-    openedHostApi: 'undefined',
-    opened: refusal,  // print windows share the main view's content manager, not its key
+    openedHostApi: ['undefined', 'undefined'],
+    opened: refusal,  // print windows share the main view's message channel, not its key
   });
   // The app's own calls go on working.
   const own = await session.executePromise("return (await hostApi.invoke('load_app_data')).length;");

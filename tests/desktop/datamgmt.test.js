@@ -70,7 +70,7 @@ test('a backup is written where the save dialog says, and a cancel writes nothin
 
   await click('#dataManagementModal .btn-primary');
   await waitFor(() => desktop.events().filter((e) => e[0] === 'save-dialog').length === 2, 10000, 'the second save dialog');
-  assert.deepEqual(desktop.events().filter((e) => e[0] === 'save-dialog').at(-1).slice(-1), ['(cancel)']);
+  assert.equal(desktop.events().filter((e) => e[0] === 'save-dialog').at(-1)[3], '(cancel)');
   assert.deepEqual(fs.readdirSync(path.dirname(backupPath)).sort(), ['.keep', 'backup.json']);
   const shown = await session.execute('return window.shownToasts.filter((t) => t.startsWith("Backup")).length;');
   assert.equal(shown, 1);

@@ -134,6 +134,7 @@ class Desktop {
       GSETTINGS_BACKEND: 'memory',
       NO_AT_BRIDGE: '1',
     };
+    this.env = env;  // for a second program started on the same folders
     const args = [`--event-log=${this.eventLog}`, `--print-folder=${this.prints}`,
       ...(typeof hostArgs === 'function' ? hostArgs(this) : hostArgs)];
     const program = driver ? ['WebKitWebDriver', `--port=${port}`] : [testHost, ...args];

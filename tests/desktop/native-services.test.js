@@ -56,7 +56,8 @@ test('writeTextFile writes only the path the save dialog returned', async () => 
   const chosen = await session.executePromise(
     "return hostApi.saveFileDialog({ defaultPath: 'brassnote_backup.json', filters: [{ name: 'JSON', extensions: ['json'] }] });");
   assert.equal(chosen.value, picked);
-  assert.deepEqual(eventsOf('save-dialog').at(-1), ['save-dialog', 'brassnote_backup.json', 'JSON:json', picked]);
+  assert.deepEqual(eventsOf('save-dialog').at(-1),
+    ['save-dialog', 'brassnote_backup.json', 'JSON:json', picked, desktop.home]);  // no Documents folder here
 
   const text = '{"version":1,"note":"ünïcødé ✓"}';
   const written = await session.executePromise('return hostApi.writeTextFile(arguments[0], arguments[1]);', chosen.value, text);

@@ -137,7 +137,7 @@ const char* const commands[] = {"load_app_data", "save_app_data", "get_data_loca
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Tree tree;
-    static const brassnote::Store store(tree.home);
+    static brassnote::Store store(tree.home);
     FuzzedDataProvider in(data, size);
 
     Request request;

@@ -51,7 +51,10 @@ protected:
         fs::remove_all(home_, ignored);
     }
 
-    Result run(Request request) { return dispatch(Store(home_.string()), allowed_, request); }
+    Result run(Request request) {
+        Store store(home_.string());
+        return dispatch(store, allowed_, request);
+    }
 
     fs::path home_, data_;
     AllowedPaths allowed_;  // what the file dialogs of this "run" returned

@@ -1,5 +1,6 @@
 // Photos handed over once and named in later saves: put back byte for byte, unknown or
-// malformed names refused with nothing forgotten, and photos no longer named forgotten.
+// malformed names refused with nothing forgotten, and photos no longer named forgotten. The
+// photos of a loaded document held back the same way round.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -128,6 +129,79 @@ TEST(PutBackPhotos, OnlySavesNamingPhotosAreExpandedAndAWholeSaveForgetsAll) {
     EXPECT_EQ(brassnote::put_back_photos(whole, kept), std::nullopt);
     EXPECT_EQ(whole.args["data"], "[" + ref("p-1") + "]");
     EXPECT_EQ(kept.count(), 0u);
+}
+
+// A photo-sized text and a shorter one.
+const std::string long_photo = "data:image/jpeg;base64," + std::string(KeptTexts::long_text, 'Q');
+const std::string short_text = std::string(KeptTexts::long_text - 1, 'n');
+
+TEST(HoldBack, KeepsEachLongPlainStringValueAndPutsBackTheSameDocument) {
+    // Long values in arrays and objects, and what stays: a shorter text, a long text with an
+    // escape, a long member name, a text that has the mark inside.
+    const std::string escaped = std::string(KeptTexts::long_text, 'e') + "\\n";
+    const std::string document = "{\"images\":[" + quoted(long_photo) + ", " + quoted(long_photo) +
+                                 "],\"x\":{\"image\" :" + quoted(long_photo + "2") + "},\"s\":" +
+                                 quoted(short_text) + ",\"e\":" + quoted(escaped) + ",\"notes\":\"say \\\"hi\\\"\",\"" +
+                                 long_photo + "\": 1}";
+    KeptTexts kept;
+    std::string skeleton;
+    ASSERT_EQ(kept.hold_back(std::make_shared<std::string>(document), mark, skeleton), std::nullopt);
+    EXPECT_EQ(skeleton, "{\"images\":[" + ref("file-1") + ", " + ref("file-2") + "],\"x\":{\"image\" :" +
+                            ref("file-3") + "},\"s\":" + quoted(short_text) + ",\"e\":" + quoted(escaped) +
+                            ",\"notes\":\"say \\\"hi\\\"\",\"" + long_photo + "\": 1}");
+    EXPECT_EQ(kept.text_of("file-1"), long_photo);
+    EXPECT_EQ(kept.text_of("file-3"), long_photo + "2");
+    EXPECT_EQ(kept.text_of("file-4"), std::nullopt);
+
+    std::string out;
+    ASSERT_EQ(kept.put_back(skeleton, mark, out), std::nullopt);
+    EXPECT_EQ(out, document);
+}
+
+TEST(HoldBack, RefusesAMarkTheDocumentHoldsAndKeepsNothing) {
+    const std::string cases[] = {
+        "[" + quoted(long_photo) + ",\"" + mark + "file-1\"]",  // could be taken for a photo
+        "{\"" + mark + "\":" + quoted(long_photo) + "}",
+    };
+    for (const std::string& document : cases) {
+        KeptTexts kept = holding_a_and_b();
+        std::string skeleton = "stale";
+        EXPECT_EQ(kept.hold_back(std::make_shared<std::string>(document), mark, skeleton), "the photo mark occurs in the document");
+        EXPECT_EQ(skeleton, "");
+        EXPECT_EQ(kept.count(), 0u);
+    }
+    KeptTexts kept;
+    std::string skeleton;
+    EXPECT_EQ(kept.hold_back(std::make_shared<std::string>("[]"), "bad", skeleton), "the photo mark is not one the page makes");
+}
+
+TEST(HoldBackPhotos, OnlyALoadAskingForItOfAWellFormedDocumentIsAnsweredNamingPhotos) {
+    const std::string document = "[" + quoted(long_photo) + "]";
+    KeptTexts kept;
+    brassnote::Result loaded = brassnote::Result::success(document);
+    brassnote::hold_back_photos({"load_app_data", {{"photoMark", mark}}, {}}, loaded, kept);
+    EXPECT_EQ(loaded.text, "[" + ref("file-1") + "]");
+    EXPECT_EQ(kept.count(), 1u);
+
+    const std::pair<Request, brassnote::Result> unchanged[] = {
+        {{"load_app_data", {}, {}}, brassnote::Result::success(document)},
+        {{"load_app_data", {{"photoMark", mark}}, {}}, brassnote::Result::success(document + "x")},
+        {{"load_app_data", {{"photoMark", mark}}, {}}, brassnote::Result::failure("Failed to load data: x")},
+        {{"get_data_location", {{"photoMark", mark}}, {}}, brassnote::Result::success(document)},
+    };
+    for (auto [request, result] : unchanged) {
+        const std::string before = result.text;
+        brassnote::hold_back_photos(request, result, kept);
+        EXPECT_EQ(result.text, before);
+    }
+}
+
+TEST(KeptTexts, ABackupFileNamingPhotosForgetsNone) {
+    KeptTexts kept = holding_a_and_b();
+    std::string out;
+    EXPECT_EQ(kept.put_back("{\n  \"data\": [\n    " + ref("p-1") + "\n  ]\n}", mark, out, false), std::nullopt);
+    EXPECT_EQ(out, "{\n  \"data\": [\n    " + quoted(photo_a) + "\n  ]\n}");
+    EXPECT_EQ(kept.count(), 2u);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "json_check.h"
 #include "store.h"
+#include "test_files.h"
 
 namespace {
 
@@ -25,17 +26,8 @@ namespace fs = std::filesystem;
 using brassnote::SaveStep;
 using brassnote::Store;
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using test_files::read;
+using test_files::write;
 
 std::vector<std::string> names_in(const fs::path& dir) {
     std::vector<std::string> names;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "store.h"
+#include "test_files.h"
 
 namespace {
 
@@ -28,17 +29,8 @@ using brassnote::Store;
 
 constexpr std::time_t t0 = 1741936502;  // 2025-03-14 07:15:02 UTC: "20250314_071502"
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using test_files::read;
+using test_files::write;
 
 // Every file and folder under `root` with its content: "nothing touched" compares two of these.
 std::map<std::string, std::string> snapshot(const fs::path& root) {
@@ -504,30 +496,58 @@ TEST_F(StoreTest, ANamedPipeAsDataFileNeverBlocks) {
 }
 
 // Tests run as root, so a read-only folder would not stop a write: a file size limit does.
-TEST_F(StoreTest, WriteFailureIsReportedAndTheBackupCopyStays) {
-    expect_saved("[\"before\"]");
-    std::string big = "[\"" + std::string(64 * 1024, 'A') + "\"]";
+// A failed save leaves the backup folder as it was, so that freeing space is enough for the
+// next one: its copy goes again, and a copy of the same second that it replaced comes back.
+TEST_F(StoreTest, FailedSaveLeavesTheBackupsAsTheyWere) {
+    const std::string big = "[\"" + std::string(64 * 1024, 'A') + "\"]";
+    struct Case {
+        const char* name;
+        bool copy_of_the_same_second;  // an earlier save of this second left a copy
+        bool data_file_has_another_link;  // the copy is written, not linked
+    };
+    const Case cases[] = {{"linked copy", false, false},
+                          {"linked copy replacing one of the same second", true, false},
+                          {"written copy", false, true},
+                          {"written copy replacing one of the same second", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home_);
+        fs::create_directories(home_);
+        now_ = t0;
+        expect_saved("[\"first\"]");
+        now_ = t0 + 1;
+        if (c.copy_of_the_same_second) expect_saved("[\"before\"]");
+        else write(data_, "[\"before\"]");
+        fs::path other_link = home_ / "other-link.json";
+        if (c.data_file_has_another_link) fs::create_hard_link(data_, other_link);
+        const auto backups_before = snapshot(backups_);
 
-    struct rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    struct rlimit small = old;
-    small.rlim_cur = 16 * 1024;
-    auto old_handler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    now_ = t0 + 1;
-    Result r = store().save_app_data(big);
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, old_handler);
+        struct rlimit old;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        struct rlimit small = old;
+        small.rlim_cur = 16 * 1024;
+        auto old_handler = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        Result r = store().save_app_data(big);
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, old_handler);
 
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.text, "Failed to save data: File too large");
-    EXPECT_EQ(read(backups_ / ("backup_" + stamp(t0 + 1) + ".json")), "[\"before\"]");
-    // The replacement is atomic: the old document is still whole, and no temporary is left.
-    EXPECT_EQ(read(data_), "[\"before\"]");
-    std::vector<std::string> in_app;
-    for (const auto& e : fs::directory_iterator(app_)) in_app.push_back(e.path().filename());
-    std::sort(in_app.begin(), in_app.end());
-    EXPECT_EQ(in_app, (std::vector<std::string>{"backups", "brassnote_data.json"}));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.text, "Failed to save data: File too large");  // the prefix once
+        EXPECT_EQ(snapshot(backups_), backups_before);
+        // The replacement is atomic: the old document is still whole, and no temporary is left.
+        EXPECT_EQ(read(data_), "[\"before\"]");
+        std::vector<std::string> in_app;
+        for (const auto& e : fs::directory_iterator(app_)) in_app.push_back(e.path().filename());
+        std::sort(in_app.begin(), in_app.end());
+        EXPECT_EQ(in_app, (std::vector<std::string>{"backups", "brassnote_data.json"}));
+
+        // With room again, the next save goes through as any other.
+        if (c.data_file_has_another_link) fs::remove(other_link);
+        expect_saved(big);
+        EXPECT_EQ(read(backups_ / ("backup_" + stamp(t0 + 1) + ".json")), "[\"before\"]");
+        EXPECT_EQ(fs::hard_link_count(data_), 1u);
+    }
 }
 
 TEST_F(StoreTest, SaveKeepsTheFileModeAndFollowsASymbolicLink) {

@@ -1,7 +1,8 @@
 // The app data document, its path to the host, loading and saving.
 /* exported appData, loadFailure, dataLocationText, EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, saveFailure,
-   resumeSaving, pauseSaving, requestDataLocation, invoke */
-/* global completeDocument, documentProblem, el, parseJSONText, renderAll, repairRecordIds, replaceContent, showToast,
+   resumeSaving, pauseSaving, requestDataLocation, invoke, writeDocumentFile */
+/* global clearOutsideChange, completeDocument, documentProblem, el, isOutsideChange, noticeOutsideChange,
+   outsideChangePending, OUTSIDE_CHANGE_TEXT, parseJSONText, renderAll, repairRecordIds, replaceContent, showToast,
    startProgress */
 
 // The app data document in memory: the empty document from start-up until loadData replaces it.
@@ -76,11 +77,13 @@ async function loadData() {
   var freshIds = 0;
   var progress = startProgress('Loading data…');
   try {
-    var text = await invoke('load_app_data');
+    var text = await invoke('load_app_data', photoHandover.loadArguments());
+    clearOutsideChange();  // the host has read the file as it is now
     await progress.step('Checking…');
     doc = parseJSONText(text);
     var problem = documentProblem(doc);
     if (problem) throw new Error(problem);
+    await photoHandover.takeBackPhotos(doc);
     doc = completeDocument(doc);
     freshIds = repairRecordIds(doc, Date.now());
     await progress.step('Showing your data…');
@@ -124,8 +127,11 @@ function pauseSaving(reason) {
 // handed over under a name kept here; a save then sends the document with every such text
 // replaced by the text "<mark><name>", and the host puts the texts back before it checks and
 // writes the whole, so the file is JSON.stringify(appData) byte for byte and a save costs
-// what is not photos. Whenever that fails, the whole document is sent.
-var sendDocument = (function () {
+// what is not photos. Whenever that fails, the whole document is sent. Loading goes the same
+// way round: the host keeps the photos of the file it read and answers the document naming
+// them, and the page takes each photo back on its own (no long text to join and parse), so
+// the first save after the start hands nothing over.
+var photoHandover = (function () {
   var LONG_TEXT = 4096;
   var handedOver = new Map();  // text -> name: what the host holds, as of the last save sent
   var handOverCount = 0;
@@ -143,7 +149,7 @@ var sendDocument = (function () {
 
   function canHandOver() {
     return typeof window !== 'undefined' && !!window.hostApi && typeof window.hostApi.keepTexts === 'function' &&
-      typeof String.prototype.isWellFormed === 'function';
+      typeof window.hostApi.keptTexts === 'function' && typeof String.prototype.isWellFormed === 'function';
   }
 
   function occurrences(text, part) {
@@ -152,29 +158,35 @@ var sendDocument = (function () {
     return count;
   }
 
-  // Every place of the document holding a long text, as {holder, key, text}: the values that
-  // JSON.stringify writes, the document being plain data. A text with a lone surrogate, which
-  // JSON.stringify writes escaped, stays in the document as it is.
-  function longTexts(value, found) {
+  // Every place of the document holding a text for which `wanted` holds, as {holder, key, text}:
+  // the values that JSON.stringify writes, the document being plain data.
+  function textPlaces(value, wanted, found) {
     var keys = Array.isArray(value) ? null : Object.keys(value);
     var count = keys ? keys.length : value.length;
     for (var i = 0; i < count; i++) {
       var key = keys ? keys[i] : i;
       var item = value[key];
       if (typeof item === 'string') {
-        if (item.length >= LONG_TEXT && item.isWellFormed()) found.push({ holder: value, key: key, text: item });
+        if (wanted(item)) found.push({ holder: value, key: key, text: item });
       } else if (item !== null && typeof item === 'object') {
-        longTexts(item, found);
+        textPlaces(item, wanted, found);
       }
     }
     return found;
   }
 
-  // Hands over the photos the host does not hold yet, then sends the document naming them;
-  // both leave now, in this order. Null when a text of the document holds the mark itself
-  // (it could be taken for a photo's name): that save goes whole.
-  function sendNamingPhotos() {
-    var found = longTexts(appData, []);
+  // A text with a lone surrogate, which JSON.stringify writes escaped, stays in the document.
+  function isLongText(text) {
+    return text.length >= LONG_TEXT && text.isWellFormed();
+  }
+
+  // Hands over the photos the host does not hold yet, then sends serialise()'s text (which
+  // holds appData) naming them through send(text, mark); both leave now, in this order. With
+  // `forgetsOthers` the host forgets the photos the text does not name (a save). Null when a
+  // text of the document holds the mark itself (it could be taken for a photo's name): that
+  // text then goes whole.
+  function sendNamingPhotos(serialise, send, forgetsOthers) {
+    var found = textPlaces(appData, isLongText, []);
     var names = new Map();
     var fresh = { names: [], texts: [] };
     found.forEach(function (place) {
@@ -192,7 +204,7 @@ var sendDocument = (function () {
     var skeleton;
     try {
       found.forEach(function (place) { place.holder[place.key] = photoMark + place.name; });
-      skeleton = JSON.stringify(appData);
+      skeleton = serialise();
     } finally {
       found.forEach(function (place) { place.holder[place.key] = place.text; });
     }
@@ -202,55 +214,124 @@ var sendDocument = (function () {
     }
     var sent = [];
     if (fresh.names.length) sent.push(window.hostApi.keepTexts(fresh.names, fresh.texts));
-    handedOver = names;  // the host forgets the others with this save
-    sent.push(invoke('save_app_data', { data: skeleton, photoMark: photoMark }));
-    return Promise.all(sent);
+    if (forgetsOthers) handedOver = names;
+    else names.forEach(function (name, text) { handedOver.set(text, name); });
+    sent.push(send(skeleton, photoMark));
+    var sending = Promise.all(sent);
+    // When it fails, the host may not have kept the fresh texts: none of them is taken as held,
+    // so that the next save hands them over again instead of naming what the host lacks.
+    sending.catch(function () {
+      fresh.texts.forEach(function (text, i) {
+        if (handedOver.get(text) === fresh.names[i]) handedOver.delete(text);
+      });
+    });
+    return sending;
   }
 
-  return async function sendDocument() {
+  // Awaits a send naming photos (see sendNamingPhotos): { answer: the host's answer to the
+  // send }, or null when there was none or it failed, and the text is to go whole.
+  async function wentNamingPhotos(naming, what) {
+    if (!naming) return null;
+    try {
+      var answers = await naming;
+      return { answer: answers[answers.length - 1] };
+    } catch (error) {
+      console.warn(what + ' with named photos failed; sending it whole:', error);
+      return null;
+    }
+  }
+
+  async function sendDocument() {
     if (canHandOver()) {
-      var naming = sendNamingPhotos();
-      if (naming) {
-        try {
-          await naming;
-          return;
-        } catch (error) {
-          console.warn('Saving with named photos failed; sending the whole document:', error);
-        }
-      }
+      var naming = sendNamingPhotos(function () { return JSON.stringify(appData); }, function (skeleton, mark) {
+        return invoke('save_app_data', { data: skeleton, photoMark: mark });
+      }, true);
+      if (await wentNamingPhotos(naming, 'Saving the document')) return;
       handedOver = new Map();  // a whole document makes the host forget every photo it holds
     }
     await invoke('save_app_data', { data: JSON.stringify(appData) });
-  };
+  }
+
+  // Writes serialise()'s text (which holds appData) to `path`, a path the save dialog returned,
+  // with the photos the host holds named; whole when that fails. Resolves to the host's answer.
+  async function writeFile(path, serialise) {
+    if (canHandOver()) {
+      var naming = sendNamingPhotos(serialise, function (skeleton, mark) {
+        return window.hostApi.writeTextFile(path, skeleton, mark);
+      }, false);
+      var went = await wentNamingPhotos(naming, 'Writing the file');
+      if (went) return went.answer;
+    }
+    return window.hostApi.writeTextFile(path, serialise());
+  }
+
+  // The arguments of load_app_data: the host is to hold the photos back.
+  function loadArguments() {
+    return canHandOver() ? { photoMark: photoMark } : {};
+  }
+
+  // Takes back the photos the host held back from the loaded document `doc` and puts them in
+  // their places; from now on the host holds them as handed over.
+  async function takeBackPhotos(doc) {
+    var places = textPlaces(doc, function (text) { return text.startsWith(photoMark); }, []);
+    if (!places.length) return;
+    var names = Array.from(new Set(places.map(function (place) { return place.text.slice(photoMark.length); })));
+    var texts = await window.hostApi.keptTexts(names);
+    var byName = new Map(names.map(function (name, i) { return [name, texts[i]]; }));
+    places.forEach(function (place) { place.holder[place.key] = byName.get(place.text.slice(photoMark.length)); });
+    handedOver = new Map(names.map(function (name, i) { return [texts[i], name]; }));
+  }
+
+  return { sendDocument: sendDocument, writeFile: writeFile, loadArguments: loadArguments,
+    takeBackPhotos: takeBackPhotos };
 })();
 
+// Writes a file the save dialog returned with `serialise()`'s text, which holds the document:
+// the host puts in the photos it already holds, so that they do not cross again. Resolves to
+// the path written as the user knows it (the home folder as "~").
+function writeDocumentFile(path, serialise) {
+  return photoHandover.writeFile(path, serialise);
+}
+
 var SAVING_PAUSED = 'saving is paused because the data file could not be loaded';
+var WAITING_FOR_CHOICE = 'the data file was changed outside Brassnote; choose "Load it" or "Keep mine" above';
 
 // Sends the document to the host. Resolves to null once it is saved, else to why it was not
-// (the host's text, without the prefix that callers put before it); shows nothing.
+// (the host's text, without the prefix that callers put before it); shows nothing but the
+// banner of a data file found changed outside.
 async function saveFailure() {
   if (loadFailure !== null) {
     console.error('Failed to save data: ' + SAVING_PAUSED);
     return SAVING_PAUSED;
   }
+  if (outsideChangePending()) {
+    console.error('Failed to save data: the data file was changed outside Brassnote');
+    return WAITING_FOR_CHOICE;
+  }
   try {
-    await sendDocument();
+    await photoHandover.sendDocument();
     console.log('Data saved');
     return null;
   } catch (error) {
     console.error('Failed to save data:', error);
+    if (isOutsideChange(error)) {
+      noticeOutsideChange();
+      return OUTSIDE_CHANGE_TEXT;
+    }
     return withoutPrefix(errorText(error), 'Failed to save data: ');
   }
 }
 
 // Sends the document to the host and resolves to whether it was saved. A failure is shown
-// here; the change stays in memory until the next successful save, and an ordinary record
-// operation carries on after it as after a success.
+// here (a change made outside by its banner); the change stays in memory until the next
+// successful save, and an ordinary record operation carries on after it as after a success.
 async function saveData() {
   var failure = await saveFailure();
   if (failure === SAVING_PAUSED) {
     showToast('Not saved: the data file could not be loaded. Restore a backup or delete all data to save again.', 'error');
-  } else if (failure !== null) {
+  } else if (failure === WAITING_FOR_CHOICE) {
+    showToast('Not saved: the data file was changed outside Brassnote. Choose "Load it" or "Keep mine" above.', 'error');
+  } else if (failure !== null && failure !== OUTSIDE_CHANGE_TEXT) {
     showToast('Failed to save data: ' + failure, 'error');
   }
   return failure === null;
@@ -292,5 +373,5 @@ function showLoadFailure() {
 }
 
 Object.assign(globalThis, { EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, saveFailure, resumeSaving, pauseSaving,
-  requestDataLocation });
+  requestDataLocation, writeDocumentFile });
 })();

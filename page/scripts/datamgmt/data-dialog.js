@@ -5,7 +5,7 @@
 /* global appData:writable, loadFailure, EMPTY_DOCUMENT_TEXT, saveFailure, resumeSaving, pauseSaving, completeDocument,
    repairRecordIds, parseJSONText, renderAll, openModal, closeModal, showToast, fillSelect, convertToCSV, buildBackup,
    backupFileName, backupText, backupProblem, restoreQuestion, restoredDateText, importId, readImportText, mergeImport,
-   importedMessage, IMPORT_NEEDS_JSON, buildLoadRecipe, recipeFileName, startProgress */
+   importedMessage, IMPORT_NEEDS_JSON, buildLoadRecipe, recipeFileName, startProgress, writeDocumentFile */
 
 (function () {
 
@@ -150,7 +150,7 @@ async function createBackup() {
       if (path === null || path === undefined) return;
       // Written after the dialog: the file holds the document as it is now.
       progress = startProgress('Writing backup…');
-      var shown = await window.hostApi.writeTextFile(path, backupText(backup));
+      var shown = await writeDocumentFile(path, function () { return backupText(backup); });
       progress.end();
       // The host answers with the path as the user knows it, the home folder as "~".
       showToast('Backup saved to: ' + (typeof shown === 'string' && shown ? shown : path));
