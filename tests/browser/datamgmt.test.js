@@ -377,3 +377,46 @@ test('long work shows its step once it has taken half a second, and the indicato
   await indicator.waitFor({ state: 'hidden' });
   await context.close();
 });
+
+test('after a backup whose photo hand-over failed, the next save hands the photo over again', async () => {
+  // A stand-in for the program's host that keeps handed-over photos and puts them back into
+  // saves naming them, as the program does; its first hand-over fails, and so do file writes.
+  const host = () => {
+    const photo = 'data:image/jpeg;base64,' + 'A'.repeat(5000);
+    const doc = { firearms: [{ id: '1', make: 'Acme', model: 'Long', caliber: '.308', images: [{ data: photo, name: 'p.jpg' }] }] };
+    const kept = new Map();
+    const record = window.standIn = { refused: [], saved: 0, keepFails: true };
+    window.hostApi = Object.freeze({
+      async invoke(command, args) {
+        if (command === 'load_app_data') return JSON.stringify(doc);
+        if (command !== 'save_app_data') return command === 'get_data_location' ? '/data' : null;
+        if (!args.photoMark) { kept.clear(); record.saved += 1; return 'Data saved successfully'; }
+        const marks = args.data.split('"' + args.photoMark).slice(1).map((part) => part.slice(0, part.indexOf('"')));
+        const missing = marks.filter((name) => !kept.has(name));
+        if (missing.length) {
+          record.refused.push(missing);
+          throw 'Failed to save data: the host does not hold the photo ' + missing[0];
+        }
+        record.saved += 1;
+        return 'Data saved successfully';
+      },
+      async keepTexts(names, texts) {
+        if (record.keepFails) { record.keepFails = false; throw 'keepText: the host could not keep it'; }
+        names.forEach((name, i) => kept.set(name, texts[i]));
+      },
+      async keptTexts(names) { return names.map((name) => kept.get(name)); },
+      async saveFileDialog() { return '/picked/backup.json'; },
+      async writeTextFile() { throw 'Failed to write file: No space left on device'; },
+      openUrl() {},
+    });
+  };
+  const context = await env.browser.newContext({ acceptDownloads: true });
+  const page = await context.newPage();
+  await page.addInitScript(host);
+  await page.goto(env.origin + '/index.html');
+  await page.locator('.toast', { hasText: 'Data loaded' }).waitFor();
+  await page.evaluate(() => createBackup());
+  assert.equal(await page.evaluate(() => saveData()), true);
+  assert.deepEqual(await page.evaluate(() => window.standIn), { refused: [], saved: 1, keepFails: false });
+  await context.close();
+});
