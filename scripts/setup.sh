@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Brassnote needs on Debian 12, then configures
-# and builds. Usage: scripts/setup.sh [run|test]
+# and builds. Usage: scripts/setup.sh [run|test|package]; "package" only installs what
+# scripts/package.sh needs, which builds on its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,10 +10,15 @@ build_packages=(build-essential cmake ninja-build pkg-config libgtk-3-dev libweb
                 libbrotli-dev libsimdjson-dev libxxhash-dev fonts-noto-color-emoji nodejs npm)
 test_packages=(googletest libgtest-dev libbenchmark-dev chromium webkit2gtk-driver xvfb
                xauth dbus dbus-x11 desktop-file-utils appstream fonts-dejavu-core poppler-utils
-               clang libclang-rt-14-dev xdotool)
+               clang libclang-rt-14-dev xdotool lintian)
+# dpkg-shlibdeps (in dpkg-dev) and file find the package's dependencies.
+package_packages=(dpkg-dev file)
 
 wanted=("${build_packages[@]}")
-if [ "${1:-run}" = test ]; then wanted+=("${test_packages[@]}"); fi
+case "${1:-run}" in
+  test) wanted+=("${test_packages[@]}" "${package_packages[@]}") ;;
+  package) wanted+=("${package_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${wanted[@]}"; do
@@ -46,5 +52,6 @@ else
   npm_installed test run || { npm ci --omit=dev --no-audit --no-fund && touch node_modules/.brassnote-run; }
 fi
 
+if [ "${1:-run}" = package ]; then exit 0; fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build

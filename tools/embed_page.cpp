@@ -2,8 +2,10 @@
 // Brotli-compressed, into a C++ source file together with the window icon.
 //
 //   embed_page <index.html> <assembled.html> <embedded_assets.cpp> <window-icon.png> <deps.d>
+//              <version>
 //
 // In the source document:
+//   @VERSION@                                   is replaced by the program's version
 //   <!-- include partials/x.html -->          is replaced by that file (recursively)
 //   <link rel="stylesheet" href="styles/x.css"> becomes an inline <style> block
 //   <script src="scripts/x.js"></script>       becomes an inline <script> block
@@ -140,9 +142,12 @@ static std::string with_licence(const std::string& code, const fs::path& script)
     throw std::runtime_error(script.string() + " has no licence comment and its package no licence file");
 }
 
-static std::string assemble(const fs::path& index) {
+static std::string assemble(const fs::path& index, const std::string& version) {
     const fs::path root = index.parent_path();
     std::string html = expand_includes(read_file(index), root, 0);
+
+    static const std::regex version_marker("@VERSION@");
+    html = std::regex_replace(html, version_marker, version);
 
     static const std::regex style(R"re(<link\s+rel="stylesheet"\s+href="([^"]+)"\s*/?>)re");
     html = replace_all(html, style, [&](const std::smatch& m) {
@@ -207,12 +212,12 @@ static std::string depfile(const std::string& target) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::cerr << "usage: embed_page <index.html> <assembled.html> <assets.cpp> <icon.png> <deps.d>\n";
+    if (argc != 7) {
+        std::cerr << "usage: embed_page <index.html> <assembled.html> <assets.cpp> <icon.png> <deps.d> <version>\n";
         return 2;
     }
     try {
-        const std::string html = assemble(argv[1]);
+        const std::string html = assemble(argv[1], argv[6]);
         write_file(argv[2], html);
         const std::string compressed = brotli(html);
         const std::string icon = read_file(argv[4]);

@@ -31,10 +31,11 @@ void close_when_idle(GtkWidget* window) {
         gtk_widget_destroy(window);
 }
 
-// The main window prints through the page's print area, whose label sheets are laid out for
-// portrait US Letter with 0.5 in margins at the top and bottom and 0.1875 in at the sides.
-// WebKitGTK places the page by the print operation's page setup (it does not read the page's
-// @page rule), so the setup starts out as that page; the print dialog may still change it.
+// Everything prints on portrait US Letter: the page's print area, whose label sheets are laid
+// out for 0.5 in margins at the top and bottom and 0.1875 in at the sides, and the print windows
+// (the trajectory chart) alike. WebKitGTK places the page by the print operation's page setup
+// (it does not read the page's @page rule), so the setup starts out as that page; the print
+// dialog may still change it.
 void use_print_area_page(WebKitPrintOperation* operation) {
     GObjectPtr<GtkPageSetup> setup(gtk_page_setup_new());
     Owned<GtkPaperSize, gtk_paper_size_free> letter(gtk_paper_size_new(GTK_PAPER_NAME_LETTER));
@@ -80,7 +81,7 @@ Printing::Printing(const HostOptions& options, const EventLog& events, Navigatio
 
 bool Printing::on_print(WebKitWebView* view, WebKitPrintOperation* operation) {
     GtkWindow* parent = window_of(view);
-    if (parent == main_window_) use_print_area_page(operation);
+    use_print_area_page(operation);
     if (options_.print_folder.empty()) {
         webkit_print_operation_run_dialog(operation, parent);
         return true;

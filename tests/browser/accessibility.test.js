@@ -116,6 +116,8 @@ test('every dialog and the photo viewer have no serious or critical accessibilit
   await page.locator('#sessionImagePreview .analyze').first().click();
   await page.locator('#targetAnalyzerModal.active').waitFor();
   await check('target analyzer', '#targetAnalyzerModal');
+  // Escape closes the analyzer, then the session dialog under it.
+  await page.keyboard.press('Escape');
   await page.keyboard.press('Escape');
   // The label print dialog after a calculation.
   await page.click('.nav-tab:text-is("Ballistics")');

@@ -107,7 +107,7 @@ test('cards of the worked examples: bars, tables, tiles and best values', async 
     ['308 Win - 175gr match hollow point', '3 groups recorded', [
       ['3/1/2024', '100 yds', '5', '1"', '0.96', 'EditDel'], ['3/2/2024', '300 yds', '3', '2.5"', '0.80*', 'EditDel'],
       ['3/3/2024', '300 yds', '3', '2.5"', '0.80*', 'EditDel']], ['Avg MOA: 0.85', 'Best MOA: 0.80']],
-    ['6.5 CM - 140gr ELD-M', '1 groups recorded', [['3/1/2024', '300 yds', '5', '2.5"', '0.80*', 'EditDel']], ['Avg MOA: 0.80', 'Best MOA: 0.80']],
+    ['6.5 CM - 140gr ELD-M', '1 group recorded', [['3/1/2024', '300 yds', '5', '2.5"', '0.80*', 'EditDel']], ['Avg MOA: 0.80', 'Best MOA: 0.80']],
   ]);
   assert.deepEqual(groups[0].head, ['Date', 'Distance', 'Shots', 'Size', 'MOA', 'Actions']);
   const sd = await readCards(page, '#sdTestList');
@@ -140,7 +140,7 @@ test('calendar days show as stored in every time zone', async () => {
 });
 
 test('the live fields: MOA from size and distance, SD/ES from the readings', async () => {
-  const { page, context } = await openAnalysis({});
+  const { page, context } = await openAnalysis({}, { onDialog: (dialog) => dialog.accept() });
   await page.click('.analysis-tab:has-text("Group Analysis")');
   await page.click('button:has-text("+ Add Group Data")');
   await page.fill('#groupDistance', '100');
@@ -165,8 +165,14 @@ test('the live fields: MOA from size and distance, SD/ES from the readings', asy
   assert.deepEqual(await live(), ['2712', '4.6', '15']);
   await page.fill('#sdVelocities', '2710.5, 2700.1');
   assert.deepEqual(await live(), ['2705', '7.4', '10.4']);
+  const hint = page.locator('#sdReadingsHint');
+  assert.ok(await hint.isHidden());
   await page.fill('#sdVelocities', '2710\n2715\n2708');
   assert.deepEqual(await live(), ['2705', '7.4', '10.4']);
+  // Readings one per line are one reading: a hint says how they are separated.
+  assert.equal(await hint.isVisible() && await hint.textContent(), 'Readings are separated by commas: 2710, 2715, 2708');
+  await page.fill('#sdVelocities', '2710, 2715,\n2708');
+  assert.ok(await hint.isHidden());
   await context.close();
 });
 
@@ -181,7 +187,8 @@ test('entries the figures cannot use are refused with a message naming the field
     ['OCW Test', '+ Add OCW Test', { '#ocwDataPoints': '41,2650,0' }, 'Line 1 of the data ("41,2650,0") needs a group size greater than 0'],
     ['Ladder Test', '+ Add Ladder Test', { '#ladderDataPoints': '41,2650\n\n41.2' }, 'Line 3 of the data ("41.2") needs a charge and a velocity as numbers'],
   ];
-  const { page, context } = await openAnalysis({}, { clock: true });
+  // Cancel drops what was typed once the question is answered yes.
+  const { page, context } = await openAnalysis({}, { clock: true, onDialog: (dialog) => dialog.accept() });
   const before = JSON.stringify(await storedDocument(page));
   for (const [tab, add, fields, message] of cases) {
     await page.click(`.analysis-tab:has-text("${tab}")`);

@@ -165,7 +165,7 @@ test('a whole analysis by pointer at 80 % with a pan measures the group, and the
   assert.equal((await texts(page)).holes, '3');
 
   await page.click('#saveAnalysisBtn');
-  await page.locator('#toastContainer .toast', { hasText: 'Analysis saved to photo' }).waitFor();
+  await page.locator('#toastContainer .toast', { hasText: 'Analysis kept with the photo: save the session to store it' }).waitFor();
   assert.equal(await page.isVisible('#targetAnalyzerModal'), false);
   assert.equal(await page.textContent('#sessionImagePreview .target-thumb-badge'), '0.60"');
   assert.equal((await storedDocument(page)).sessions[0].targetImages[0].analysis, null, 'nothing stored before the session is saved');
@@ -274,9 +274,14 @@ test('a saved analysis reopens at its results without calibration points; edits 
   assert.deepEqual(await page.evaluate(() => appData.sessions[0].targetImages[0].analysis), SAVED);
 });
 
-test('a saved analysis is dropped with the session dialog: by its Cancel, or by Escape over the analyzer', async () => {
+test('an analysis kept with a photo is dropped with the session dialog only after yes to "Discard changes?"', async () => {
   const data = documentWith({ sessions: [session('S1', [{ image: PHOTO, analysis: null }, { image: PHOTO, analysis: null }])] });
-  const { page } = await env.openApp({ data });
+  const questions = [];
+  const replies = [false, true, true];
+  const { page } = await env.openApp({ data, clock: true, onDialog: (dialog) => {
+    questions.push(dialog.message());
+    return replies.shift() ? dialog.accept() : dialog.dismiss();
+  } });
   const analyse = async (position) => {
     await openAnalyzer(page, 'S1', position);
     await page.evaluate(() => {
@@ -288,17 +293,30 @@ test('a saved analysis is dropped with the session dialog: by its Cancel, or by 
       calculateGroupSize();
     });
   };
+  const kept = () => page.evaluate(() => tempSessionImages.map((e) => e.analysis !== null));
   await analyse(0);
   await page.click('#saveAnalysisBtn');
-  await page.click('#addSessionModal .modal-footer button:has-text("Cancel")');
+  const cancel = '#addSessionModal .modal-footer button:has-text("Cancel")';
+  await page.click(cancel);
+  assert.deepEqual(await kept(), [true, false]);
+  assert.equal(await page.locator('#addSessionModal.active').count(), 1);
+  await page.click(cancel);
+  assert.equal(await page.locator('#addSessionModal.active').count(), 0);
   assert.equal(await page.evaluate(() => appData.sessions[0].targetImages[0].analysis), null);
 
+  // Escape over the analyzer closes the analyzer alone; the next one asks for the session.
   await analyse(1);
   await page.click('#saveAnalysisBtn');
-  await analyse(0);
+  await page.locator('#sessionImagePreview .analyze').nth(0).click();
+  await page.locator('#targetAnalyzerModal.active').waitFor();
   await page.keyboard.press('Escape');
-  assert.deepEqual(await page.evaluate(() => [document.querySelectorAll('.modal.active').length, currentAnalyzerImageIndex,
-    appData.sessions[0].targetImages.map((e) => e.analysis)]), [0, -1, [null, null]]);
+  assert.deepEqual(await page.evaluate(() => [Array.from(document.querySelectorAll('.modal.active'), (m) => m.id),
+    currentAnalyzerImageIndex]), [['addSessionModal'], -1]);
+  assert.deepEqual(await kept(), [false, true]);
+  await page.keyboard.press('Escape');
+  assert.equal(await page.locator('.modal.active').count(), 0);
+  assert.deepEqual(questions, ['Discard changes?', 'Discard changes?', 'Discard changes?']);
+  assert.deepEqual(await page.evaluate(() => appData.sessions[0].targetImages.map((e) => e.analysis)), [null, null]);
   assert.equal((await storedDocument(page)).sessions[0].targetImages[1].analysis, null);
 });
 
@@ -337,7 +355,8 @@ test('a target thumbnail opens the photo view with the stored analysis, or says 
   await page.waitForFunction(() => document.querySelector('#sessionTargetViewerModal img').naturalWidth === 500);
   assert.deepEqual(await view(), { count: 1, title: '🎯 Target Photo', photo: PHOTO,
     values: ['0.60" Extreme Spread', '3 Shots', '0.31" Mean Radius', '15.2mm ES (metric)'],
-    note: '💡 At 100 yards ≈ 0.60 MOA', empty: undefined, ids: 0 });
+    // The session's 100 yds in true minutes of angle (1.047 in) and in mil.
+    note: '💡 At 100 yards ≈ 0.60 MOAAt 100 yards: 0.57 MOA, 0.17 mil', empty: undefined, ids: 0 });
   await page.click('#sessionTargetViewerModal .modal-close');
   assert.equal(await view(), null);
 

@@ -94,6 +94,8 @@ test('calculating fills the table, marks the zero row and enables the print butt
   // The print buttons do nothing harmful while their printouts are not part of the page.
   await page.click('#printRangeCardBtn');
   await page.click('#printLoadLabelBtn');
+  // The label dialog holds the keyboard and the pointer until it is closed.
+  await page.keyboard.press('Escape');
   // Choosing no load keeps the table and the stored trajectory.
   await page.selectOption('#ballisticsLoad', '');
   assert.equal(await page.locator('#trajectoryBody tr').count(), 11);
@@ -264,5 +266,81 @@ test('print chart: refused before a comparison, then a print window with chart, 
     img.src = src;
   }), /<img src="([^"]+)"/.exec(text)[1]);
   assert.deepEqual(size, [1200, 700]);
+  assert.deepEqual(errors, []);
+});
+
+test('after Delete All Data the tab holds nothing of the deleted load, and its actions say to choose one', async () => {
+  const { page, errors } = await env.openApp({
+    data: DOC,
+    onDialog: (dialog) => (dialog.type() === 'prompt' ? dialog.accept('DELETE') : dialog.accept()),
+  });
+  await page.click('.nav-tab:has-text("Ballistics")');
+  await page.selectOption('#ballisticsLoad', 'l1');
+  await page.click('text=Calculate Trajectory');
+  await page.click('text=Calculate MPBR');
+  await page.selectOption('#trajCompare1', 'l1');
+  await page.click('text=Compare Trajectories');
+  await page.locator('#trajectoryLegend .legend-item').waitFor();
+
+  await page.evaluate(() => showDataManagementModal());
+  await page.click('button:has-text("🗑️ Delete All Data")');
+  await toast(page, 'All data has been deleted');
+
+  const shown = await page.evaluate(() => ({
+    summary: document.getElementById('loadSummary').hidden,
+    choice: document.getElementById('ballisticsLoad').value,
+    rows: document.querySelectorAll('#trajectoryBody tr:not(:has(.table-placeholder))').length,
+    named: document.getElementById('trajectoryFor').hidden,
+    mpbr: document.getElementById('mpbrResults').hidden,
+    legend: document.getElementById('trajectoryLegend').children.length,
+    chartNamed: document.getElementById('trajectoryChartFor').hidden,
+    kept: [currentBallisticsLoad, currentTrajectoryData, lastTrajectoryData],
+    printButtons: [printRangeCardBtn.disabled, printLoadLabelBtn.disabled],
+  }));
+  assert.deepEqual(shown, { summary: true, choice: '', rows: 0, named: true, mpbr: true, legend: 0, chartNamed: true,
+    kept: [null, null, null], printButtons: [true, true] });
+
+  for (const [action, message] of [
+    [() => calculateBallistics(), 'Please select a load first'],
+    [() => calculateMPBR(), 'Please select a load first'],
+    [() => printLoadLabel(), 'Select a load first'],
+    [() => printRangeCard(), 'Calculate trajectory first'],
+    [() => printTrajectoryChart(), 'Calculate trajectory comparison first'],
+  ]) {
+    await page.evaluate(() => document.getElementById('toastContainer').replaceChildren());
+    await page.evaluate(action);
+    await toast(page, message);
+  }
+  assert.deepEqual(errors, []);
+});
+
+test('the comparison chart names its conditions and dims with a note when an input changes', async () => {
+  const { page, errors } = await openBallistics();
+  const note = () => page.evaluate(() => ({
+    stale: document.querySelector('.trajectory-chart-box').classList.contains('stale'),
+    text: document.getElementById('trajectoryChartStale').hidden ? '' : document.getElementById('trajectoryChartStale').textContent,
+  }));
+  await page.selectOption('#trajCompare1', 'l1');
+  await page.fill('#trajCompareZero', '200');
+  await page.click('text=Compare Trajectories');
+  assert.equal(await page.textContent('#trajectoryChartFor'),
+    'Zero 200 yds, sight height 1.5 in, standard atmosphere (59 °F, 29.92 inHg), no wind; to 1000 yds, drop in inches');
+  assert.deepEqual(await note(), { stale: false, text: '' });
+
+  const STALE = { stale: true, text: 'Shown for the loads and conditions named above; press Compare to update' };
+  for (const [change, undo] of [
+    [() => page.fill('#trajCompareZero', '300'), () => page.fill('#trajCompareZero', '200')],
+    [() => page.selectOption('#trajCompare2', 'l3'), () => page.selectOption('#trajCompare2', '')],
+    [() => page.selectOption('#trajCompareUnit', 'mil'), () => page.selectOption('#trajCompareUnit', 'inches')],
+  ]) {
+    await change();
+    assert.deepEqual(await note(), STALE);
+    await undo();
+    assert.deepEqual(await note(), { stale: false, text: '' });
+  }
+  await page.fill('#trajCompareMax', '600');
+  await page.click('text=Compare Trajectories');
+  assert.deepEqual(await note(), { stale: false, text: '' });
+  assert.match(await page.textContent('#trajectoryChartFor'), /; to 600 yds, drop in inches$/);
   assert.deepEqual(errors, []);
 });

@@ -79,7 +79,7 @@ test('switching tabs shows exactly one panel; the Docs tab opens the manual and 
   await context.close();
 });
 
-test('Escape closes every open dialog at once, each its own way', async () => {
+test('Escape closes the top-most open dialog, each its own way, and gives the keys to the one below', async () => {
   const { page, context } = await env.openApp();
   const state = await page.evaluate(() => {
     const make = (id, attrs) => {
@@ -95,9 +95,19 @@ test('Escape closes every open dialog at once, each its own way', async () => {
     return document.querySelectorAll('.modal.active').length;
   });
   assert.equal(state, 4);
-  await page.keyboard.press('Escape');
-  assert.deepEqual(await page.evaluate(() => [document.querySelectorAll('.modal.active').length,
-    !!document.getElementById('built'), window.customClosed]), [0, false, 1]);
+  const open = () => page.evaluate(() => [Array.from(document.querySelectorAll('.modal.active'), (m) => m.id),
+    !!document.getElementById('built'), window.customClosed, Array.from(document.querySelectorAll('.modal.active'), (m) => m.inert)]);
+  const steps = [
+    [['first', 'second', 'built'], true, 1, [true, true, false]],
+    [['first', 'second'], false, 1, [true, false]],
+    [['first'], false, 1, [false]],
+    [[], false, 1, []],
+  ];
+  for (const expected of steps) {
+    await page.keyboard.press('Escape');
+    assert.deepEqual(await open(), expected);
+  }
+  assert.equal(await page.evaluate(() => document.getElementById('appContainer').inert), false);
   // Arrow keys with no viewer open change nothing.
   await page.keyboard.press('ArrowRight');
   assert.deepEqual(await page.evaluate(() => document.querySelectorAll('.modal.active').length), 0);

@@ -67,7 +67,8 @@ async function openFrom(page, row) {
 }
 
 test('every dialog at 800 x 600 opens ready to type, keeps Tab inside and its buttons in view', async () => {
-  const { page, context } = await env.openApp({ data: DOC, viewport: SMALL });
+  // Closing a dialog whose choices were prepared drops them once the question is answered yes.
+  const { page, context } = await env.openApp({ data: DOC, viewport: SMALL, onDialog: (d) => d.accept() });
   for (const row of DIALOGS) {
     const what = row.dialog;
     const opener = await openFrom(page, row);

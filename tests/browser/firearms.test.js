@@ -109,7 +109,7 @@ test('adding a firearm stores its fields by kind and shows its card', async () =
 });
 
 test('the form refuses what its built-in checks refuse', async () => {
-  const { page, context } = await openFirearms(documentWith({}));
+  const { page, context } = await openFirearms(documentWith({}), { onDialog: (d) => d.accept() });
   const cases = [
     ['#firearmMake', ''],
     ['#firearmRounds', '-1'],
@@ -158,13 +158,15 @@ test('editing keeps id, position and untouched photos, and drops keys the dialog
   await context.close();
 });
 
-test('cancelling an edit stores nothing', async () => {
+test('cancelling an edit asks before dropping the changes, and stores nothing', async () => {
   const data = documentWith({ firearms: [firearm('1', { images: ['data:image/jpeg;base64,AAAA'] })] });
-  const { page, context } = await openFirearms(data);
+  const questions = [];
+  const { page, context } = await openFirearms(data, { onDialog: (d) => { questions.push(d.message()); return d.accept(); } });
   await page.click('#firearmsGrid button:has-text("Edit")');
   await page.fill('#firearmMake', 'Changed');
   await page.evaluate(() => { tempFirearmImages.length = 0; });
   await page.click('#addFirearmModal button:has-text("Cancel")');
+  assert.deepEqual(questions, ['Discard changes?']);
   assert.deepEqual((await storedDocument(page)).firearms, data.firearms);
   await page.click('#firearmsGrid button:has-text("Edit")');
   assert.equal(await page.inputValue('#firearmMake'), 'Make1');

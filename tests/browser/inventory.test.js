@@ -150,7 +150,10 @@ test('adding, editing and deleting an item', async () => {
 
 test('the form refuses an empty name and an empty or negative quantity; no to delete changes nothing', async () => {
   const data = documentWith({ powder: [item('1')] });
-  const { page, context } = await openInventory(data);
+  // Yes to dropping what was typed, no to the deletion.
+  const { page, context } = await openInventory(data, {
+    onDialog: (d) => (d.message() === 'Discard changes?' ? d.accept() : d.dismiss()),
+  });
   for (const [name, quantity] of [['', '1'], ['Varget', ''], ['Varget', '-1']]) {
     await page.click('#inv-powder button:has-text("+ Add Powder")');
     await page.fill('#invName', name);

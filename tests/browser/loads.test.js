@@ -145,22 +145,23 @@ test('adding a recipe stores decimals as numbers and numeric text as typed', asy
   await context.close();
 });
 
-test('the form refuses what its built-in checks refuse', async () => {
-  const { page, context } = await openLoads(documentWith({ firearms: FIREARMS }));
+test('the form refuses what its built-in checks refuse, naming the step a number takes', async () => {
+  const { page, context } = await openLoads(documentWith({ firearms: FIREARMS }), { onDialog: (d) => d.accept() });
   const cases = [
     [{}, { firearm: '' }],
-    [{ '#loadBulletWeight': '175.05' }, {}],
-    [{ '#loadCharge': '42.55' }, {}],
-    [{ '#loadBC': '0.5055' }, {}],
-    [{ '#loadVelocity': '2650.5' }, {}],
+    [{ '#loadBulletWeight': '175.05' }, { message: 'Bullet Weight takes at most one decimal, e.g. 175.0' }],
+    [{ '#loadCharge': '42.55' }, { message: 'Charge takes at most one decimal, e.g. 42.5' }],
+    [{ '#loadBC': '0.5055' }, { message: 'Ballistic Coefficient takes at most three decimals, e.g. 0.505' }],
+    [{ '#loadVelocity': '2650.5' }, { message: 'Velocity takes whole numbers, e.g. 2650' }],
     [{ '#loadPowder': '' }, {}],
   ];
-  for (const [fields, { firearm = 'F1' }] of cases) {
+  for (const [fields, { firearm = 'F1', message }] of cases) {
     await page.click('button:has-text("+ Add Load")');
     if (firearm) await page.selectOption('#loadFirearm', firearm);
     await fillRequired(page, fields);
     await page.click('#addLoadForm button[type=submit]');
     assert.equal(await page.locator('#addLoadModal.active').count(), 1, JSON.stringify(fields));
+    if (message) assert.equal(await page.$eval(Object.keys(fields)[0], (field) => field.validationMessage), message);
     await page.click('#addLoadModal button:has-text("Cancel")');
   }
   assert.equal((await storedDocument(page)).loads.length, 0);
@@ -229,5 +230,19 @@ test('answering no to the delete question changes nothing', async () => {
   assert.equal(await page.locator('#loadsGrid .data-card').count(), 1);
   assert.deepEqual(await storedDocument(page), data);
   assert.equal(await page.locator('#toastContainer .toast', { hasText: 'Load deleted' }).count(), 0);
+  await context.close();
+});
+
+test('"+ Add Load" after "View Loads" of a firearm starts the recipe for that firearm', async () => {
+  const { page, context } = await openLoads(documentWith({ firearms: FIREARMS }));
+  await page.click('.nav-tab:has-text("Firearms")');
+  await page.locator('#firearmsGrid .data-card', { hasText: 'Savage' }).locator('button:has-text("View Loads")').click();
+  await page.click('button:has-text("+ Add Load")');
+  assert.deepEqual([await page.inputValue('#loadFirearm'), await page.inputValue('#loadCaliber')], ['F3', '6.5 Creedmoor']);
+  await page.click('#addLoadModal button:has-text("Cancel")');
+  // With every firearm shown, nothing is chosen.
+  await page.selectOption('#loadFilterFirearm', '');
+  await page.click('button:has-text("+ Add Load")');
+  assert.deepEqual([await page.inputValue('#loadFirearm'), await page.inputValue('#loadCaliber')], ['', '']);
   await context.close();
 });

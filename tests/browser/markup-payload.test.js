@@ -96,6 +96,8 @@ test('markup in every record field shows as text in cards, selectors, subtitles 
   assert.equal(await page.locator('#sessionLoad option:checked').textContent(), `${BOTH} ${BOTH}gr / ${BOTH} ${BOTH}gr`);
   await page.selectOption('#sessionFirearm', '');
   await page.selectOption('#sessionFirearm', FIREARM_ID);
+  // The load chosen again leaves the dialog as it opened, so Cancel has nothing to ask.
+  await page.selectOption('#sessionLoad', LOAD_ID);
   await page.click('#addSessionModal button:has-text("Cancel")');
   await assertNothingRan(page, dialogs, 'firearm, load and session dialogs');
 

@@ -246,7 +246,7 @@ test('a session whose firearm was deleted keeps its loads listed and is saved wi
 });
 
 test('the form refuses an empty date and rounds that are missing, below 1 or fractional', async () => {
-  const { page, context } = await openSessions(documentWith({}));
+  const { page, context } = await openSessions(documentWith({}), { onDialog: (d) => d.accept() });
   for (const [date, rounds] of [['', '10'], ['2024-01-01', ''], ['2024-01-01', '0'], ['2024-01-01', '2.5']]) {
     await page.click('button:has-text("+ Add Session")');
     await page.fill('#sessionDate', date);

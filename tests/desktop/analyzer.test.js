@@ -66,12 +66,13 @@ test('an analysis tapped on a session photo is saved with the session into the d
     return { left: r.left, top: r.top, scale: r.width / canvas.width };`);
   const at = (x, y) => [view.left + x * view.scale, view.top + y * view.scale];
 
-  // Grid lines 400 px apart taken as 4 inches; three holes.
-  await tap(...at(100, 100));
-  await tap(...at(500, 100));
+  // Zoomed in about the middle of the view: grid lines 400 px apart about the photo's middle
+  // taken as 4 inches; three holes.
+  await tap(...at(300, 300));
+  await tap(...at(700, 300));
   assert.equal(await session.execute("return document.getElementById('calibPointCount').textContent"), '2');
   await click('.calibration-buttons button:nth-child(4)');
-  for (const [x, y] of [[300, 300], [360, 300], [330, 340]]) await tap(...at(x, y));
+  for (const [x, y] of [[500, 500], [560, 500], [530, 540]]) await tap(...at(x, y));
   await click('#calculateBtn');
   const shownSpread = await session.execute("return document.getElementById('resultES').textContent");
   await click('#saveAnalysisBtn');
@@ -86,7 +87,7 @@ test('an analysis tapped on a session photo is saved with the session into the d
   assert.equal(analysis.holes.length, 3);
   // Taps land within a screen pixel of their photo points.
   const slack = 1 / view.scale;
-  [[300, 300], [360, 300], [330, 340]].forEach(([x, y], i) => {
+  [[500, 500], [560, 500], [530, 540]].forEach(([x, y], i) => {
     assert.ok(Math.abs(analysis.holes[i].x - x) <= slack && Math.abs(analysis.holes[i].y - y) <= slack,
       `hole ${i + 1} at ${JSON.stringify(analysis.holes[i])}`);
   });

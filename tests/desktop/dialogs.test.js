@@ -19,7 +19,8 @@ let desktop;
 let session;
 
 before(async () => {
-  desktop = await Desktop.start({ files: { [DATA_FILE]: STORED } });
+  // Escape from the session dialog with a firearm and load chosen asks before dropping them.
+  desktop = await Desktop.start({ files: { [DATA_FILE]: STORED }, hostArgs: ['--dialog-answer=yes'] });
   session = desktop.session;
   await waitForDataLoaded(session);
 });

@@ -1,7 +1,7 @@
 'use strict';
 // Runs the test host under its own X server, D-Bus session and WebKitWebDriver, each with a
 // private HOME and XDG folders, and ends every process it started, by process group.
-const { spawn } = require('node:child_process');
+const { execFileSync, spawn } = require('node:child_process');
 const fs = require('node:fs');
 const net = require('node:net');
 const os = require('node:os');
@@ -81,11 +81,13 @@ class Desktop {
   // files: {relative path under the temporary root: content} written before the start.
   // driver: false starts the test host on its own, without WebDriver (which, for one,
   // keeps a page from printing).
-  static async start({ hostArgs = [], files = {}, driver = true } = {}) {
+  // command: [program, ...arguments] started instead of the test host (with driver: false),
+  // such as the installed program.
+  static async start({ hostArgs = [], files = {}, driver = true, command = null } = {}) {
     const desktop = new Desktop();
     running.add(desktop);
     try {
-      await desktop.#start(hostArgs, files, driver);
+      await desktop.#start(hostArgs, files, driver, command);
     } catch (e) {
       await desktop.stop();
       throw e;
@@ -93,7 +95,7 @@ class Desktop {
     return desktop;
   }
 
-  async #start(hostArgs, files, driver) {
+  async #start(hostArgs, files, driver, command) {
     this.root = fs.mkdtempSync(path.join(os.tmpdir(), 'brassnote-desktop-'));
     const dir = (name, mode = 0o755) => {
       const p = path.join(this.root, name);
@@ -120,6 +122,7 @@ class Desktop {
 
     const { xvfb, display } = await startXvfb();
     this.xvfb = xvfb;
+    this.display = display;
     const port = await freePort();
     const env = {
       PATH: process.env.PATH,
@@ -137,7 +140,7 @@ class Desktop {
     this.env = env;  // for a second program started on the same folders
     const args = [`--event-log=${this.eventLog}`, `--print-folder=${this.prints}`,
       ...(typeof hostArgs === 'function' ? hostArgs(this) : hostArgs)];
-    const program = driver ? ['WebKitWebDriver', `--port=${port}`] : [testHost, ...args];
+    const program = driver ? ['WebKitWebDriver', `--port=${port}`] : command || [testHost, ...args];
     this.log = path.join(this.root, 'driver.log');
     this.launch = () => {
       const out = fs.openSync(this.log, 'a');
@@ -170,6 +173,19 @@ class Desktop {
   // Starts the program again, in the same folders (for a desktop started with driver: false).
   relaunch() {
     this.launch();
+  }
+
+  // Presses keys as a keyboard does: X key events (xdotool key names, e.g. 'shift+Tab',
+  // 'Return') into the program's window, which gets the X input focus first.
+  pressKeys(...keys) {
+    const env = { PATH: process.env.PATH, DISPLAY: this.display };
+    execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--name', 'Brassnote', 'windowfocus', '--sync'], { env, stdio: 'ignore' });
+    execFileSync('xdotool', ['key', '--delay', '50', ...keys], { env });
+  }
+
+  // Types text with X key events into the focused field.
+  typeKeys(text) {
+    execFileSync('xdotool', ['type', '--delay', '30', text], { env: { PATH: process.env.PATH, DISPLAY: this.display } });
   }
 
   // Lines of the test host's event log, split at tabs.

@@ -23,7 +23,8 @@ const DOCUMENT = {
 };
 
 // Once the data has loaded: the range card of a trajectory, printed while a record dialog is
-// open; then 5 labels from position 28. Each step is reported to the probe file.
+// open from a page scrolled down; then 5 labels from position 28; then the trajectory
+// comparison chart. Each step is reported to the probe file, with where the page stood.
 const DRIVE = `
 const report = (text) => webkit.messageHandlers.brassnoteProbe.postMessage(text);
 function whenLoaded(next) {
@@ -31,9 +32,12 @@ function whenLoaded(next) {
 }
 addEventListener('load', () => whenLoaded(() => {
   try {
+    switchTab('ballistics');
     document.getElementById('ballisticsLoad').value = 'l1';
     loadBallisticsData();
     calculateBallistics();
+    scrollTo(0, 300);
+    const scrolled = scrollY;
     openModal('addFirearmModal');
     printRangeCard();
     report('printed range card');
@@ -43,6 +47,13 @@ addEventListener('load', () => whenLoaded(() => {
     document.getElementById('labelStartPosition').value = '28';
     executeLabelPrint('l1');
     report('printed labels');
+    setTimeout(() => {
+      report('scrolled ' + scrolled + ' then ' + scrollY);
+      document.getElementById('trajCompare1').value = 'l1';
+      calculateTrajectoryComparison();
+      printTrajectoryChart();
+      report('printed chart');
+    }, 500);
   } catch (e) {
     report('error ' + e);
   }
@@ -66,8 +77,8 @@ before(async () => {
     const log = fs.existsSync(probe) ? fs.readFileSync(probe, 'utf8') : '';
     if (log.includes('error ')) throw new Error(log);
     const files = desktop.events().filter((e) => e[0] === 'print').map((e) => e[1]);
-    return files.length === 2 && files;
-  }, 60000, 'two printouts');
+    return files.length === 3 && files;
+  }, 90000, 'three printouts');
 });
 
 after(async () => {
@@ -132,4 +143,18 @@ test('5 labels from position 28 print on two US Letter pages at their Avery 5160
       assert.equal(page.words.filter((w) => w.text === line).length, expected[index].length, `"${line}" on page ${index + 1}`);
     }
   });
+});
+
+test('printing leaves the page where it was scrolled', () => {
+  const log = fs.readFileSync(path.join(desktop.root, 'probe.log'), 'utf8');
+  const [, before, afterwards] = /scrolled (\d+) then (\d+)/.exec(log);
+  assert.ok(Number(before) > 0, 'the page was scrolled down');
+  assert.equal(afterwards, before);
+});
+
+test('the trajectory comparison chart prints on US Letter with the conditions it was drawn for', () => {
+  const pages = pdfWords(printed[2]);
+  for (const page of pages) assert.deepEqual([page.width, page.height], [612, 792]);
+  const text = execFileSync('pdftotext', [printed[2], '-']).toString().replace(/\s+/g, ' ');
+  assert.ok(text.includes('Zero 100 yds, sight height 1.5 in, standard atmosphere (59 °F, 29.92 inHg), no wind; to 1000 yds'), text);
 });

@@ -205,7 +205,7 @@ test('temperature sensitivity runs between the end points with their tie rules',
     assert.deepEqual(f.tiles.map((t) => t.value), [sensitivity, tempRange, velRange], what);
     heights.forEach((h, i) => near(f.bars[i].height, h, `${what} bar ${i}`));
     assert.deepEqual(f.sorted.map((x) => x.temperature), order, what);
-    assert.equal(f.subtitle, `${points.length} data points`);
+    assert.equal(f.subtitle, `${points.length} data point${points.length === 1 ? "" : "s"}`);
   }
   assert.deepEqual(plain(a.tempCardFigures([p(40, 2680)])).bars, [{ value: '2680', height: 100, label: '40°F' }]);
   const rows = plain(a.tempCardFigures([p(40, 2680, { sd: 0, es: 0 }), p(50, 2690, { sd: 4.5, es: 12 })])).rows;

@@ -104,3 +104,30 @@ test('screen points map to photo pixels under zoom and pan, and a small photo is
   assert.equal(G.fitScale(800, 600, 400, 300), 1);
   assert.equal(G.fitScale(800, 0, 1200, 800), 0.5);   // no height yet counts as 400
 });
+
+test('the zoom buttons keep the photo point at the middle of the view where it was', () => {
+  const view = { zoom: 2, panX: -150, panY: 40 };
+  const [cx, cy] = [270, 200];
+  for (const zoom of [G.zoomIn(view.zoom), G.zoomOut(view.zoom)]) {
+    const next = G.zoomAbout(view, zoom, cx, cy);
+    assert.equal(next.zoom, zoom);
+    const before = G.screenToPhoto(cx, cy, view.panX, view.panY, 0.5 * view.zoom);
+    const after = G.screenToPhoto(cx, cy, next.panX, next.panY, 0.5 * next.zoom);
+    near(after.x, before.x, 9, 'photo x');
+    near(after.y, before.y, 9, 'photo y');
+  }
+});
+
+test('a group is given in MOA (1.047 in at 100 yd) and mil (3.6 in at 100 yd) at its distance', () => {
+  const cases = [
+    // [inches, yards, MOA, mil]
+    [1.047, 100, '1.00', '0.29'],
+    [1.2, 300, '0.38', '0.11'],
+    [3.6, 50, '6.88', '2.00'],
+  ];
+  for (const [inches, yards, moa, mil] of cases) {
+    const angles = G.angularSize(inches, yards);
+    assert.deepEqual([page.formatFixed(angles.moa, 2), page.formatFixed(angles.mil, 2)], [moa, mil], `${inches} in at ${yards} yd`);
+  }
+  for (const yards of [0, -100, NaN]) assert.equal(G.angularSize(1, yards), null);
+});

@@ -43,3 +43,25 @@ test('text for the print document is escaped', () => {
   assert.equal(f.escapeHtml(`<img src=x onerror="a('b')">&`), '&lt;img src=x onerror=&quot;a(&#39;b&#39;)&quot;&gt;&amp;');
   assert.equal(f.escapeHtml(null), '');
 });
+
+test('counts read in the singular for one and in the plural otherwise', () => {
+  const cases = [
+    [0, 'test session', undefined, '0 test sessions'], [1, 'test session', undefined, '1 test session'],
+    [2, 'group', undefined, '2 groups'], [1234, 'data point', undefined, '1,234 data points'],
+    [1, 'match', 'matches', '1 match'], [3, 'match', 'matches', '3 matches'],
+  ];
+  for (const [count, noun, plural, text] of cases) assert.equal(f.countOf(count, noun, plural), text);
+});
+
+test('a number off its field\'s step gets a message naming the field, what it takes and an example', () => {
+  const steps = loadScripts('core/number-steps.js');
+  const cases = [
+    // [name, step, value, message]
+    ['Charge', '0.1', 44.05, 'Charge takes at most one decimal, e.g. 44.0'],
+    ['Ballistic Coefficient', '0.001', 0.5055, 'Ballistic Coefficient takes at most three decimals, e.g. 0.505'],
+    ['Velocity', '1', 2800.5, 'Velocity takes whole numbers, e.g. 2800'],
+    ['Vital Zone', '0.5', 6.3, 'Vital Zone takes steps of 0.5, e.g. 6.5'],
+  ];
+  for (const [name, step, value, message] of cases) assert.equal(steps.numberStepMessage(name, step, value, true), message);
+  assert.equal(steps.numberStepMessage('Charge', '0.1', 44.1, false), '');
+});

@@ -1,6 +1,6 @@
 // Group tests: MOA, the record built from the dialog's fields, and a load card's figures. No DOM.
 /* exported groupMoa, groupLiveMoa, groupTestRecord, groupCardFigures */
-/* global formatFixed, formatShortest, parseIntegerField, parseDecimalField, finiteNumbers, meanOf, smallestOf */
+/* global countOf, formatFixed, formatShortest, parseIntegerField, parseDecimalField, finiteNumbers, meanOf, smallestOf */
 
 // Inches per 100 yards over the 1.047 inches that one minute of angle subtends there.
 function groupMoa(groupSize, distance) {
@@ -45,7 +45,7 @@ function groupCardFigures(tests) {
   var moas = finiteNumbers(tests.map(function (t) { return t.moa; }));
   var best = moas.length ? smallestOf(moas) : null;
   return {
-    subtitle: tests.length + ' groups recorded',
+    subtitle: countOf(tests.length, 'group') + ' recorded',
     rows: tests.map(function (t) {
       return {
         distance: formatShortest(t.distance) + ' yds',

@@ -25,7 +25,9 @@ var SD_TEST_KIND = {
     setTestField('sdES', test.es);
     setTestField('sdTemp', test.temperature == null || Number(test.temperature) === 0 ? '' : test.temperature);
     setTestField('sdNotes', test.notes);
+    showReadingsHint();
   },
+  prepareNew: function () { showReadingsHint(); },
   record: function (base) {
     return sdTestRecord(Object.assign(base, {
       velocities: testField('sdVelocities'),
@@ -41,8 +43,16 @@ function editSDTest(id) { editTest(SD_TEST_KIND, id); }
 function saveSDTest(event) { return saveTest(SD_TEST_KIND, event); }
 function deleteSDTest(id) { return deleteTest(SD_TEST_KIND, id); }
 
+// Readings typed one per line are read as one reading; a hint under the field says how they
+// are separated.
+function showReadingsHint() {
+  var hint = document.getElementById('sdReadingsHint');
+  if (hint) hint.hidden = !/\d[ \t]*\r?\n\s*[-+.\d]/.test(testField('sdVelocities'));
+}
+
 // The three read-only fields follow the readings while at least two numbers are typed.
 function calculateSDES() {
+  showReadingsHint();
   var fields = sdLiveFields(testField('sdVelocities'));
   if (fields === null) return;
   setTestField('sdAvg', fields.avg);

@@ -1,7 +1,7 @@
 // Temperature sensitivity: the record built from the dialog's fields, the points in temperature
 // order, the sensitivity between the end points, and a load card's figures. No DOM.
 /* exported tempTestRecord, sortByTemperature, temperatureSensitivity, tempCardFigures */
-/* global formatFixed, formatShortest, parseIntegerField, parseDecimalField, finiteNumbers,
+/* global countOf, formatFixed, formatShortest, parseIntegerField, parseDecimalField, finiteNumbers,
    smallestOf, largestOf, shownOrDash */
 
 // fields: { id, loadId, date, temperature, velocity, sd, es, notes } as typed.
@@ -49,7 +49,7 @@ function tempCardFigures(points) {
   var sensitivity = temperatureSensitivity(sorted);
   return {
     sorted: sorted,
-    subtitle: points.length + ' data points',
+    subtitle: countOf(points.length, 'data point'),
     bars: sorted.map(function (p) {
       return {
         value: formatShortest(p.velocity),

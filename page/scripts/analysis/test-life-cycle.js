@@ -8,7 +8,8 @@
 /* exported testField, setTestField, analysisTests, switchAnalysisTab, renderAllAnalysis,
    showAddTestModal, editTest, saveTest, deleteTest */
 /* global appData, saveData, openModal, closeModal, showToast, newId, todayISO, analysisText, loadOptionText,
-   renderOCWTests, renderLadderTests, renderGroupTests, renderSDTests, renderTempTests, updateComparisonDropdowns */
+   renderOCWTests, renderLadderTests, renderGroupTests, renderSDTests, renderTempTests, updateComparison,
+   updateComparisonDropdowns */
 
 (function () {
 
@@ -43,7 +44,10 @@ function renderAllAnalysis() {
   renderGroupTests();
   renderSDTests();
   renderTempTests();
+  // The selectors lose their choices, so a comparison shown goes too.
   updateComparisonDropdowns();
+  var compared = document.getElementById('comparisonResults');
+  if (compared && compared.hasChildNodes()) updateComparison();
 }
 
 // "Select load..." and one option per load; the chosen load is selected when it still exists.

@@ -59,11 +59,16 @@ function barChart(bars, bestClass) {
     var b = bars[i];
     var column = document.createElement('div');
     column.className = 'chart-bar';
-    column.appendChild(analysisNodes.text('div', 'bar-value', b.value));
+    // Value and bar stand in a plot of one height for all bars, so every bar starts from the
+    // same axis whatever is written under it.
+    var plot = document.createElement('div');
+    plot.className = 'bar-plot';
+    plot.appendChild(analysisNodes.text('div', 'bar-value', b.value));
     var bar = document.createElement('div');
     bar.className = b.best && bestClass ? 'bar ' + bestClass : 'bar';
     bar.style.height = b.height + 'px';
-    column.appendChild(bar);
+    plot.appendChild(bar);
+    column.appendChild(plot);
     column.appendChild(analysisNodes.text('div', 'bar-label', b.label));
     if (b.group) column.appendChild(analysisNodes.text('div', b.group.best ? 'bar-group highlight-best' : 'bar-group', b.group.text));
     row.appendChild(column);

@@ -1,7 +1,7 @@
 // Velocity statistics (SD/ES) tests: reading the typed readings, mean, sample SD and extreme
 // spread, the record built from the dialog's fields, and a load card's figures. No DOM.
 /* exported readVelocityReadings, velocityStatistics, sdLiveFields, sdTestRecord, sdCardFigures */
-/* global formatFixed, formatShortest, formatAtMost, leadingNumber, finiteNumbers, meanOf, smallestOf, largestOf,
+/* global countOf, formatFixed, formatShortest, formatAtMost, leadingNumber, finiteNumbers, meanOf, smallestOf, largestOf,
    roundHalfUp, shownOrDash */
 
 // Readings are separated by commas only; each piece counts as the number it begins with, and
@@ -69,7 +69,7 @@ function sdCardFigures(tests) {
   var sds = finiteNumbers(tests.map(function (t) { return t.sd; }));
   var ess = finiteNumbers(tests.map(function (t) { return t.es; }));
   return {
-    subtitle: tests.length + ' test sessions',
+    subtitle: countOf(tests.length, 'test session'),
     rows: tests.map(function (t) {
       return {
         shots: String(Array.isArray(t.velocities) ? t.velocities.length : 0),

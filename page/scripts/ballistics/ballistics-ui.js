@@ -1,8 +1,8 @@
 // The Ballistics Calculator tab: load selection, trajectory table and point-blank range box.
 // The solving is done by the DOM-free scripts beside this one.
-/* exported currentBallisticsLoad, currentTrajectoryData, fieldTexts, loadBallisticsData,
+/* exported currentBallisticsLoad, currentTrajectoryData, fieldTexts, loadBallisticsData, refreshBallisticsViews,
    calculateBallistics, calculateMPBR, renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults */
-/* global ballisticsFieldsProblem, el, findLoad, formatFixed, formatShortest, loadCaption, loadHasBallistics,
+/* global appData, ballisticsFieldsProblem, el, findLoad, formatFixed, formatShortest, loadCaption, loadHasBallistics,
    MPBR_FIELDS, mpbrOutcome, parseDecimalField, readBallisticsFields, replaceContent, revealIfOutOfSight,
    searchMPBR, showToast, solveTrajectory, TRAJECTORY_FIELDS */
 
@@ -27,17 +27,19 @@ function storedText(value) {
   return value == null ? '' : formatShortest(value);
 }
 
+// Reads the chosen load; a choice whose load is gone counts as none, so that no summary of a
+// deleted load stays on screen.
 function loadBallisticsData() {
   var summary = document.getElementById('loadSummary');
-  var id = document.getElementById('ballisticsLoad').value;
-  if (!id) {
+  var select = document.getElementById('ballisticsLoad');
+  var load = select.value ? findLoad(select.value) : null;
+  if (!load) {
+    select.value = '';
     summary.hidden = true;
     currentBallisticsLoad = null;
     markBallisticsResults();
     return;
   }
-  var load = findLoad(id);
-  if (!load) return;
   currentBallisticsLoad = load;
   document.getElementById('sumBullet').textContent = storedText(load.bullet);
   document.getElementById('sumWeight').textContent = storedText(load.bulletWeight) + 'gr';
@@ -155,6 +157,37 @@ function markShownResults(shown, fields, box, line, button, what) {
     : 'Shown for ' + loadCaption(shown.load) + ', not the selected load; press ' + button + ' to update';
 }
 
+// Whether `load` is still a record of the document as it is now, unchanged: every edit,
+// restore or import stores new record objects.
+function isStoredLoad(load) {
+  return appData.loads.indexOf(load) >= 0;
+}
+
+function clearTrajectoryResults() {
+  currentTrajectoryData = null;
+  trajectoryShownFor = null;
+  replaceContent(document.getElementById('trajectoryBody'),
+    el('tr', null, el('td', { className: 'table-placeholder', text: 'Select a load and calculate trajectory', attrs: { colspan: '10' } })));
+  document.getElementById('trajectoryFor').hidden = true;
+  document.getElementById('printRangeCardBtn').disabled = true;
+  document.getElementById('printLoadLabelBtn').disabled = true;
+}
+
+function clearMPBRResults() {
+  mpbrShownFor = null;
+  document.getElementById('mpbrResults').hidden = true;
+}
+
+// After the document changed as a whole (restore, import, Delete All Data): the chosen load is
+// read again from it, or unchosen when it is gone, and results computed for a load that is no
+// longer stored as it was are cleared rather than shown for data that no longer exists.
+function refreshBallisticsViews() {
+  loadBallisticsData();
+  if (trajectoryShownFor && !isStoredLoad(trajectoryShownFor.load)) clearTrajectoryResults();
+  if (mpbrShownFor && !isStoredLoad(mpbrShownFor.load)) clearMPBRResults();
+  markBallisticsResults();
+}
+
 function renderTrajectoryTable(data, zeroRange) {
   var rows = data.map(function (row) {
     return el('tr', { className: row.range === zeroRange ? 'zero-row' : null },
@@ -205,6 +238,6 @@ function calculateMPBR() {
   showToast(outcome.toast, outcome.ok ? 'success' : 'error');
 }
 
-Object.assign(globalThis, { fieldTexts, loadBallisticsData, calculateBallistics, calculateMPBR,
+Object.assign(globalThis, { fieldTexts, loadBallisticsData, refreshBallisticsViews, calculateBallistics, calculateMPBR,
   renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults });
 })();

@@ -1,11 +1,13 @@
 // The trajectory comparison: five load selectors, the chart canvas and its legend.
 /* exported lastTrajectoryData, updateTrajectoryCompareDropdowns, calculateTrajectoryComparison,
-   drawTrajectoryChart */
-/* global appData, ballisticsValuesOrComplain, calculateTrajectoryForLoad, COMPARISON_FIELDS, comparisonLoads, el,
+   drawTrajectoryChart, markComparisonChart, refreshComparisonChart */
+/* global appData, ballisticsValuesOrComplain, calculateTrajectoryForLoad, COMPARISON_FIELDS, comparisonConditionsText,
+   comparisonLoads, el, fieldTexts, findLoad,
    fillSelect, paintTrajectoryChart, replaceContent, revealIfOutOfSight, SCREEN_CHART_LOOK, showToast, trajectoryColors,
    trajectoryCompareLoadLabel, trajectoryLegendText */
 
-// The last chart drawn, kept for printing: { trajectories, zeroRange, displayUnit }, or null.
+// The last chart drawn, kept for printing: { trajectories, zeroRange, maxRange, displayUnit,
+// conditions }, or null.
 var lastTrajectoryData = null;
 
 (function () {
@@ -13,6 +15,10 @@ var lastTrajectoryData = null;
 var TRAJECTORY_COMPARE_SELECTORS = ['trajCompare1', 'trajCompare2', 'trajCompare3', 'trajCompare4', 'trajCompare5'];
 var CHART_HEIGHT = 400;
 var CHART_MAX_WIDTH = 900;
+var COMPARISON_INPUTS = TRAJECTORY_COMPARE_SELECTORS.concat(['trajCompareZero', 'trajCompareMax', 'trajCompareUnit']);
+
+// The comparison's inputs as they were when the chart shown was drawn, or null.
+var chartShownFor = null;
 
 function updateTrajectoryCompareDropdowns() {
   var options = [['-- Select --', '']];
@@ -21,6 +27,48 @@ function updateTrajectoryCompareDropdowns() {
     var select = document.getElementById(id);
     if (select) fillSelect(select, options);
   });
+  markComparisonChart();
+}
+
+function inputsNow() {
+  return fieldTexts(COMPARISON_INPUTS.map(function (id) { return { id: id }; }));
+}
+
+// Whether the chart shown was drawn from the inputs as they are now, for the loads as they are
+// stored now (an edited load is a new record).
+function chartMatchesInputs() {
+  var now = inputsNow();
+  var sameInputs = COMPARISON_INPUTS.every(function (id) { return now[id] === chartShownFor[id]; });
+  return sameInputs && lastTrajectoryData.trajectories.every(function (curve) { return findLoad(curve.load.id) === curve.load; });
+}
+
+// A chart that no longer matches its inputs stays on screen dimmed, under a line saying so.
+function markComparisonChart() {
+  var box = document.querySelector('.trajectory-chart-box');
+  var line = document.getElementById('trajectoryChartStale');
+  if (!box || !line) return;
+  var stale = lastTrajectoryData !== null && chartShownFor !== null && !chartMatchesInputs();
+  box.classList.toggle('stale', stale);
+  line.hidden = !stale;
+  line.textContent = stale ? 'Shown for the loads and conditions named above; press Compare to update' : '';
+}
+
+// After the document changed as a whole (restore, import, Delete All Data): a chart of a load
+// that is no longer stored as it was is cleared.
+function refreshComparisonChart() {
+  if (!lastTrajectoryData) return;
+  var current = lastTrajectoryData.trajectories.every(function (curve) { return appData.loads.indexOf(curve.load) >= 0; });
+  if (current) {
+    markComparisonChart();
+    return;
+  }
+  lastTrajectoryData = null;
+  chartShownFor = null;
+  var canvas = document.getElementById('trajectoryChart');
+  canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
+  replaceContent(document.getElementById('trajectoryLegend'));
+  document.getElementById('trajectoryChartFor').hidden = true;
+  markComparisonChart();
 }
 
 function calculateTrajectoryComparison() {
@@ -33,17 +81,21 @@ function calculateTrajectoryComparison() {
   var settings = ballisticsValuesOrComplain(COMPARISON_FIELDS);
   if (!settings) return;
   var displayUnit = document.getElementById('trajCompareUnit').value;
+  var shownFor = inputsNow();
   var trajectories = loads.map(function (load, i) {
     var curve = calculateTrajectoryForLoad(load, settings.zeroRange, settings.maxRange);
     curve.color = trajectoryColors[i];
     return curve;
   });
-  drawTrajectoryChart(trajectories, settings.zeroRange, displayUnit);
+  drawTrajectoryChart(trajectories, settings.zeroRange, displayUnit, settings.maxRange);
+  chartShownFor = shownFor;
+  markComparisonChart();
   revealIfOutOfSight(document.querySelector('.trajectory-chart-box'));
 }
 
-// The on-screen chart, sharp at the display's pixel ratio, and its legend.
-function drawTrajectoryChart(trajectories, zeroRange, displayUnit) {
+// The on-screen chart, sharp at the display's pixel ratio, the conditions it was flown under and
+// its legend.
+function drawTrajectoryChart(trajectories, zeroRange, displayUnit, maxRange) {
   var canvas = document.getElementById('trajectoryChart');
   var width = Math.min(CHART_MAX_WIDTH, canvas.parentElement.clientWidth - 32);
   if (!(width > 0)) width = CHART_MAX_WIDTH; // the tab is hidden: draw at full size
@@ -56,7 +108,12 @@ function drawTrajectoryChart(trajectories, zeroRange, displayUnit) {
   ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
   paintTrajectoryChart(ctx, width, CHART_HEIGHT, trajectories, displayUnit, SCREEN_CHART_LOOK);
 
-  lastTrajectoryData = { trajectories: trajectories, zeroRange: zeroRange, displayUnit: displayUnit };
+  var conditions = comparisonConditionsText(zeroRange, maxRange, displayUnit);
+  lastTrajectoryData = { trajectories: trajectories, zeroRange: zeroRange, maxRange: maxRange, displayUnit: displayUnit,
+    conditions: conditions };
+  var named = document.getElementById('trajectoryChartFor');
+  named.textContent = conditions;
+  named.hidden = false;
 
   replaceContent(document.getElementById('trajectoryLegend'), trajectories.map(function (trajectory) {
     return el('div', { className: 'legend-item' },
@@ -66,5 +123,5 @@ function drawTrajectoryChart(trajectories, zeroRange, displayUnit) {
 }
 
 Object.assign(globalThis, { updateTrajectoryCompareDropdowns, calculateTrajectoryComparison,
-  drawTrajectoryChart });
+  drawTrajectoryChart, markComparisonChart, refreshComparisonChart });
 })();

@@ -2,9 +2,9 @@
 // conditions (1.5 in sight height, 59 F, standard density, no wind), so that only the loads
 // differ. No DOM: Node tests load it. Needs drag-model.js, flight.js and inputs.js.
 /* exported trajectoryColors, calculateTrajectoryForLoad, comparisonLoads, trajectoryLegendText,
-   chartBounds, chartValueLabel, chartUnitTitle */
+   chartBounds, chartValueLabel, chartUnitTitle, comparisonConditionsText */
 /* global FLIGHT_EULER, flyFlight, formatFixed, getSpeedOfSound, launchFlight, loadHasBallistics, markFilter,
-   newFlight, parseDecimalField, STANDARD_TEMPERATURE_F, zeroAngle */
+   newFlight, parseDecimalField, STANDARD_PRESSURE_INHG, STANDARD_TEMPERATURE_F, zeroAngle */
 
 (function () {
 
@@ -125,6 +125,14 @@ function chartValueLabel(value, displayUnit) {
   return formatFixed(value, 0) + '"';
 }
 
+// What every curve of the chart was flown with: "Zero 100 yds, sight height 1.5 in, standard
+// atmosphere (59 °F, 29.92 inHg), no wind; to 1000 yds, drop in MOA".
+function comparisonConditionsText(zeroRange, maxRange, displayUnit) {
+  var unit = displayUnit === 'moa' ? 'MOA' : displayUnit === 'mil' ? 'MIL' : 'inches';
+  return 'Zero ' + zeroRange + ' yds, sight height ' + COMPARISON_SIGHT_HEIGHT + ' in, standard atmosphere (' +
+    STANDARD_TEMPERATURE_F + ' °F, ' + STANDARD_PRESSURE_INHG + ' inHg), no wind; to ' + maxRange + ' yds, drop in ' + unit;
+}
+
 function chartUnitTitle(displayUnit) {
   if (displayUnit === 'moa') return 'Drop (MOA)';
   if (displayUnit === 'mil') return 'Drop (MIL)';
@@ -132,5 +140,5 @@ function chartUnitTitle(displayUnit) {
 }
 
 Object.assign(globalThis, { trajectoryColors, calculateTrajectoryForLoad, comparisonLoads,
-  trajectoryLegendText, chartBounds, chartValueLabel, chartUnitTitle });
+  trajectoryLegendText, chartBounds, chartValueLabel, chartUnitTitle, comparisonConditionsText });
 })();

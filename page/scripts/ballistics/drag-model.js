@@ -1,7 +1,7 @@
 // Drag model and atmosphere shared by every trajectory solver: drag coefficient by Mach number,
 // speed of sound, air density ratio and the drag deceleration. No DOM: Node tests load this file.
 // Needs drag-tables.js.
-/* exported RETARDATION_CONSTANT, GRAVITY_FPS2, STANDARD_TEMPERATURE_F, G1_DRAG_CURVE, G7_DRAG_CURVE,
+/* exported RETARDATION_CONSTANT, GRAVITY_FPS2, STANDARD_TEMPERATURE_F, STANDARD_PRESSURE_INHG, G1_DRAG_CURVE, G7_DRAG_CURVE,
    dragCurveFor, dragCoefficientSearch, getDragCoefficient, getSpeedOfSound, getAirDensityRatio,
    getRetardation, markFilter, dragCoefficientOf */
 /* global G1_DRAG_TABLE, G7_DRAG_TABLE */
@@ -140,7 +140,7 @@ function markFilter(yards) {
   return yards * 3 * (1 - 1e-9);
 }
 
-Object.assign(globalThis, { RETARDATION_CONSTANT, GRAVITY_FPS2, STANDARD_TEMPERATURE_F, G1_DRAG_CURVE,
+Object.assign(globalThis, { RETARDATION_CONSTANT, GRAVITY_FPS2, STANDARD_TEMPERATURE_F, STANDARD_PRESSURE_INHG, G1_DRAG_CURVE,
   G7_DRAG_CURVE, dragCurveFor, dragCoefficientSearch, getDragCoefficient, getSpeedOfSound,
   getAirDensityRatio, getRetardation, markFilter, dragCoefficientOf });
 })();

@@ -12,6 +12,8 @@ var PRINT_CHART_HEIGHT = 700;
 var PRINT_DELAY_MS = 500;
 
 var PRINT_CHART_STYLE = [
+  // US Letter, as the range card and the label sheets print.
+  '@page { size: 8.5in 11in; margin: 0.5in; }',
   'body { margin: 0; padding: 20px; background: #1a1f2e; font-family: ' + CHART_FONT_FAMILY + ';',
   '  -webkit-print-color-adjust: exact; print-color-adjust: exact; }',
   '.chart-print { text-align: center; }',
@@ -25,7 +27,7 @@ var PRINT_CHART_STYLE = [
 ].join('\n');
 
 // The complete print document. chartDataUrl is the PNG of the chart; the rest comes from the
-// chart last drawn ({ trajectories, zeroRange, displayUnit }).
+// chart last drawn ({ trajectories, zeroRange, displayUnit, conditions }).
 function trajectoryPrintDocument(chartDataUrl, chart) {
   var legend = chart.trajectories.map(function (trajectory) {
     var color = escapeHtml(trajectory.color);
@@ -34,11 +36,12 @@ function trajectoryPrintDocument(chartDataUrl, chart) {
       '</span></div>';
   }).join('');
   var settings = 'Zero Range: ' + chart.zeroRange + ' yds | Display Unit: ' + chart.displayUnit;
+  var conditions = chart.conditions ? '<div class="settings">' + escapeHtml(chart.conditions) + '</div>\n' : '';
   return '<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="UTF-8">\n' +
     '<title>Trajectory Comparison - Brassnote</title>\n<style>\n' + PRINT_CHART_STYLE + '\n</style>\n</head>\n<body>\n' +
     '<div class="chart-print">\n<img src="' + escapeHtml(chartDataUrl) + '" alt="Trajectory Comparison">\n' +
     '<div class="legend">' + legend + '</div>\n' +
-    '<div class="settings">' + escapeHtml(settings) + '</div>\n</div>\n' +
+    '<div class="settings">' + escapeHtml(settings) + '</div>\n' + conditions + '</div>\n' +
     '<script>setTimeout(function () { window.print(); }, ' + PRINT_DELAY_MS + ');</' + 'script>\n' +
     '</body>\n</html>\n';
 }

@@ -1,16 +1,22 @@
 // Dialogs open ready to type and keep the keyboard: focus, scrolling and Tab for every dialog.
+/* exported topmostDialog */
 
 (function () {
 
 // Every dialog (a .modal, and the photo viewer above them) is watched for becoming shown or
 // hidden, however that happens: openModal, a close function of its own, a dialog built and
 // inserted shown. A dialog that opens is scrolled to its top with the focus in its first field;
-// Tab and Shift+Tab stay inside the top-most open dialog; closing gives the focus back to what
-// opened it.
+// everything but the top-most open dialog is inert, so that neither the keyboard, the pointer
+// nor a screen reader reaches what lies behind it; Tab and Shift+Tab go round inside it; closing
+// gives the focus back to what opened it.
 var DIALOG_SELECTOR = '.modal, .image-viewer-modal';
 var TABBABLE_SELECTOR = 'a[href], button, input, select, textarea, [tabindex], [contenteditable="true"]';
+// Parts of the page that stay live above every dialog: the toasts tell what a dialog's action did,
+// and the print area is never shown on screen.
+var ALWAYS_LIVE = ['toastContainer', 'printArea'];
 var openDialogs = new Set();
 var dialogOpeners = new WeakMap();  // dialog -> { node, place, index }
+var madeInert = new Set();          // the parts of the page this script made inert
 
 function isDialog(node) {
   return node.nodeType === 1 && node.matches(DIALOG_SELECTOR);
@@ -27,6 +33,29 @@ function topDialog() {
   if (viewer) return viewer;
   var shown = document.querySelectorAll('.modal.active');
   return shown.length ? shown[shown.length - 1] : null;
+}
+
+// Makes every child of the body inert but the top-most dialog and the parts that stay live;
+// with no dialog open, gives back what it made inert.
+function updateInert() {
+  var top = topDialog();
+  Array.prototype.forEach.call(document.body.children, function (node) {
+    var live = !top || node === top || ALWAYS_LIVE.indexOf(node.id) >= 0 ||
+      node.tagName === 'SCRIPT' || node.tagName === 'STYLE' || node.tagName === 'TEMPLATE';
+    if (live && madeInert.has(node)) {
+      node.inert = false;
+      madeInert.delete(node);
+    } else if (!live && !node.inert) {
+      node.inert = true;
+      madeInert.add(node);
+    }
+  });
+  // A part removed while inert keeps nothing of ours.
+  madeInert.forEach(function (node) {
+    if (node.parentNode === document.body) return;
+    node.inert = false;
+    madeInert.delete(node);
+  });
 }
 
 // Controls that Tab reaches, in page order: shown, enabled, not taken out of the order, and of
@@ -81,6 +110,7 @@ function dialogOpened(dialog) {
   openDialogs.add(dialog);
   rememberOpener(dialog);
   markAsDialog(dialog);
+  updateInert();
   // A body of text and pictures alone is still reached by Tab, so that the keys can scroll it.
   var body = dialog.querySelector('.modal-body');
   if (body && !body.hasAttribute('tabindex') && tabbables(body).length === 0) body.tabIndex = 0;
@@ -98,10 +128,11 @@ function dialogClosed(dialog) {
   openDialogs.delete(dialog);
   var opener = openerNow(dialogOpeners.get(dialog));
   dialogOpeners.delete(dialog);
+  updateInert();
   var focused = document.activeElement;
   // Only a focus that the closing left nowhere is given back: one that already moved on stays.
   if (focused && focused !== document.body && !dialog.contains(focused)) return;
-  if (opener && opener.getClientRects().length > 0) {
+  if (opener && opener.getClientRects().length > 0 && !opener.closest('[inert]')) {
     opener.focus({ preventScroll: true });
     return;
   }
@@ -161,9 +192,16 @@ function keepTabInDialog(event) {
   next.focus();
 }
 
+// Under X, WebKitGTK reports Shift+Tab (the key ISO_Left_Tab) with the key "Unidentified": the
+// physical key tells Tab apart.
+function isTab(event) {
+  return event.key === 'Tab' || event.code === 'Tab';
+}
+
 document.addEventListener('keydown', function (event) {
-  if (event.key === 'Tab' && !event.altKey && !event.ctrlKey && !event.metaKey) keepTabInDialog(event);
+  if (isTab(event) && !event.altKey && !event.ctrlKey && !event.metaKey) keepTabInDialog(event);
 });
+globalThis.topmostDialog = topDialog;
 if (document.body) watchDialogs();
 else document.addEventListener('DOMContentLoaded', watchDialogs);
 })();

@@ -1,6 +1,6 @@
 // Number and date formatting, and the parsing of typed number fields. No DOM here: Node tests
 // load this file as it is.
-/* exported formatFixed, formatShortest, formatAtMost, formatCount, pluralCount, formatMoney, todayISO,
+/* exported formatFixed, formatShortest, formatAtMost, formatCount, countOf, formatMoney, todayISO,
    parseCalendarDate, formatCalendarDate, formatDayMonthYear, parseIntegerField, parseDecimalField, escapeHtml */
 
 (function () {
@@ -27,9 +27,10 @@ function formatCount(value) {
   return Number(value).toLocaleString();
 }
 
-// A count and what it counts, singular for exactly one: "1 firearm", "1,234 firearms".
-function pluralCount(value, one, many) {
-  return formatCount(value) + ' ' + (Number(value) === 1 ? one : many);
+// A count with its noun, singular for one: "1 test session", "3 test sessions". The plural is
+// the noun with an s unless given.
+function countOf(count, noun, plural) {
+  return formatCount(count) + ' ' + (Number(count) === 1 ? noun : plural || noun + 's');
 }
 
 // One formatter for all money: toLocaleString makes a new one on each call, which a list of
@@ -103,6 +104,6 @@ function escapeHtml(value) {
     .replace(/'/g, '&#39;');
 }
 
-Object.assign(globalThis, { formatFixed, formatShortest, formatAtMost, formatCount, pluralCount, formatMoney, todayISO,
+Object.assign(globalThis, { formatFixed, formatShortest, formatAtMost, formatCount, countOf, formatMoney, todayISO,
   parseCalendarDate, formatCalendarDate, formatDayMonthYear, parseIntegerField, parseDecimalField, escapeHtml });
 })();

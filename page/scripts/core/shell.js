@@ -1,8 +1,9 @@
 // The page frame: tabs, dialogs, toasts, the dashboard, the shared selectors, the keyboard.
 /* exported showToast, openModal, closeModal, switchTab, updateStats, updateLoadFilterDropdown,
    updateBallisticsLoadDropdown, callIfPresent, renderAll, startWithFirearm */
-/* global appData, ballisticsLoadLabel, el, fillSelect, firearmName, formatCount, navigateImage,
-   renderAllInventory, renderFirearms, renderLoads, renderSessions, updateTrajectoryCompareDropdowns */
+/* global appData, ballisticsLoadLabel, dismissModal, el, fillSelect, firearmName, formatCount, navigateImage,
+   rememberDialogState, renderAllInventory, renderFirearms, renderLoads, renderSessions, topmostDialog,
+   updateTrajectoryCompareDropdowns */
 
 (function () {
 
@@ -13,13 +14,27 @@ function showToast(message, type) {
   var toast = el('div', { className: 'toast ' + kind, attrs: { role: 'status' } },
     el('span', { className: 'toast-icon', text: kind === 'success' ? '✓' : '⚠' }),
     el('span', { className: 'toast-message', text: message }));
-  document.getElementById('toastContainer').appendChild(toast);
+  var container = document.getElementById('toastContainer');
+  placeToasts(container);
+  container.appendChild(toast);
   setTimeout(function () { toast.remove(); }, TOAST_LIFETIME_MS);
 }
 
+// Toasts stand at the bottom of the window; while a dialog is open, just above its buttons, so
+// that they never hide them.
+function placeToasts(container) {
+  var dialog = topmostDialog();
+  var footer = dialog && dialog.querySelector('.modal-footer');
+  var rect = footer ? footer.getBoundingClientRect() : null;
+  container.style.bottom = rect && rect.height > 0 ? Math.max(0, window.innerHeight - rect.top) + 8 + 'px' : '';
+}
+
+// Shows a dialog its caller has filled; what it holds now is what closing it compares with.
 function openModal(modalId) {
   var modal = document.getElementById(modalId);
-  if (modal) modal.classList.add('active');
+  if (!modal) return;
+  modal.classList.add('active');
+  rememberDialogState(modal);
 }
 
 function closeModal(modalId) {
@@ -28,8 +43,13 @@ function closeModal(modalId) {
 }
 
 // Closes one open dialog the way its own close button does: a dialog built when it was opened
-// (data-built) is removed; one that names its own close function (data-close) gets it called.
+// (data-built) is removed; one that names its own close function (data-close) gets it called;
+// one holding a record being edited asks before dropping its changes.
 function closeDialog(modal) {
+  if (modal.hasAttribute('data-ask-discard')) {
+    dismissModal(modal.id);
+    return;
+  }
   if (modal.hasAttribute('data-built')) {
     modal.remove();
     return;
@@ -104,8 +124,10 @@ function callIfPresent(name) {
   return undefined;
 }
 
-// Brings every view up to date with appData. The firearm filter is rebuilt before the load
-// list because the load list reads it.
+// Brings every view up to date with appData, after it was loaded, restored, imported into or
+// deleted: lists, selectors, and the views that hold a chosen load or a result, which forget
+// what no longer exists. The firearm filter is rebuilt before the load list because the load
+// list reads it.
 function renderAll() {
   renderFirearms();
   updateLoadFilterDropdown();
@@ -115,6 +137,10 @@ function renderAll() {
   callIfPresent('renderAllAnalysis');
   updateBallisticsLoadDropdown();
   updateTrajectoryCompareDropdowns();
+  callIfPresent('refreshBallisticsViews');
+  callIfPresent('refreshComparisonChart');
+  var analyzer = document.getElementById('targetAnalyzerModal');
+  if (analyzer && analyzer.classList.contains('active')) callIfPresent('closeTargetAnalyzer');
   updateStats();
 }
 
@@ -125,8 +151,14 @@ function handleKeydown(event) {
     if (event.key === 'ArrowLeft') { if (typeof navigateImage === 'function') navigateImage(-1); event.preventDefault(); return; }
     if (event.key === 'ArrowRight') { if (typeof navigateImage === 'function') navigateImage(1); event.preventDefault(); return; }
   }
+  // Escape closes the top-most dialog only: one opened over another (the analyzer over its
+  // session) gives the keyboard back to the one below.
   if (event.key === 'Escape') {
-    document.querySelectorAll('.modal.active').forEach(closeDialog);
+    var top = topmostDialog();
+    if (top && top.classList.contains('modal')) {
+      event.preventDefault();
+      closeDialog(top);
+    }
   }
 }
 

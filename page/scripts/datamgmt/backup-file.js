@@ -1,7 +1,7 @@
 // The user's backup file: building it, its default name, and the check a file must pass before
 // a restore replaces anything. No DOM: Node tests load it.
 /* exported buildBackup, backupFileName, backupText, backupProblem, restoreQuestion, restoredDateText */
-/* global documentProblem, formatDayMonthYear, pluralCount, INVENTORY_CATEGORIES, ANALYSIS_LISTS */
+/* global documentProblem, formatDayMonthYear, countOf, INVENTORY_CATEGORIES, ANALYSIS_LISTS */
 
 (function () {
 
@@ -63,13 +63,13 @@ function restoreQuestion(parsed) {
   var created = typeof parsed.created === 'string' ? new Date(parsed.created) : null;
   var when = created && !isNaN(created.getTime()) ? 'from ' + formatDayMonthYear(created) : 'of unknown date';
   var counts = [
-    pluralCount(listLength(data.firearms), 'firearm', 'firearms'),
-    pluralCount(listLength(data.loads), 'load', 'loads'),
-    pluralCount(listLength(data.sessions), 'session', 'sessions'),
+    countOf(listLength(data.firearms), 'firearm', 'firearms'),
+    countOf(listLength(data.loads), 'load', 'loads'),
+    countOf(listLength(data.sessions), 'session', 'sessions'),
   ];
   var items = recordsIn(data.inventory, INVENTORY_CATEGORIES);
-  if (items > 0) counts.push(pluralCount(items, 'inventory item', 'inventory items'));
-  counts.push(pluralCount(recordsIn(data.analysis, ANALYSIS_LISTS), 'test', 'tests'));
+  if (items > 0) counts.push(countOf(items, 'inventory item', 'inventory items'));
+  counts.push(countOf(recordsIn(data.analysis, ANALYSIS_LISTS), 'test', 'tests'));
   return 'Replace all your data with this backup ' + when + ' (' + counts.join(', ') + ')?';
 }
 

@@ -1,7 +1,7 @@
 // Merging the records of an import file into the document, receiving a shared load recipe, and
 // the file of one shared load recipe. No DOM: Node tests load it.
 /* exported importId, IMPORT_NEEDS_JSON, readImportText, mergeImport, importedMessage, buildLoadRecipe, recipeFileName */
-/* global INVENTORY_CATEGORIES, ANALYSIS_LISTS, parseJSONText, nestingProblem, pluralCount */
+/* global INVENTORY_CATEGORIES, ANALYSIS_LISTS, parseJSONText, nestingProblem, countOf */
 
 (function () {
 
@@ -200,7 +200,7 @@ function importedMessage(type, result) {
   }
   if (result.skipped === 0) return 'Imported ' + result.added + ' items successfully';
   var names = KIND_NAMES[type];
-  return 'Imported ' + pluralCount(result.added, names[0], names[1]) + ' (' + result.skipped + ' skipped: not ' +
+  return 'Imported ' + countOf(result.added, names[0], names[1]) + ' (' + result.skipped + ' skipped: not ' +
     (result.skipped === 1 ? names[2] : names[1]) + ')';
 }
 

@@ -83,12 +83,9 @@ var AnalyzerGeometry = (function () {
     return { x: (screenX - left) / scale, y: (screenY - top) / scale };
   }
 
-  // One wheel turn: in for a vertical movement of 0 or less, out for a positive one. (px, py) is
-  // the pointer relative to where the surface's top left corner lies without a pan, so the photo
-  // point under the pointer stays under it whatever the pan.
-  function wheelZoom(view, deltaY, px, py) {
-    var factor = deltaY > 0 ? 0.9 : 1.1;
-    var zoom = Math.min(Math.max(view.zoom * factor, MIN_ZOOM), MAX_ZOOM);
+  // The view ({ zoom, panX, panY }) at another zoom, with the photo point at (px, py) kept where
+  // it is. (px, py) is relative to where the surface's top left corner lies without a pan.
+  function zoomAbout(view, zoom, px, py) {
     var r = zoom / view.zoom;
     return {
       zoom: zoom,
@@ -97,11 +94,25 @@ var AnalyzerGeometry = (function () {
     };
   }
 
+  // One wheel turn: in for a vertical movement of 0 or less, out for a positive one, about the
+  // pointer, so the photo point under it stays under it whatever the pan.
+  function wheelZoom(view, deltaY, px, py) {
+    var factor = deltaY > 0 ? 0.9 : 1.1;
+    return zoomAbout(view, Math.min(Math.max(view.zoom * factor, MIN_ZOOM), MAX_ZOOM), px, py);
+  }
+
+  // A group of `inches` seen from `yards` away, as angles: one minute of angle spans 1.047 in at
+  // 100 yd, one milliradian 3.6 in. Null without a distance above 0.
+  function angularSize(inches, yards) {
+    if (!(yards > 0) || !isFinite(inches)) return null;
+    return { moa: inches / (1.047 * yards / 100), mil: inches / (3.6 * yards / 100) };
+  }
+
   return {
     MIN_ZOOM: MIN_ZOOM, MAX_ZOOM: MAX_ZOOM,
     distance: distance, farthestPair: farthestPair, calibrationFrom: calibrationFrom,
     measureGroup: measureGroup, copyPoints: copyPoints,
     zoomIn: zoomIn, zoomOut: zoomOut, zoomText: zoomText, fitScale: fitScale,
-    screenToPhoto: screenToPhoto, wheelZoom: wheelZoom,
+    screenToPhoto: screenToPhoto, zoomAbout: zoomAbout, wheelZoom: wheelZoom, angularSize: angularSize,
   };
 })();

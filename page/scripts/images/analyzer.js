@@ -12,7 +12,7 @@
    clearCalibrationPoints, confirmCalibration, confirmCustomCalibration, removeLastHole,
    calculateGroupSize, goBackToMarkHoles, saveAnalysisToPhoto, closeTargetAnalyzer,
    fillAnalysisResults */
-/* global AnalyzerGeometry, calculateGroupCenter, formatFixed, openModal, closeModal, showToast, tempSessionImages,
+/* global AnalyzerGeometry, calculateGroupCenter, formatFixed, formatShortest, openModal, closeModal, showToast, tempSessionImages,
    targetPhotoEntry, renderSessionImagePreview */
 
 var analyzerMode = 'calibrate';
@@ -196,6 +196,16 @@ var analyzerView = (function () {
     renderAnalyzerCanvas();
   }
 
+  function zoomAboutCentre(zoom) {
+    var wrapper = document.getElementById('analyzerCanvasWrapper');
+    var next = AnalyzerGeometry.zoomAbout({ zoom: analyzerZoom, panX: analyzerPanX, panY: analyzerPanY }, zoom,
+      wrapper.clientWidth / 2, wrapper.clientHeight / 2);
+    analyzerZoom = next.zoom;
+    analyzerPanX = next.panX;
+    analyzerPanY = next.panY;
+    zoomChanged();
+  }
+
   // The photo point under a window position, from the surface as it is shown.
   function photoPoint(clientX, clientY) {
     var rect = canvas().getBoundingClientRect();
@@ -206,7 +216,7 @@ var analyzerView = (function () {
     begin: begin, isCurrent: isCurrent, load: load, end: end, request: request, canvas: canvas,
     photo: function () { return photo; },
     setPanMode: setPanMode, fitBaseScale: fitBaseScale, attachHandlers: attachHandlers,
-    zoomChanged: zoomChanged, photoPoint: photoPoint,
+    zoomChanged: zoomChanged, zoomAboutCentre: zoomAboutCentre, photoPoint: photoPoint,
   };
 })();
 
@@ -282,14 +292,13 @@ function updateAnalyzerZoomDisplay() {
   document.getElementById('analyzerPanBtn').classList.toggle('active', analyzerPanMode);
 }
 
+// The buttons zoom about the middle of the view, so that what is seen there stays there.
 function analyzerZoomIn() {
-  analyzerZoom = AnalyzerGeometry.zoomIn(analyzerZoom);
-  analyzerView.zoomChanged();
+  analyzerView.zoomAboutCentre(AnalyzerGeometry.zoomIn(analyzerZoom));
 }
 
 function analyzerZoomOut() {
-  analyzerZoom = AnalyzerGeometry.zoomOut(analyzerZoom);
-  analyzerView.zoomChanged();
+  analyzerView.zoomAboutCentre(AnalyzerGeometry.zoomOut(analyzerZoom));
 }
 
 function analyzerResetView() {
@@ -430,7 +439,7 @@ function saveAnalysisToPhoto() {
   };
   renderSessionImagePreview();
   closeTargetAnalyzer();
-  showToast('Analysis saved to photo');
+  showToast('Analysis kept with the photo: save the session to store it');
 }
 
 function closeTargetAnalyzer() {
@@ -447,8 +456,9 @@ function closeTargetAnalyzer() {
 }
 
 // Writes an analysis's figures into a results block (the analyzer's, or a copy of it). A figure
-// missing from a stored analysis shows as a dash.
-function fillAnalysisResults(block, analysis) {
+// missing from a stored analysis shows as a dash. `distance` is the session's distance as typed
+// ("300", "300 yds"): with one, the group is also given as angles at that distance.
+function fillAnalysisResults(block, analysis, distance) {
   var hasFigure = function (value) { return value != null && value !== '' && isFinite(Number(value)); };
   var spread = hasFigure(analysis.extremeSpread) ? Number(analysis.extremeSpread) : null;
   var values = {
@@ -459,10 +469,16 @@ function fillAnalysisResults(block, analysis) {
     // One inch at 100 yards taken as one minute of angle.
     angular: spread === null ? '-' : formatFixed(spread, 2),
   };
+  var yards = parseFloat(distance);
+  var angles = spread === null ? null : AnalyzerGeometry.angularSize(spread, yards);
+  values.atDistance = angles ? 'At ' + formatShortest(yards) + ' yards: ' + formatFixed(angles.moa, 2) + ' MOA, ' +
+    formatFixed(angles.mil, 2) + ' mil' : '';
   Object.keys(values).forEach(function (name) {
     var field = block.querySelector('[data-result="' + name + '"]');
     if (field) field.textContent = values[name];
   });
+  var atDistance = block.querySelector('[data-result="atDistance"]');
+  if (atDistance) atDistance.hidden = !angles;
 }
 
 function updateAnalyzerUI() {
@@ -501,7 +517,8 @@ function updateAnalyzerUI() {
   calculate.textContent = holes >= 2 ? 'Calculate Group Size' : 'Calculate Group Size (need ' + (2 - holes) + ' more)';
 
   if (mode === 'results' && analyzerGroupSize) {
-    fillAnalysisResults(document.getElementById('resultsPanel'), analyzerGroupSize);
+    var distance = document.getElementById('sessionDistance');
+    fillAnalysisResults(document.getElementById('resultsPanel'), analyzerGroupSize, distance ? distance.value : '');
   }
   document.getElementById('editHolesBtn').hidden = mode !== 'results';
   document.getElementById('saveAnalysisBtn').hidden = mode !== 'results';

@@ -28,7 +28,7 @@ function viewSessionTarget(sessionId, imageIndex) {
     var block = document.querySelector('#resultsPanel .analyzer-results').cloneNode(true);
     block.querySelectorAll('[id]').forEach(function (node) { node.removeAttribute('id'); });
     block.querySelector('[data-result="extremeSpreadLabel"]').textContent = 'Extreme Spread';
-    fillAnalysisResults(block, analysis);
+    fillAnalysisResults(block, analysis, session.distance == null ? '' : String(session.distance));
     place.appendChild(block);
   } else {
     var none = document.createElement('p');

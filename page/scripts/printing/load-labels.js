@@ -48,7 +48,7 @@ var executeLabelPrint;
 
   printLoadLabel = function () {
     var load = typeof currentBallisticsLoad === 'undefined' ? null : currentBallisticsLoad;
-    if (!load) {
+    if (!load || !findLoad(load.id)) {
       showToast('Select a load first', 'error');
       return;
     }

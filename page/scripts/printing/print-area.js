@@ -3,11 +3,39 @@
 /* exported printThroughPrintArea */
 /* global replaceContent, el */
 
+// While printing, only the print area is laid out, the page shrinks to it and the window's
+// scroll position falls to the top: the user is brought back to where they were.
+(function () {
+var before = null;
+
+function keep() {
+  if (before === null) before = { x: window.scrollX, y: window.scrollY };
+}
+
+function restore() {
+  var position = before;
+  if (!position) return;
+  window.scrollTo(position.x, position.y);
+  // The engine may lay the page out for the screen again only after this turn.
+  requestAnimationFrame(function () {
+    window.scrollTo(position.x, position.y);
+    if (before === position) before = null;
+  });
+}
+
+window.addEventListener('beforeprint', keep);
+window.addEventListener('afterprint', restore);
+
 // Replaces the print area's content by `content` (nodes) and opens the system print dialog.
 // `pageRule`, when given, is style text that holds for this printout only (an @page rule): it
 // goes into the area with the content, so that the next printout replaces it too.
 function printThroughPrintArea(content, pageRule) {
-  var area = document.getElementById('printArea');
-  replaceContent(area, pageRule ? el('style', { text: pageRule }) : null, content);
-  window.print();
+var area = document.getElementById('printArea');
+replaceContent(area, pageRule ? el('style', { text: pageRule }) : null, content);
+keep();
+window.print();
+restore();
 }
+
+Object.assign(globalThis, { printThroughPrintArea });
+})();

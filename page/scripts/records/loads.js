@@ -59,11 +59,16 @@ function showLoadPhotos(images) {
   callIfPresent('renderLoadImagePreview');
 }
 
+// A new recipe is for the firearm whose loads the list shows (after "View Loads"), when it
+// shows one firearm's: that firearm is chosen, with its caliber, as if picked in the dialog.
 function showAddLoadModal() {
   document.getElementById('loadModalTitle').textContent = 'Add Load Recipe';
   document.getElementById('addLoadForm').reset();
   setFieldValue('loadId', '');
-  setSelectOptions(document.getElementById('loadFirearm'), firearmSelectOptions(), '');
+  var filter = document.getElementById('loadFilterFirearm');
+  var shown = filter && findFirearm(filter.value) ? filter.value : '';
+  setSelectOptions(document.getElementById('loadFirearm'), firearmSelectOptions(), shown);
+  if (shown) autoFillLoadCaliber();
   setFieldValue('loadBCType', 'G1');
   showLoadPhotos([]);
   openModal('addLoadModal');
