@@ -487,6 +487,7 @@ void Bridge::on_save_file_dialog(const Call& call) {
 
 // {path, text, photoMark?}: a path that a save dialog of this run returned. With a photo mark
 // the text names photos the host holds, as a save does; they are put back as it is written.
+// Answers with the path as the user knows it (the home folder as "~"), for the page's message.
 void Bridge::on_write_text_file(const Call& call) {
     bool path_text = false, text_text = false, mark_text = false;
     std::string path = property_text(call.args, "path", &path_text, call.staged, &staged_);
@@ -502,7 +503,7 @@ void Bridge::on_write_text_file(const Call& call) {
         text = std::move(whole);
     }
     Result r = native_.save_dialog.write_text_file(path, text);
-    r.ok ? call.reply->ok_null() : call.reply->fail(r.text);
+    r.ok ? call.reply->ok_text(shown_path(path)) : call.reply->fail(r.text);
 }
 
 // {url}: http, https and mailto addresses, for the system browser.

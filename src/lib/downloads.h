@@ -1,5 +1,7 @@
 // Page downloads (exports, backups, images): saved in the user's download folder under the
 // name the page suggests, never over an existing file ("name (1).ext", "name (2).ext", ...).
+// The app's page is told where each one went, or why it failed: a "brassnote-download" event
+// on its window with {name: the name it suggested, path, shown: the path with "~", error}.
 // pkg-config: webkit2gtk-4.1
 #pragma once
 #include <webkit2/webkit2.h>
@@ -19,6 +21,9 @@ std::string numbered_name(const std::string& name, int n);
 
 // Where downloads go: the user's download folder, else ~/Downloads, else the working folder.
 std::string downloads_folder();
+
+// A path as the user knows it, for messages: the home folder written "~", valid UTF-8.
+std::string shown_path(const std::string& path);
 
 class Downloads {
 public:

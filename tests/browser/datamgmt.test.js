@@ -19,7 +19,8 @@ after(async () => {
 
 const DOC = documentWith({
   firearms: [{ id: '1', make: 'Acme', model: 'Long, "Range"', caliber: '6.5 Creedmoor', images: [{ data: 'data:image/jpeg;base64,AAAA', name: 'p.jpg' }] }],
-  loads: [{ id: '2', firearmId: '1', caliber: '6.5 Creedmoor', bullet: 'HPBT', bulletWeight: 140, charge: 41.5 }],
+  loads: [{ id: '2', firearmId: '1', caliber: '6.5 Creedmoor', bullet: 'HPBT', bulletWeight: 140, bc: 0.61, bcType: 'G7',
+    powder: 'H4350', charge: '41.5' }],
   settings: { kept: true },
   extra: 'unknown keys are kept',
 });
@@ -110,14 +111,19 @@ test('a backup restored gives back the same document, and the same file chosen t
   await context.close();
 });
 
-test('a file that is not a usable backup changes nothing and says why', async () => {
+test('a file that is not a usable backup changes nothing, in memory or stored, and asks nothing', async () => {
+  const deep = '{"application": "Brassnote", "data": {"firearms": [], "settings": ' + '['.repeat(100000) + ']'.repeat(100000) + '}}';
   const cases = [
     ['not-json.json', '{"application": "Brassnote", ', /^Failed to restore backup: .+/],
     ['lower-case.json', JSON.stringify({ application: 'brassnote', data: DOC }), /^Failed to restore backup: This backup is not from Brassnote$/],
     ['no-data.json', JSON.stringify({ application: 'Brassnote', data: 0 }), /^Failed to restore backup: Invalid backup file format$/],
     ['bad-lists.json', JSON.stringify({ application: 'Brassnote', data: { firearms: {} } }), /^Failed to restore backup: Invalid backup file format: .*firearms/],
+    ['unknown-keys.json', JSON.stringify({ application: 'Brassnote', created: '2026-01-01T00:00:00.000Z', data: { guns: [{ make: 'A' }], loadz: [] } }),
+      /^Failed to restore backup: Invalid backup file format: its data holds none of firearms, loads, sessions, inventory or analysis$/],
+    ['deep.json', deep, /^Failed to restore backup: Invalid backup file format: the data is nested deeper than 64 levels$/],
   ];
-  const { page, context } = await openData({ data: DOC, onDialog: (d) => d.accept() });
+  const asked = [];
+  const { page, context, errors } = await openData({ data: DOC, onDialog: (d) => { asked.push(d.message()); return d.accept(); } });
   for (const [name, content, message] of cases) {
     const file = path.join(dir, name);
     fs.writeFileSync(file, content);
@@ -125,7 +131,30 @@ test('a file that is not a usable backup changes nothing and says why', async ()
     await page.setInputFiles('#restoreFileInput', file);
     await toast(page, message);
     assert.deepEqual(await storedDocument(page), DOC, name);
+    assert.deepEqual(await page.evaluate(() => appData), DOC, name);
   }
+  assert.deepEqual(asked, []);
+  assert.equal(await page.locator('#firearmsGrid .data-card').count(), 1);
+
+  // After the deep file was refused, the next change is saved as usual.
+  await page.evaluate(() => { appData.firearms[0].notes = 'after'; return saveData(); });
+  assert.equal((await storedDocument(page)).firearms[0].notes, 'after');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the restore question names what the backup holds and when it was made; declined, nothing changes', async () => {
+  const data = documentWith({ firearms: DOC.firearms, loads: [DOC.loads[0], DOC.loads[0]],
+    analysis: { ...documentWith({}).analysis, groupTests: [{ id: 'g' }] } });
+  const file = path.join(dir, 'question.json');
+  fs.writeFileSync(file, JSON.stringify({ version: '1.0', created: '2026-12-15T18:00:00.000Z', application: 'Brassnote', data }));
+  const asked = [];
+  const { page, context } = await openData({ data: DOC, onDialog: (d) => { asked.push(d.message()); return d.dismiss(); } });
+  await page.setInputFiles('#restoreFileInput', file);
+  await page.waitForFunction(() => document.getElementById('restoreFileInput').value === '');
+  assert.deepEqual(asked, ['Replace all your data with this backup from 15 Dec 2026 (1 firearm, 2 loads, 0 sessions, 1 test)?']);
+  assert.deepEqual(await storedDocument(page), DOC);
+  assert.deepEqual(await page.evaluate(() => window.shownToasts.filter((t) => !t.text.includes('Data loaded'))), []);
   await context.close();
 });
 
@@ -169,7 +198,7 @@ test('exports, an import of an export, and a shared recipe', async () => {
   fs.writeFileSync(broken, '["<img src=x onerror=alert(1)>", {"make": "<b>x</b>"}]');
   await page.selectOption('#importType', 'firearms');
   await page.setInputFiles('#importFileInput', broken);
-  await toast(page, 'Imported 1 items successfully (1 skipped: not records)');
+  await toast(page, 'Imported 0 firearms (2 skipped: not firearms)');
   await page.selectOption('#importType', 'inventory');
   await page.setInputFiles('#importFileInput', broken);
   await toast(page, 'Imported 0 items successfully');
@@ -219,5 +248,175 @@ test('after a failed load, restoring a backup resumes saving', async () => {
   await toast(page, 'Backup restored');
   assert.equal(await page.locator('#loadFailureBanner').isHidden(), true);
   assert.deepEqual(await storedDocument(page), DOC);
+  await context.close();
+});
+
+test('a shared recipe is received as a load, linked to a matching firearm or to none', async () => {
+  const sender = await openData({ data: DOC });
+  await sender.page.selectOption('#shareLoadSelect', '2');
+  const recipe = await download(sender.page, 'button:has-text("📋 Export Load Recipe")');
+  await sender.context.close();
+
+  const cases = [
+    // [the receiver's firearms, toast, linked firearm id]
+    [[{ id: 'mine', make: 'acme', model: 'Long, "Range"', caliber: '6.5 Creedmoor' }],
+      'Load recipe imported, linked to acme Long, "Range"', 'mine'],
+    [[{ id: 'other', make: 'Acme', model: 'Long, "Range"', caliber: '.308 Winchester' }],
+      'Load recipe imported with no firearm: none matches Acme Long, "Range" (6.5 Creedmoor)', ''],
+  ];
+  for (const [firearms, message, linked] of cases) {
+    const { page, context } = await openData({ data: documentWith({ firearms }) });
+    await page.selectOption('#importType', 'loads');
+    await page.setInputFiles('#importFileInput', recipe.target);
+    await toast(page, message);
+    const [load] = (await storedDocument(page)).loads;
+    assert.equal(load.firearmId, linked);
+    assert.deepEqual([load.caliber, load.bullet, load.bulletWeight, load.charge], ['6.5 Creedmoor', 'HPBT', 140, '41.5']);
+    assert.notEqual(load.id, '2');
+    assert.equal(await page.locator('#loadsGrid .data-card').count(), 1);
+
+    // Chosen for another kind, the recipe says where it belongs.
+    await page.selectOption('#importType', 'firearms');
+    await page.setInputFiles('#importFileInput', recipe.target);
+    await toast(page, 'Failed to import: This file is a load recipe: it imports as Loads');
+    assert.equal((await storedDocument(page)).firearms.length, 1);
+    await context.close();
+  }
+});
+
+test('firearms imported as loads, and a CSV file, add nothing and say why', async () => {
+  const { page, context } = await openData({ data: DOC });
+  const firearms = await download(page, 'button:has-text("Firearms (JSON)")');
+  const csv = await download(page, 'button:has-text("Firearms (CSV)")');
+  await page.selectOption('#importType', 'loads');
+  await page.setInputFiles('#importFileInput', firearms.target);
+  await toast(page, 'Imported 0 loads (1 skipped: not a load)');
+  const kinds = await page.evaluate(() => window.shownToasts.filter((t) => t.text.includes('skipped')).map((t) => t.kind));
+  assert.deepEqual(kinds, ['toast info'], 'nothing imported is no success');
+  await page.selectOption('#importType', 'firearms');
+  await page.setInputFiles('#importFileInput', csv.target);
+  await toast(page, /^Import reads JSON files exported by Brassnote$/);
+  assert.deepEqual(await storedDocument(page), DOC);
+  assert.equal(await page.locator('#loadsGrid .data-card').count(), 1);
+  await context.close();
+});
+
+// The save of a restore, an import or a deletion fails: local storage refuses every write.
+function refuseSaves(page, message) {
+  return page.evaluate((m) => {
+    window.realSetItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = () => { throw new Error(m); };
+  }, message);
+}
+
+test('a restore, an import or a deletion that cannot be saved says so and puts everything back', async () => {
+  const backup = path.join(dir, 'other.json');
+  fs.writeFileSync(backup, JSON.stringify({ application: 'Brassnote', created: '2026-01-01T00:00:00.000Z',
+    data: documentWith({ firearms: [{ id: 'x', make: 'Other', model: 'M', caliber: 'C' }] }) }));
+  const { page, context, errors } = await openData({ data: '{broken', waitFor: 'Failed to load data',
+    onDialog: answers(true, true, true, 'DELETE', true) });
+  // The host's text already begins with the prefix that the page puts before it.
+  await refuseSaves(page, 'Failed to save data: No space left on device');
+  const before = await page.evaluate(() => JSON.stringify(appData));
+
+  await page.setInputFiles('#restoreFileInput', backup);
+  await toast(page, /^Failed to restore backup: the change could not be saved \(No space left on device\); your data is as it was$/);
+  await page.selectOption('#importType', 'firearms');
+  const firearmsFile = path.join(dir, 'firearms.json');
+  fs.writeFileSync(firearmsFile, JSON.stringify([{ make: 'New', model: 'N', caliber: 'C' }]));
+  await page.setInputFiles('#importFileInput', firearmsFile);
+  await toast(page, /^Failed to import: the change could not be saved \(saving is paused because the data file could not be loaded\); nothing was added$/);
+  await page.click('button:has-text("🗑️ Delete All Data")');
+  await toast(page, /^Failed to delete all data: the change could not be saved \(No space left on device\); nothing was deleted$/);
+
+  assert.equal(await page.evaluate(() => JSON.stringify(appData)), before);
+  assert.equal(await page.locator('#loadFailureBanner').isHidden(), false, 'saving stays paused after the failed load');
+  assert.equal(await page.locator('#firearmsGrid .data-card').count(), 0);
+  assert.equal(await page.locator('#dataManagementModal.active').count(), 1);
+  const shown = await page.evaluate(() => window.shownToasts.map((t) => t.text));
+  assert.ok(!shown.some((t) => /Backup restored|Imported|All data has been deleted|Failed to save data: Failed/.test(t)), shown.join('\n'));
+  assert.equal(await page.evaluate(() => localStorage.getItem('brassnote_data')), '{broken');
+
+  // Space freed: the next restore is saved whole.
+  await page.evaluate(() => { Storage.prototype.setItem = window.realSetItem; });
+  await page.setInputFiles('#restoreFileInput', backup);
+  await toast(page, 'Backup restored');
+  assert.deepEqual((await storedDocument(page)).firearms.map((f) => f.make), ['Other']);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('an ordinary save that fails shows the host text once, then the operation goes on', async () => {
+  const { page, context } = await openData({ data: DOC });
+  await refuseSaves(page, 'Failed to save data: No space left on device');
+  assert.equal(await page.evaluate(() => saveData()), false);
+  await toast(page, /^Failed to save data: No space left on device$/);
+  await page.evaluate(() => { Storage.prototype.setItem = window.realSetItem; });
+  assert.equal(await page.evaluate(() => saveData()), true);
+  await context.close();
+});
+
+test('long work shows its step once it has taken half a second, and the indicator goes when done', async () => {
+  const backup = path.join(dir, 'slow.json');
+  fs.writeFileSync(backup, JSON.stringify({ application: 'Brassnote', data: documentWith({}) }));
+  const { page, context } = await openData({ data: DOC, onDialog: answers(true) });
+  // A host that takes two seconds to save.
+  await page.evaluate(() => {
+    const quick = window.invoke;
+    window.invoke = (command, args) => new Promise((resolve) => setTimeout(resolve, command === 'save_app_data' ? 2000 : 0))
+      .then(() => quick(command, args));
+  });
+  await page.setInputFiles('#restoreFileInput', backup);
+  const indicator = page.locator('#workProgress');
+  await indicator.waitFor({ state: 'visible' });
+  assert.equal(await page.locator('#workProgress [role="status"]').textContent(), 'Saving…');
+  assert.equal(await page.locator('#workProgress [role="progressbar"]').getAttribute('aria-valuenow'), null, 'busy: no known end');
+  // The window keeps answering meanwhile.
+  assert.equal(await page.evaluate(() => 1 + 1), 2);
+  await toast(page, 'Backup restored');
+  await indicator.waitFor({ state: 'hidden' });
+  await context.close();
+});
+
+test('after a backup whose photo hand-over failed, the next save hands the photo over again', async () => {
+  // A stand-in for the program's host that keeps handed-over photos and puts them back into
+  // saves naming them, as the program does; its first hand-over fails, and so do file writes.
+  const host = () => {
+    const photo = 'data:image/jpeg;base64,' + 'A'.repeat(5000);
+    const doc = { firearms: [{ id: '1', make: 'Acme', model: 'Long', caliber: '.308', images: [{ data: photo, name: 'p.jpg' }] }] };
+    const kept = new Map();
+    const record = window.standIn = { refused: [], saved: 0, keepFails: true };
+    window.hostApi = Object.freeze({
+      async invoke(command, args) {
+        if (command === 'load_app_data') return JSON.stringify(doc);
+        if (command !== 'save_app_data') return command === 'get_data_location' ? '/data' : null;
+        if (!args.photoMark) { kept.clear(); record.saved += 1; return 'Data saved successfully'; }
+        const marks = args.data.split('"' + args.photoMark).slice(1).map((part) => part.slice(0, part.indexOf('"')));
+        const missing = marks.filter((name) => !kept.has(name));
+        if (missing.length) {
+          record.refused.push(missing);
+          throw 'Failed to save data: the host does not hold the photo ' + missing[0];
+        }
+        record.saved += 1;
+        return 'Data saved successfully';
+      },
+      async keepTexts(names, texts) {
+        if (record.keepFails) { record.keepFails = false; throw 'keepText: the host could not keep it'; }
+        names.forEach((name, i) => kept.set(name, texts[i]));
+      },
+      async keptTexts(names) { return names.map((name) => kept.get(name)); },
+      async saveFileDialog() { return '/picked/backup.json'; },
+      async writeTextFile() { throw 'Failed to write file: No space left on device'; },
+      openUrl() {},
+    });
+  };
+  const context = await env.browser.newContext({ acceptDownloads: true });
+  const page = await context.newPage();
+  await page.addInitScript(host);
+  await page.goto(env.origin + '/index.html');
+  await page.locator('.toast', { hasText: 'Data loaded' }).waitFor();
+  await page.evaluate(() => createBackup());
+  assert.equal(await page.evaluate(() => saveData()), true);
+  assert.deepEqual(await page.evaluate(() => window.standIn), { refused: [], saved: 1, keepFails: false });
   await context.close();
 });

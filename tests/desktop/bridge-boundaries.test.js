@@ -111,7 +111,7 @@ test('a lone surrogate reaches a written file as U+FFFD and never cuts the text'
   ];
   for (const [text, expected] of cases) {
     const written = await session.executePromise(`return hostApi.writeTextFile(arguments[0], ${text});`, picked);
-    assert.deepEqual(written, { value: null }, text);
+    assert.deepEqual(written, { value: picked }, text);
     assert.equal(fs.readFileSync(picked, 'utf8'), expected, text);
   }
 });

@@ -61,13 +61,13 @@ test('writeTextFile writes only the path the save dialog returned', async () => 
 
   const text = '{"version":1,"note":"ünïcødé ✓"}';
   const written = await session.executePromise('return hostApi.writeTextFile(arguments[0], arguments[1]);', chosen.value, text);
-  assert.deepEqual(written, { value: null });
+  assert.deepEqual(written, { value: picked }, 'the answer names the file written (outside the home folder: whole)');
   assert.equal(fs.readFileSync(picked, 'utf8'), text);
 
   // The same file reached through another spelling of its folder is the same path.
   const respelled = path.join(desktop.root, 'picked', '..', 'picked', 'backup.json');
   const again = await session.executePromise('return hostApi.writeTextFile(arguments[0], "[]");', respelled);
-  assert.deepEqual(again, { value: null });
+  assert.deepEqual(again, { value: respelled });
   assert.equal(fs.readFileSync(picked, 'utf8'), '[]');
 
   const elsewhere = path.join(desktop.root, 'never-picked.json');

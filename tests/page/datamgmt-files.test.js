@@ -1,9 +1,11 @@
-// The backup file, the restore acceptance check, the import merge and the shared recipe.
+// The backup file, the restore acceptance check and question, the import merge, and shared recipes
+// both ways.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
-const ctx = loadScripts('core/document-shape.js', 'core/data.js', 'datamgmt/backup-file.js', 'datamgmt/import-merge.js');
+const ctx = loadScripts('core/format.js', 'core/document-shape.js', 'core/data.js', 'datamgmt/backup-file.js',
+  'datamgmt/import-merge.js');
 
 function emptyDocument() {
   return JSON.parse(ctx.EMPTY_DOCUMENT_TEXT);
@@ -20,6 +22,13 @@ test('a backup file holds the live document under its wrapper and is named by it
   assert.match(text, /^\{\n {2}"version": "1.0",\n/);
   assert.ok(!text.endsWith('\n'));
 });
+
+// A value nesting `levels` deep: [] is 1, [[]] is 2.
+function chain(levels) {
+  let value = [];
+  for (let i = 1; i < levels; i++) value = [value];
+  return value;
+}
 
 test('which files a restore accepts', () => {
   const valid = { version: '1.0', application: 'Brassnote', data: emptyDocument() };
@@ -44,6 +53,12 @@ test('which files a restore accepts', () => {
     ['data a text', { application: 'Brassnote', data: 'x' }, /^Invalid backup file format: /],
     ['firearms not a list', { application: 'Brassnote', data: { firearms: {} } }, /^Invalid backup file format: .*firearms/],
     ['sessions not a list', { application: 'Brassnote', data: { sessions: 5 } }, /^Invalid backup file format: .*sessions/],
+    ['only keys this program does not know', { application: 'Brassnote', data: { guns: [{ make: 'A' }], loadz: [] } },
+      'Invalid backup file format: its data holds none of firearms, loads, sessions, inventory or analysis'],
+    ['settings alone', { application: 'Brassnote', data: { settings: {} } }, /none of firearms/],
+    ['unknown keys beside a collection', { application: 'Brassnote', data: { inventory: {}, guns: [] } }, null],
+    ['nested too deep', { application: 'Brassnote', data: { firearms: [], settings: chain(64) } },
+      'Invalid backup file format: the data is nested deeper than 64 levels'],
   ];
   for (const [what, parsed, expected] of cases) {
     const problem = ctx.backupProblem(parsed);
@@ -62,62 +77,166 @@ function counter() {
   return () => 'new' + (++n);
 }
 
+const FIREARM = { id: '1', make: 'Acme', model: 'Long', caliber: '6.5 Creedmoor', notes: '' };
+const LOAD = { id: '2', firearmId: '1', caliber: '6.5 Creedmoor', bullet: 'HPBT', bulletWeight: 140, bc: 0.6, bcType: 'G1',
+  powder: 'H4350', charge: '41.5' };
+const SESSION = { id: '3', date: '2025-05-01', firearmId: '1', loadId: '2', rounds: 20 };
+const ITEM = { id: '4', name: 'H4350', quantity: 8 };
+const SD_TEST = { id: '5', loadId: '2', date: '2025-05-01', velocities: [2700, 2710] };
+const copy = (value) => JSON.parse(JSON.stringify(value));
+
+function imported(doc, type, parsed) {
+  const result = ctx.mergeImport(doc, type, copy(parsed), counter());
+  return { added: result.added, skipped: result.skipped, result };
+}
+
 test('a firearm export imported back doubles the list with new ids and leaves the old records as they were', () => {
   const doc = emptyDocument();
-  doc.firearms = [{ id: '1', make: 'A' }, { id: '2', make: 'B', notes: 'x' }];
+  doc.firearms = [copy(FIREARM), { ...copy(FIREARM), id: '9', make: 'Bolt' }];
   const before = JSON.stringify(doc.firearms);
-  const exported = JSON.parse(JSON.stringify(doc.firearms, null, 2));
-  const result = ctx.mergeImport(doc, 'firearms', exported, counter());
-  assert.deepEqual({ ...result }, { added: 2, skipped: 0 });
+  const { added, skipped } = imported(doc, 'firearms', doc.firearms);
+  assert.deepEqual([added, skipped], [2, 0]);
   assert.equal(JSON.stringify(doc.firearms.slice(0, 2)), before);
-  assert.deepEqual(doc.firearms.slice(2).map((f) => [f.id, f.make]), [['new1', 'A'], ['new2', 'B']]);
+  assert.deepEqual(doc.firearms.slice(2).map((f) => [f.id, f.make]), [['new1', 'Acme'], ['new2', 'Bolt']]);
 });
 
 test('imported loads lose their firearm; sessions keep their references, as text', () => {
   const doc = emptyDocument();
-  ctx.mergeImport(doc, 'loads', [{ id: '5', firearmId: '9', firearmName: 'A B', caliber: '308' }], counter());
-  assert.deepEqual({ ...doc.loads[0] }, { id: 'new1', firearmId: '', firearmName: 'A B', caliber: '308' });
-  ctx.mergeImport(doc, 'sessions', [{ id: '6', firearmId: 9, loadId: '5' }], counter());
-  assert.deepEqual({ ...doc.sessions[0] }, { id: 'new1', firearmId: '9', loadId: '5' });
+  imported(doc, 'loads', [{ ...LOAD, firearmName: 'A B' }]);
+  assert.deepEqual(copy(doc.loads[0]), { ...LOAD, id: 'new1', firearmId: '', firearmName: 'A B' });
+  imported(doc, 'sessions', [{ ...SESSION, firearmId: 9, loadId: '5' }]);
+  assert.deepEqual([doc.sessions[0].id, doc.sessions[0].firearmId, doc.sessions[0].loadId], ['new1', '9', '5']);
 });
 
-test('inventory and analysis are merged by category; unknown categories and non-lists are passed over', () => {
+test('only records of the kind chosen are imported; the others are skipped and counted', () => {
   const cases = [
     // [what, type, parsed, added, skipped, where the records land]
-    ['powder and an unknown tools', 'inventory', { powder: [{ name: 'P1' }, { name: 'P2' }], tools: [{ name: 'T' }] }, 2, 0, ['powder', 2]],
-    ['a list as inventory adds nothing', 'inventory', [{ name: 'P1' }], 0, 0, ['powder', 0]],
-    ['a category that is not a list', 'inventory', { powder: { name: 'P1' } }, 0, 0, ['powder', 0]],
-    ['analysis by test kind', 'analysis', { sdTests: [{ loadId: 7 }], other: [{}] }, 1, 0, ['sdTests', 1]],
-    ['entries that are not records are skipped and counted', 'firearms', [{ make: 'A' }, 3, 'x', null, [1]], 1, 4, ['firearms', 1]],
+    ['firearms offered as loads', 'loads', [FIREARM], 0, 1, ['loads', 0]],
+    ['loads offered as firearms', 'firearms', [LOAD, FIREARM], 1, 1, ['firearms', 1]],
+    ['a test offered as a session', 'sessions', [SD_TEST, SESSION], 1, 1, ['sessions', 1]],
+    ['entries that are not records', 'firearms', [FIREARM, 3, 'x', null, [1]], 1, 4, ['firearms', 1]],
+    ['powder and an unknown tools', 'inventory', { powder: [ITEM, ITEM], tools: [ITEM] }, 2, 0, ['powder', 2]],
+    ['a firearm offered as powder', 'inventory', { powder: [FIREARM, ITEM] }, 1, 1, ['powder', 1]],
+    ['a list as inventory adds nothing', 'inventory', [ITEM], 0, 0, ['powder', 0]],
+    ['a category that is not a list', 'inventory', { powder: ITEM }, 0, 0, ['powder', 0]],
+    ['analysis by test kind', 'analysis', { sdTests: [SD_TEST], other: [SD_TEST] }, 1, 0, ['sdTests', 1]],
+    ['an SD test offered as a group test', 'analysis', { groupTests: [SD_TEST] }, 0, 1, ['groupTests', 0]],
   ];
   for (const [what, type, parsed, added, skipped, [list, length]] of cases) {
     const doc = emptyDocument();
-    const result = ctx.mergeImport(doc, type, parsed, counter());
-    assert.deepEqual({ ...result }, { added, skipped }, what);
+    const counts = imported(doc, type, parsed);
+    assert.deepEqual([counts.added, counts.skipped], [added, skipped], what);
     const target = doc[list] || doc[type][list];
     assert.equal(target.length, length, what);
     assert.ok(target.every((r) => r.id.startsWith('new')), what);
   }
   const doc = emptyDocument();
-  ctx.mergeImport(doc, 'analysis', { sdTests: [{ loadId: 7 }] }, counter());
+  imported(doc, 'analysis', { sdTests: [{ ...SD_TEST, loadId: 7 }] });
   assert.equal(doc.analysis.sdTests[0].loadId, '7');
 });
 
-test('a file holding the wrong kind of data changes nothing and says why', () => {
+test('an import taken back leaves every list as it was', () => {
+  const doc = emptyDocument();
+  doc.inventory.powder.push(copy(ITEM));
+  const before = JSON.stringify(doc);
+  const { result } = imported(doc, 'inventory', { powder: [ITEM], primers: [ITEM, ITEM] });
+  assert.equal(doc.inventory.primers.length, 2);
+  result.undo();
+  assert.equal(JSON.stringify(doc), before);
+});
+
+test('a shared recipe is received as a load, linked to the firearm of the same make, model and caliber', () => {
+  const recipe = ctx.buildLoadRecipe({ ...LOAD, notes: 'n', trimLength: 1.9 }, FIREARM, new Date(0));
   const cases = [
-    ['firearms', { a: 1 }, 'Expected array of firearms'],
-    ['loads', 'x', 'Expected array of loads'],
-    ['sessions', null, 'Expected array of sessions'],
-    ['inventory', 3, 'Expected inventory object'],
-    ['inventory', null, 'Expected inventory object'],
-    ['analysis', true, 'Expected analysis object'],
-    ['analysis', null, 'Expected analysis object'],
+    // [what, firearms of the receiver, the recipe's firearm, linked to]
+    ['the same firearm, written otherwise', [{ ...FIREARM, id: 'f1', make: ' acme ', model: 'LONG' }], recipe.firearm, 'f1'],
+    ['the first of two matches', [{ ...FIREARM, id: 'f1' }, { ...FIREARM, id: 'f2' }], recipe.firearm, 'f1'],
+    ['another caliber', [{ ...FIREARM, id: 'f1', caliber: '.308 Winchester' }], recipe.firearm, ''],
+    ['a recipe without firearm', [{ ...FIREARM, id: 'f1' }], null, ''],
   ];
-  for (const [type, parsed, message] of cases) {
+  for (const [what, firearms, wanted, linked] of cases) {
     const doc = emptyDocument();
-    const before = JSON.stringify(doc);
-    assert.throws(() => ctx.mergeImport(doc, type, parsed, counter()), { message }, type + ' ' + JSON.stringify(parsed));
-    assert.equal(JSON.stringify(doc), before);
+    doc.firearms = copy(firearms);
+    const { added, result } = imported(doc, 'loads', { ...recipe, firearm: wanted });
+    assert.equal(added, 1, what);
+    assert.equal(doc.loads[0].firearmId, linked, what);
+    assert.equal(result.recipe.firearm ? result.recipe.firearm.id : '', linked, what);
+  }
+  const doc = emptyDocument();
+  imported(doc, 'loads', recipe);
+  assert.equal(JSON.stringify(doc.loads[0]), JSON.stringify({
+    id: 'new1', firearmId: '', caliber: '6.5 Creedmoor', bullet: 'HPBT', bulletWeight: 140, bc: 0.6, bcType: 'G1',
+    powder: 'H4350', charge: '41.5', trimLength: '', shoulderBump: '', neckTension: '', images: [], notes: 'n',
+  }), 'the load in the order a load keeps its fields; what a recipe does not share starts empty');
+});
+
+test('a recipe chosen for another kind says it imports as Loads; one without a load is skipped', () => {
+  const recipe = ctx.buildLoadRecipe(LOAD, FIREARM, new Date(0));
+  for (const type of ['firearms', 'sessions', 'inventory', 'analysis']) {
+    const doc = emptyDocument();
+    assert.throws(() => imported(doc, type, recipe), { message: 'This file is a load recipe: it imports as Loads' }, type);
+    assert.equal(JSON.stringify(doc), JSON.stringify(emptyDocument()), type);
+  }
+  const { added, skipped } = imported(emptyDocument(), 'loads', { ...recipe, load: { caliber: 'x' } });
+  assert.deepEqual([added, skipped], [0, 1]);
+});
+
+test('the toast after an import names what was imported and what was skipped', () => {
+  const recipeResult = (firearm, wanted) => ({ added: 1, skipped: 0, recipe: { firearm, wanted } });
+  const cases = [
+    ['firearms', { added: 2, skipped: 0 }, 'Imported 2 items successfully'],
+    ['loads', { added: 0, skipped: 0 }, 'Imported 0 items successfully'],
+    ['loads', { added: 0, skipped: 1 }, 'Imported 0 loads (1 skipped: not a load)'],
+    ['firearms', { added: 1, skipped: 2 }, 'Imported 1 firearm (2 skipped: not firearms)'],
+    ['inventory', { added: 3, skipped: 1 }, 'Imported 3 inventory items (1 skipped: not an inventory item)'],
+    ['analysis', { added: 1, skipped: 1 }, 'Imported 1 test (1 skipped: not a test)'],
+    ['loads', recipeResult(FIREARM, FIREARM), 'Load recipe imported, linked to Acme Long'],
+    ['loads', recipeResult(null, FIREARM), 'Load recipe imported with no firearm: none matches Acme Long (6.5 Creedmoor)'],
+    ['loads', recipeResult(null, null), 'Load recipe imported with no firearm'],
+  ];
+  for (const [type, result, text] of cases) assert.equal(ctx.importedMessage(type, { recipe: null, ...result }), text);
+});
+
+test('an import file must be JSON, and its records no deeper than the document allows', () => {
+  const cases = [
+    // [file text, the refusal, or null when it is read]
+    ['id,make,model\n1,Acme,Long', 'Import reads JSON files exported by Brassnote'],
+    ['No data', 'Import reads JSON files exported by Brassnote'],
+    ['\uFEFF  [{"make": "A"}', /JSON/],  // JSON cut short: the parser's message
+    ['[' + JSON.stringify(chain(62)) + ']', null],
+    ['[' + JSON.stringify(chain(63)) + ']', 'the data is nested deeper than 64 levels'],
+    ['null', null],
+  ];
+  for (const [text, refusal] of cases) {
+    let message = null;
+    try { ctx.readImportText(text); } catch (error) { message = error.message; }
+    if (refusal instanceof RegExp) {
+      assert.match(message, refusal, text.slice(0, 20));
+      assert.notEqual(message, 'Import reads JSON files exported by Brassnote');
+    } else {
+      assert.equal(message, refusal, text.slice(0, 20));
+    }
+  }
+});
+
+test('the question before a restore names what the backup holds and when it was made', () => {
+  const data = (parts) => ({ firearms: [], loads: [], sessions: [], ...parts });
+  const cases = [
+    [{ created: '2026-12-15T12:00:00.000Z', data: data({ firearms: [1, 2, 3].map(() => FIREARM), loads: Array(12).fill(LOAD),
+      sessions: Array(40).fill(SESSION), analysis: { sdTests: Array(4).fill(SD_TEST), groupTests: Array(5).fill({}) } }) },
+    'Replace all your data with this backup from 15 Dec 2026 (3 firearms, 12 loads, 40 sessions, 9 tests)?'],
+    [{ created: '2025-01-02T12:00:00.000Z', data: data({ firearms: [FIREARM], loads: [LOAD], sessions: [SESSION],
+      inventory: { powder: [ITEM], tools: [ITEM, ITEM] }, analysis: { sdTests: [SD_TEST] } }) },
+    'Replace all your data with this backup from 2 Jan 2025 (1 firearm, 1 load, 1 session, 1 inventory item, 1 test)?'],
+    [{ data: { inventory: { powder: [ITEM, ITEM] } } },
+      'Replace all your data with this backup of unknown date (0 firearms, 0 loads, 0 sessions, 2 inventory items, 0 tests)?'],
+    [{ created: 'last week', data: data({}) },
+      'Replace all your data with this backup of unknown date (0 firearms, 0 loads, 0 sessions, 0 tests)?'],
+  ];
+  for (const [backup, question] of cases) {
+    const parsed = { application: 'Brassnote', ...backup };
+    assert.equal(ctx.backupProblem(parsed), null);
+    assert.equal(ctx.restoreQuestion(parsed), question);
   }
 });
 
@@ -140,4 +259,14 @@ test('a shared recipe carries the load and its firearm, never ids or photos', ()
   }));
   assert.equal(ctx.buildLoadRecipe(load, undefined, now).firearm, null);
   assert.equal(ctx.recipeFileName(load), '6-5-creedmoor-140gr-hpbt.json');
+});
+
+test('a recipe file name keeps letters and digits, made "-" otherwise, and never begins with "-"', () => {
+  const cases = [
+    [{ caliber: '6.5 Creedmoor', bulletWeight: 140, bullet: 'HPBT' }, '6-5-creedmoor-140gr-hpbt.json'],
+    [{ caliber: '.308 Winchester', bulletWeight: 168, bullet: 'SMK' }, '308-winchester-168gr-smk.json'],
+    [{ caliber: '  .223 Rem', bulletWeight: 77, bullet: 'TMK' }, '223-rem-77gr-tmk.json'],
+    [{ bullet: 'X' }, 'gr-x.json'],
+  ];
+  for (const [load, name] of cases) assert.equal(ctx.recipeFileName(load), name);
 });

@@ -2,6 +2,7 @@
 // completed, and every record ends up with an id that is text and unique within its list.
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const vm = require('node:vm');
 const { loadScripts } = require('./load-scripts');
 
 const ctx = loadScripts('core/document-shape.js');
@@ -116,4 +117,48 @@ test('fresh ids are timestamps before the load that no record or reference uses,
   const fresh = [doc.firearms[1].id, doc.loads[0].id, doc.inventory.misc[0].id, doc.inventory.misc[1].id,
     doc.analysis.ladderTests[0].id];
   assert.deepEqual(fresh, [NOW - 3, NOW - 4, NOW - 5, NOW - 6, NOW - 7].map(String));
+});
+
+// A value nesting `levels` deep: [] is 1, [[]] is 2. Built in a loop, as deep as asked.
+function chain(levels) {
+  let value = [];
+  for (let i = 1; i < levels; i++) value = [value];
+  return value;
+}
+
+test('a document nested deeper than 64 levels is refused, wherever the depth is', () => {
+  const NESTED = 'the data is nested deeper than 64 levels';
+  const cases = [
+    // [what, document, problem]
+    ['64 levels in all', { settings: chain(63) }, null],
+    ['65 levels in settings', { settings: chain(64) }, NESTED],
+    ['65 levels inside a record', { firearms: [{ images: chain(62) }] }, NESTED],
+    ['65 levels under an unknown key', { loads: [], extra: { deeper: chain(63) } }, NESTED],
+    ['100,000 levels', { sessions: [], settings: chain(100000) }, NESTED],
+  ];
+  for (const [what, doc, problem] of cases) assert.equal(ctx.documentProblem(doc), problem, what);
+});
+
+test('deeply nested text is refused as nested too deep, also where the engine runs out of stack parsing it', () => {
+  const deep = '{"settings":' + '['.repeat(100000) + ']'.repeat(100000) + '}';
+  // Parsed, then refused by the shape check...
+  const refusal = (text) => {
+    try {
+      return ctx.documentProblem(ctx.parseJSONText(text));
+    } catch (error) {
+      return error.message;
+    }
+  };
+  assert.equal(refusal(deep), 'the data is nested deeper than 64 levels');
+  // ...or refused by the parse, where JSON.parse recurses and runs out of stack.
+  const json = vm.runInContext('JSON', ctx);
+  const parse = json.parse;
+  json.parse = () => { throw new (vm.runInContext('RangeError', ctx))('Maximum call stack size exceeded'); };
+  try {
+    assert.throws(() => ctx.parseJSONText(deep), { message: 'the data is nested deeper than 64 levels' });
+    assert.throws(() => ctx.parseJSONText('{"a": "[[[[' + '['.repeat(100) + '"}'), { name: 'RangeError' },
+      'brackets inside a text do not count');
+  } finally {
+    json.parse = parse;
+  }
 });

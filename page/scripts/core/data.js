@@ -1,8 +1,9 @@
 // The app data document, its path to the host, loading and saving.
-/* exported appData, loadFailure, dataLocationText, EMPTY_DOCUMENT_TEXT, newId, loadData, saveData,
-   resumeSaving, requestDataLocation, invoke, writeDocumentFile */
+/* exported appData, loadFailure, dataLocationText, EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, saveFailure,
+   resumeSaving, pauseSaving, requestDataLocation, invoke, writeDocumentFile */
 /* global clearOutsideChange, completeDocument, documentProblem, el, isOutsideChange, noticeOutsideChange,
-   outsideChangePending, renderAll, repairRecordIds, replaceContent, showToast */
+   outsideChangePending, OUTSIDE_CHANGE_TEXT, parseJSONText, renderAll, repairRecordIds, replaceContent, showToast,
+   startProgress */
 
 // The app data document in memory: the empty document from start-up until loadData replaces it.
 var appData;
@@ -32,6 +33,14 @@ function errorText(error) {
   if (typeof error === 'string') return error;
   if (error && typeof error.message === 'string') return error.message;
   return String(error);
+}
+
+// A host's failure text without the words the page is about to put before it, so that a toast
+// reads "Failed to save data: No space left on device" and not the prefix twice.
+function withoutPrefix(text, prefix) {
+  var rest = String(text);
+  while (rest.indexOf(prefix) === 0) rest = rest.slice(prefix.length);
+  return rest;
 }
 
 invoke = (function chooseInvoke() {
@@ -64,26 +73,34 @@ function newId() {
 }
 
 async function loadData() {
+  var doc;
   var freshIds = 0;
+  var progress = startProgress('Loading data…');
   try {
     var text = await invoke('load_app_data', photoHandover.loadArguments());
     clearOutsideChange();  // the host has read the file as it is now
-    var doc = JSON.parse(text);
+    await progress.step('Checking…');
+    doc = parseJSONText(text);
     var problem = documentProblem(doc);
     if (problem) throw new Error(problem);
     await photoHandover.takeBackPhotos(doc);
-    appData = completeDocument(doc);
-    freshIds = repairRecordIds(appData, Date.now());
-    loadFailure = null;
+    doc = completeDocument(doc);
+    freshIds = repairRecordIds(doc, Date.now());
+    await progress.step('Showing your data…');
   } catch (error) {
+    progress.end();
     console.error('Failed to load data:', error);
     // The host's own message already begins with the words the toast puts first.
-    loadFailure = errorText(error).replace(/^Failed to load data: /, '');
+    loadFailure = withoutPrefix(errorText(error), 'Failed to load data: ');
     showLoadFailure();
     showToast('Failed to load data: ' + loadFailure, 'error');
     return;
   }
+  // The document and the views that show it change together, with nothing run in between.
+  appData = doc;
+  loadFailure = null;
   renderAll();
+  progress.end();
   showToast('Data loaded');
   if (freshIds > 0) showToast(freshIdsMessage(freshIds), 'info');
 }
@@ -96,6 +113,13 @@ function freshIdsMessage(count) {
 
 function resumeSaving() {
   loadFailure = null;
+  showLoadFailure();
+}
+
+// Pauses saving again with the reason it had (a restore or a deletion that could not be saved
+// puts back the state from before it).
+function pauseSaving(reason) {
+  loadFailure = reason;
   showLoadFailure();
 }
 
@@ -193,19 +217,27 @@ var photoHandover = (function () {
     if (forgetsOthers) handedOver = names;
     else names.forEach(function (name, text) { handedOver.set(text, name); });
     sent.push(send(skeleton, photoMark));
-    return Promise.all(sent);
+    var sending = Promise.all(sent);
+    // When it fails, the host may not have kept the fresh texts: none of them is taken as held,
+    // so that the next save hands them over again instead of naming what the host lacks.
+    sending.catch(function () {
+      fresh.texts.forEach(function (text, i) {
+        if (handedOver.get(text) === fresh.names[i]) handedOver.delete(text);
+      });
+    });
+    return sending;
   }
 
-  // Awaits a send naming photos (see sendNamingPhotos): false when there was none or it
-  // failed, and the text is to go whole.
+  // Awaits a send naming photos (see sendNamingPhotos): { answer: the host's answer to the
+  // send }, or null when there was none or it failed, and the text is to go whole.
   async function wentNamingPhotos(naming, what) {
-    if (!naming) return false;
+    if (!naming) return null;
     try {
-      await naming;
-      return true;
+      var answers = await naming;
+      return { answer: answers[answers.length - 1] };
     } catch (error) {
       console.warn(what + ' with named photos failed; sending it whole:', error);
-      return false;
+      return null;
     }
   }
 
@@ -221,15 +253,16 @@ var photoHandover = (function () {
   }
 
   // Writes serialise()'s text (which holds appData) to `path`, a path the save dialog returned,
-  // with the photos the host holds named; whole when that fails.
+  // with the photos the host holds named; whole when that fails. Resolves to the host's answer.
   async function writeFile(path, serialise) {
     if (canHandOver()) {
       var naming = sendNamingPhotos(serialise, function (skeleton, mark) {
         return window.hostApi.writeTextFile(path, skeleton, mark);
       }, false);
-      if (await wentNamingPhotos(naming, 'Writing the file')) return;
+      var went = await wentNamingPhotos(naming, 'Writing the file');
+      if (went) return went.answer;
     }
-    await window.hostApi.writeTextFile(path, serialise());
+    return window.hostApi.writeTextFile(path, serialise());
   }
 
   // The arguments of load_app_data: the host is to hold the photos back.
@@ -254,32 +287,54 @@ var photoHandover = (function () {
 })();
 
 // Writes a file the save dialog returned with `serialise()`'s text, which holds the document:
-// the host puts in the photos it already holds, so that they do not cross again.
+// the host puts in the photos it already holds, so that they do not cross again. Resolves to
+// the path written as the user knows it (the home folder as "~").
 function writeDocumentFile(path, serialise) {
   return photoHandover.writeFile(path, serialise);
 }
 
-// Sends the document to the host. Never fails towards its caller: a failure is shown here
-// and the change stays in memory until the next successful save.
-async function saveData() {
+var SAVING_PAUSED = 'saving is paused because the data file could not be loaded';
+var WAITING_FOR_CHOICE = 'the data file was changed outside Brassnote; choose "Load it" or "Keep mine" above';
+
+// Sends the document to the host. Resolves to null once it is saved, else to why it was not
+// (the host's text, without the prefix that callers put before it); shows nothing but the
+// banner of a data file found changed outside.
+async function saveFailure() {
   if (loadFailure !== null) {
-    console.error('Failed to save data: saving is paused because the data file could not be loaded');
-    showToast('Not saved: the data file could not be loaded. Restore a backup or delete all data to save again.', 'error');
-    return;
+    console.error('Failed to save data: ' + SAVING_PAUSED);
+    return SAVING_PAUSED;
   }
   if (outsideChangePending()) {
     console.error('Failed to save data: the data file was changed outside Brassnote');
-    showToast('Not saved: the data file was changed outside Brassnote. Choose "Load it" or "Keep mine" above.', 'error');
-    return;
+    return WAITING_FOR_CHOICE;
   }
   try {
     await photoHandover.sendDocument();
     console.log('Data saved');
+    return null;
   } catch (error) {
     console.error('Failed to save data:', error);
-    if (isOutsideChange(error)) return noticeOutsideChange();
-    showToast('Failed to save data: ' + errorText(error), 'error');
+    if (isOutsideChange(error)) {
+      noticeOutsideChange();
+      return OUTSIDE_CHANGE_TEXT;
+    }
+    return withoutPrefix(errorText(error), 'Failed to save data: ');
   }
+}
+
+// Sends the document to the host and resolves to whether it was saved. A failure is shown
+// here (a change made outside by its banner); the change stays in memory until the next
+// successful save, and an ordinary record operation carries on after it as after a success.
+async function saveData() {
+  var failure = await saveFailure();
+  if (failure === SAVING_PAUSED) {
+    showToast('Not saved: the data file could not be loaded. Restore a backup or delete all data to save again.', 'error');
+  } else if (failure === WAITING_FOR_CHOICE) {
+    showToast('Not saved: the data file was changed outside Brassnote. Choose "Load it" or "Keep mine" above.', 'error');
+  } else if (failure !== null && failure !== OUTSIDE_CHANGE_TEXT) {
+    showToast('Failed to save data: ' + failure, 'error');
+  }
+  return failure === null;
 }
 
 async function requestDataLocation() {
@@ -317,6 +372,6 @@ function showLoadFailure() {
   banner.hidden = false;
 }
 
-Object.assign(globalThis, { EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, resumeSaving,
+Object.assign(globalThis, { EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, saveFailure, resumeSaving, pauseSaving,
   requestDataLocation, writeDocumentFile });
 })();

@@ -1,13 +1,84 @@
 // The app data document's shape: the check that refuses a document whose parts the views could
 // only show by emptying them, completing the parts a document lacks, and making record ids unique.
-// No DOM: Node tests load it, and restoring a backup uses the same check.
-/* exported INVENTORY_CATEGORIES, ANALYSIS_LISTS, isPlainObject, documentProblem, completeDocument, repairRecordIds */
+// No DOM: Node tests load it, and restoring a backup and importing use the same check.
+/* exported INVENTORY_CATEGORIES, ANALYSIS_LISTS, isPlainObject, documentProblem, completeDocument, repairRecordIds,
+   MAX_NESTING, NESTING_PROBLEM, nestingProblem, parseJSONText */
 
 var INVENTORY_CATEGORIES = ['powder', 'primers', 'bullets', 'brass', 'shellholders', 'dies', 'misc'];
 var ANALYSIS_LISTS = ['ocwTests', 'ladderTests', 'groupTests', 'sdTests', 'tempTests'];
 
 function isPlainObject(value) {
   return value !== null && typeof value === 'object' && !Array.isArray(value);
+}
+
+// No real document nests anywhere near this deep (a shot of a photo's analysis of a session
+// sits at level 8). A document far deeper can be parsed but not saved: the engine's
+// JSON.stringify runs out of stack, and every later save would fail with it.
+var MAX_NESTING = 64;
+var NESTING_PROBLEM = 'the data is nested deeper than ' + MAX_NESTING + ' levels';
+
+// NESTING_PROBLEM when `value`, placed at `level` (the document itself is level 1; a list of
+// records sits at level 2), would reach deeper than MAX_NESTING levels; else null. Walks with a
+// list of its own rather than by recursion, so a document 100,000 levels deep is measured too.
+function nestingProblem(value, level) {
+  var pending = [value];
+  var levels = [level || 1];
+  while (pending.length > 0) {
+    var node = pending.pop();
+    var depth = levels.pop();
+    if (depth > MAX_NESTING) return NESTING_PROBLEM;
+    var child;
+    if (Array.isArray(node)) {
+      for (var i = 0; i < node.length; i++) {
+        child = node[i];
+        if (child !== null && typeof child === 'object') {
+          pending.push(child);
+          levels.push(depth + 1);
+        }
+      }
+    } else {
+      // for-in, not Object.keys: no list of names is made for each of a big document's objects.
+      for (var key in node) {
+        child = node[key];
+        if (child !== null && typeof child === 'object') {
+          pending.push(child);
+          levels.push(depth + 1);
+        }
+      }
+    }
+  }
+  return null;
+}
+
+// JSON.parse, where running out of stack on deeply nested text (some engines parse by
+// recursion) is refused as NESTING_PROBLEM, like a deep document that parsed.
+function parseJSONText(text) {
+  // How deeply the JSON text nests its objects and lists, read without parsing it.
+  function textNesting() {
+    var depth = 0, deepest = 0, inString = false;
+    for (var i = 0; i < text.length; i++) {
+      var c = text.charCodeAt(i);
+      if (inString) {
+        if (c === 92) i++;  // a backslash: the next character is escaped
+        else if (c === 34) inString = false;
+      } else if (c === 34) {
+        inString = true;
+      } else if (c === 123 || c === 91) {
+        depth++;
+        if (depth > deepest) deepest = depth;
+      } else if (c === 125 || c === 93) {
+        depth--;
+      }
+    }
+    return deepest;
+  }
+
+  try {
+    return JSON.parse(text);
+  } catch (error) {
+    if (error && error.name === 'RangeError' && textNesting() > MAX_NESTING) throw new Error(NESTING_PROBLEM);
+    throw error;
+  }
 }
 
 // Returns why a parsed document cannot be used, naming the part, or null when it can. A part of
@@ -40,7 +111,8 @@ function documentProblem(doc) {
     recordListProblem(doc.loads, 'loads') ||
     recordListProblem(doc.sessions, 'sessions') ||
     recordGroupProblem(doc.inventory, 'inventory', INVENTORY_CATEGORIES) ||
-    recordGroupProblem(doc.analysis, 'analysis', ANALYSIS_LISTS);
+    recordGroupProblem(doc.analysis, 'analysis', ANALYSIS_LISTS) ||
+    nestingProblem(doc, 1);
 }
 
 // Fills in the parts a usable document lacks (see documentProblem), so every view can render;

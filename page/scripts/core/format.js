@@ -1,7 +1,7 @@
 // Number and date formatting, and the parsing of typed number fields. No DOM here: Node tests
 // load this file as it is.
 /* exported formatFixed, formatShortest, formatAtMost, formatCount, countOf, formatMoney, todayISO,
-   parseCalendarDate, formatCalendarDate, parseIntegerField, parseDecimalField, escapeHtml */
+   parseCalendarDate, formatCalendarDate, formatDayMonthYear, parseIntegerField, parseDecimalField, escapeHtml */
 
 (function () {
 
@@ -74,6 +74,14 @@ function formatCalendarDate(text) {
   return calendarDayFormat.format(d);
 }
 
+var MONTH_NAMES = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+
+// A moment's local calendar day written out, "15 Dec 2026": no reader takes it for another
+// day, whatever order their own short form puts day and month in.
+function formatDayMonthYear(date) {
+  return date.getDate() + ' ' + MONTH_NAMES[date.getMonth()] + ' ' + date.getFullYear();
+}
+
 // Integer fields: the leading integer of the typed text, 0 when empty or not a number.
 function parseIntegerField(text) {
   var n = parseInt(String(text == null ? '' : text), 10);
@@ -97,5 +105,5 @@ function escapeHtml(value) {
 }
 
 Object.assign(globalThis, { formatFixed, formatShortest, formatAtMost, formatCount, countOf, formatMoney, todayISO,
-  parseCalendarDate, formatCalendarDate, parseIntegerField, parseDecimalField, escapeHtml });
+  parseCalendarDate, formatCalendarDate, formatDayMonthYear, parseIntegerField, parseDecimalField, escapeHtml });
 })();

@@ -2,10 +2,10 @@
 // deleting all data.
 /* exported showDataManagementModal, createBackup, downloadBackupFallback, restoreBackup, exportData,
    downloadBlob, importData, shareLoad, clearAllData */
-/* global appData:writable, EMPTY_DOCUMENT_TEXT, saveData, resumeSaving, completeDocument, repairRecordIds,
-   renderAll, openModal, closeModal, showToast, fillSelect, convertToCSV, buildBackup, backupFileName,
-   backupText, backupProblem, restoredDateText, importId, mergeImport, buildLoadRecipe, recipeFileName,
-   writeDocumentFile */
+/* global appData:writable, loadFailure, EMPTY_DOCUMENT_TEXT, saveFailure, resumeSaving, pauseSaving, completeDocument,
+   repairRecordIds, parseJSONText, renderAll, openModal, closeModal, showToast, fillSelect, convertToCSV, buildBackup,
+   backupFileName, backupText, backupProblem, restoreQuestion, restoredDateText, importId, readImportText, mergeImport,
+   importedMessage, IMPORT_NEEDS_JSON, buildLoadRecipe, recipeFileName, startProgress, writeDocumentFile */
 
 (function () {
 
@@ -30,18 +30,21 @@ var dataManagement = (function () {
       typeof window.hostApi.saveFileDialog === 'function' && typeof window.hostApi.writeTextFile === 'function';
   }
 
-  // The last component of a path the save dialog returned.
-  function baseName(path) {
-    return String(path).split(/[/\\]/).pop();
-  }
-
   function prettyJSON(value) {
     return JSON.stringify(value, null, 2);
   }
 
-  // A chosen file's text, read without holding up the window.
-  function chosenFileText(input) {
-    return input.files[0].text();
+  // A chosen file's text, read without holding up the window; `progress` learns how far.
+  function chosenFileText(file, progress) {
+    return new Promise(function (resolve, reject) {
+      var reader = new FileReader();
+      reader.onprogress = function (event) {
+        if (event.lengthComputable) progress.bytes(event.loaded, event.total);
+      };
+      reader.onload = function () { resolve(reader.result); };
+      reader.onerror = function () { reject(reader.error || new Error('The file could not be read')); };
+      reader.readAsText(file);
+    });
   }
 
   var exportBaseNames = {
@@ -53,10 +56,63 @@ var dataManagement = (function () {
     return error && typeof error.message === 'string' ? error.message : String(error);
   }
 
+  // The text after an operation's own prefix when its change could not be saved.
+  function notSaved(failure, state) {
+    return 'the change could not be saved (' + failure + '); ' + state;
+  }
+
+  // One restore, import or deletion at a time: each replaces or extends the document that
+  // another would be working on.
+  var busy = false;
+  function oneAtATime(run) {
+    return async function () {
+      if (busy) {
+        showToast('Another data operation is still running', 'info');
+        // A file chooser must be able to take the same file again afterwards.
+        var chooser = arguments[0] && arguments[0].target;
+        if (chooser) chooser.value = '';
+        return;
+      }
+      busy = true;
+      try {
+        await run.apply(null, arguments);
+      } finally {
+        busy = false;
+      }
+    };
+  }
+
   return {
-    errorText: errorText, exportBaseNames: exportBaseNames, text: text, findById: findById, shareLabel: shareLabel, hostCanSave: hostCanSave, baseName: baseName,
-    prettyJSON: prettyJSON, chosenFileText: chosenFileText
+    errorText: errorText, exportBaseNames: exportBaseNames, text: text, findById: findById, shareLabel: shareLabel,
+    hostCanSave: hostCanSave, prettyJSON: prettyJSON, chosenFileText: chosenFileText, notSaved: notSaved,
+    oneAtATime: oneAtATime
   };
+})();
+
+// Downloads inside the program: the host says where each one went once it is written (the
+// name the page offered, the path it got with the home folder as "~", or why it failed), and
+// the toast waits for that so that it can name the folder. In a browser, which shows its own
+// downloads, the toast comes at once.
+var downloadToasts = (function () {
+  var waiting = [];  // { name, message } in the order offered
+
+  window.addEventListener('brassnote-download', function (event) {
+    var detail = event.detail || {};
+    var index = waiting.findIndex(function (entry) { return entry.name === detail.name; });
+    if (index < 0) return;
+    var entry = waiting.splice(index, 1)[0];
+    if (typeof detail.error === 'string') showToast('Failed to save ' + entry.name + ': ' + detail.error, 'error');
+    else showToast(entry.message + ': ' + detail.shown);
+  });
+
+  function offer(blob, filename, message) {
+    var host = typeof window.hostApi === 'object' && window.hostApi !== null;
+    if (host) waiting.push({ name: filename, message: message });
+    downloadBlob(blob, filename);
+    if (!host) showToast(message);
+  }
+
+  return { offer: offer };
 })();
 
 function showDataManagementModal() {
@@ -80,56 +136,77 @@ function downloadBlob(blob, filename) {
 }
 
 function downloadBackupFallback(backup, filename) {
-  downloadBlob(new Blob([backupText(backup)], { type: 'application/json' }), filename);
-  showToast('Backup created successfully');
+  downloadToasts.offer(new Blob([backupText(backup)], { type: 'application/json' }), filename,
+    'Backup created successfully');
 }
 
 async function createBackup() {
   var backup = buildBackup(appData, new Date());
   var filename = backupFileName(backup);
   if (dataManagement.hostCanSave()) {
+    var progress = null;
     try {
       var path = await window.hostApi.saveFileDialog({ defaultPath: filename, filters: [{ name: 'JSON', extensions: ['json'] }] });
       if (path === null || path === undefined) return;
       // Written after the dialog: the file holds the document as it is now.
-      await writeDocumentFile(path, function () { return backupText(backup); });
-      showToast('Backup saved to: ' + dataManagement.baseName(path));
+      progress = startProgress('Writing backup…');
+      var shown = await writeDocumentFile(path, function () { return backupText(backup); });
+      progress.end();
+      // The host answers with the path as the user knows it, the home folder as "~".
+      showToast('Backup saved to: ' + (typeof shown === 'string' && shown ? shown : path));
       return;
     } catch (error) {
+      if (progress) progress.end();
       console.error('Backup through the save dialog failed, offering a download:', error);
     }
   }
   downloadBackupFallback(backup, filename);
 }
 
-async function restoreBackup(event) {
+var restoreBackup = dataManagement.oneAtATime(async function (event) {
   var input = event.target;
   if (!input.files || input.files.length === 0) return;
+  var file = input.files[0];
+  var progress = startProgress('Reading backup…');
   try {
-    if (!confirm('This will replace ALL your current data with the backup. Are you sure?')) return;
-    try {
-      var parsed = JSON.parse(await dataManagement.chosenFileText(input));
-      var problem = backupProblem(parsed);
-      if (problem) throw new Error(problem);
-      appData = completeDocument(parsed.data);
-      // Ids become unique text, as when the data file is loaded.
-      var freshIds = repairRecordIds(appData, Date.now());
-      // Restoring on purpose ends a pause after a failed load.
-      resumeSaving();
-      await saveData();
-      renderAll();
-      closeModal('dataManagementModal');
-      showToast('Backup restored (from ' + restoredDateText(parsed.created) + ')');
-      if (freshIds > 0) showToast(freshIds + ' restored records had a missing or repeated id and got a new one', 'info');
-    } catch (error) {
-      console.error('Failed to restore backup:', error);
-      showToast('Failed to restore backup: ' + dataManagement.errorText(error), 'error');
+    // The file is read and checked before the question, so that the question can say what it
+    // holds and a file that cannot be restored changes nothing.
+    var text = await dataManagement.chosenFileText(file, progress);
+    await progress.step('Checking…');
+    var parsed = parseJSONText(text);
+    var problem = backupProblem(parsed);
+    if (problem) throw new Error(problem);
+    await progress.end();
+    if (!confirm(restoreQuestion(parsed))) return;
+
+    progress = startProgress('Saving…');
+    var before = { data: appData, loadFailure: loadFailure };
+    appData = completeDocument(parsed.data);
+    // Ids become unique text, as when the data file is loaded.
+    var freshIds = repairRecordIds(appData, Date.now());
+    // Restoring on purpose ends a pause after a failed load.
+    resumeSaving();
+    var failure = await saveFailure();
+    if (failure !== null) {
+      // Nothing was shown from the backup yet: the document and the pause are all there is to put back.
+      appData = before.data;
+      if (before.loadFailure !== null) pauseSaving(before.loadFailure);
+      throw new Error(dataManagement.notSaved(failure, 'your data is as it was'));
     }
+    await progress.step('Showing your data…');
+    renderAll();
+    closeModal('dataManagementModal');
+    showToast('Backup restored (from ' + restoredDateText(parsed.created) + ')');
+    if (freshIds > 0) showToast(freshIds + ' restored records had a missing or repeated id and got a new one', 'info');
+  } catch (error) {
+    console.error('Failed to restore backup:', error);
+    showToast('Failed to restore backup: ' + dataManagement.errorText(error), 'error');
   } finally {
+    progress.end();
     // Choosing the same file again runs the restore again.
     input.value = '';
   }
-}
+});
 
 function exportData(dataType, format) {
   if (!Object.prototype.hasOwnProperty.call(dataManagement.exportBaseNames, dataType)) {
@@ -147,31 +224,40 @@ function exportData(dataType, format) {
   var blob = format === 'csv'
     ? new Blob([convertToCSV(data)], { type: 'text/csv' })
     : new Blob([dataManagement.prettyJSON(data)], { type: 'application/json' });
-  downloadBlob(blob, dataManagement.exportBaseNames[dataType] + '.' + format);
-  showToast(dataType + ' exported as ' + String(format).toUpperCase());
+  downloadToasts.offer(blob, dataManagement.exportBaseNames[dataType] + '.' + format,
+    dataType + ' exported as ' + String(format).toUpperCase());
 }
 
-async function importData(event) {
+var importData = dataManagement.oneAtATime(async function (event) {
   var input = event.target;
   if (!input.files || input.files.length === 0) return;
+  var file = input.files[0];
   var type = document.getElementById('importType').value;
-  var result;
+  var progress = startProgress('Reading file…');
   try {
-    var parsed = JSON.parse(await dataManagement.chosenFileText(input));
-    result = mergeImport(appData, type, parsed, function () { return importId(Date.now()); });
+    var text = await dataManagement.chosenFileText(file, progress);
+    await progress.step('Checking…');
+    var result = mergeImport(appData, type, readImportText(text), function () { return importId(Date.now()); });
+    await progress.step('Saving…');
+    var failure = await saveFailure();
+    if (failure !== null) {
+      result.undo();
+      throw new Error(dataManagement.notSaved(failure, 'nothing was added'));
+    }
+    await progress.step('Showing your data…');
+    renderAll();
+    // A file of another kind of record added nothing: no success to report.
+    showToast(importedMessage(type, result), result.added === 0 && result.skipped > 0 ? 'info' : 'success');
   } catch (error) {
     console.error('Failed to import:', error);
-    showToast('Failed to import: ' + dataManagement.errorText(error), 'error');
-    return;
+    var message = dataManagement.errorText(error);
+    // A file that is not JSON at all gets a sentence of its own.
+    showToast(message === IMPORT_NEEDS_JSON ? message : 'Failed to import: ' + message, 'error');
   } finally {
+    progress.end();
     input.value = '';
   }
-  await saveData();
-  renderAll();
-  var message = 'Imported ' + result.added + ' items successfully';
-  if (result.skipped > 0) message += ' (' + result.skipped + ' skipped: not records)';
-  showToast(message);
-}
+});
 
 function shareLoad() {
   var id = document.getElementById('shareLoadSelect').value;
@@ -182,11 +268,11 @@ function shareLoad() {
   var load = dataManagement.findById(appData.loads, id);
   if (!load) return;
   var recipe = buildLoadRecipe(load, dataManagement.findById(appData.firearms, load.firearmId), new Date());
-  downloadBlob(new Blob([dataManagement.prettyJSON(recipe)], { type: 'application/json' }), recipeFileName(load));
-  showToast('Load recipe exported for sharing');
+  downloadToasts.offer(new Blob([dataManagement.prettyJSON(recipe)], { type: 'application/json' }),
+    recipeFileName(load), 'Load recipe exported for sharing');
 }
 
-async function clearAllData() {
+var clearAllData = dataManagement.oneAtATime(async function () {
   if (!confirm('⚠️ WARNING: This will permanently delete ALL your data including firearms, loads, sessions, ' +
     'inventory, and analysis data.\n\nThis CANNOT be undone!\n\nAre you absolutely sure?')) return;
   if (!confirm('Final confirmation: Type "DELETE" in the next prompt to confirm.')) return;
@@ -194,14 +280,23 @@ async function clearAllData() {
     showToast('Data deletion cancelled', 'info');
     return;
   }
+  var progress = startProgress('Saving…');
+  var before = { data: appData, loadFailure: loadFailure };
   appData = JSON.parse(EMPTY_DOCUMENT_TEXT);
   // Deleting on purpose ends a pause after a failed load.
   resumeSaving();
-  await saveData();
+  var failure = await saveFailure();
+  progress.end();
+  if (failure !== null) {
+    appData = before.data;
+    if (before.loadFailure !== null) pauseSaving(before.loadFailure);
+    showToast('Failed to delete all data: ' + dataManagement.notSaved(failure, 'nothing was deleted'), 'error');
+    return;
+  }
   renderAll();
   closeModal('dataManagementModal');
   showToast('All data has been deleted');
-}
+});
 
 Object.assign(globalThis, { showDataManagementModal, createBackup, downloadBackupFallback, restoreBackup, exportData,
   downloadBlob, importData, shareLoad, clearAllData });

@@ -1,7 +1,7 @@
-// Merging the records of an import file into the document, and the file of one shared load
-// recipe. No DOM: Node tests load it.
-/* exported importId, mergeImport, buildLoadRecipe, recipeFileName */
-/* global INVENTORY_CATEGORIES, ANALYSIS_LISTS */
+// Merging the records of an import file into the document, receiving a shared load recipe, and
+// the file of one shared load recipe. No DOM: Node tests load it.
+/* exported importId, IMPORT_NEEDS_JSON, readImportText, mergeImport, importedMessage, buildLoadRecipe, recipeFileName */
+/* global INVENTORY_CATEGORIES, ANALYSIS_LISTS, parseJSONText, nestingProblem, countOf */
 
 (function () {
 
@@ -15,20 +15,106 @@ function isRecord(value) {
   return value !== null && typeof value === 'object' && !Array.isArray(value);
 }
 
+var IMPORT_NEEDS_JSON = 'Import reads JSON files exported by Brassnote';
+
+// The parsed import file. A text that is not JSON and does not even begin like it (a CSV
+// export, a spreadsheet) is refused as such; a JSON file cut short keeps the parser's message.
+// Its records must fit the document's nesting limit where they land (a list of records is
+// level 2 of the document).
+function readImportText(text) {
+  var parsed;
+  try {
+    parsed = parseJSONText(text);
+  } catch (error) {
+    if (error && error.name === 'SyntaxError' && !/^\uFEFF?\s*[[{]/.test(text)) throw new Error(IMPORT_NEEDS_JSON);
+    throw error;
+  }
+  if (parsed !== null && typeof parsed === 'object') {
+    var problem = nestingProblem(parsed, 2);
+    if (problem) throw new Error(problem);
+  }
+  return parsed;
+}
+
+// The members a record of each kind must have: the fields its dialog requires. An element
+// without them is some other kind of record (a firearm offered as a load) and is skipped.
+var REQUIRED_FIELDS = {
+  firearms: ['make', 'model', 'caliber'],
+  loads: ['caliber', 'bullet', 'bulletWeight', 'bc', 'bcType', 'powder', 'charge'],
+  sessions: ['date', 'rounds'],
+  inventory: ['name', 'quantity'],
+  ocwTests: ['loadId', 'date', 'dataPoints'],
+  ladderTests: ['loadId', 'date', 'distance', 'dataPoints'],
+  groupTests: ['loadId', 'date', 'distance', 'shots', 'groupSize'],
+  sdTests: ['loadId', 'date', 'velocities'],
+  tempTests: ['loadId', 'date', 'temperature', 'velocity'],
+};
+
+function hasFields(element, names) {
+  return isRecord(element) && names.every(function (name) {
+    return element[name] !== undefined && element[name] !== null;
+  });
+}
+
 var IMPORT_LISTS = {
   firearms: 'Expected array of firearms',
   loads: 'Expected array of loads',
   sessions: 'Expected array of sessions'
 };
 
-// Appends the parsed file's records of one kind to the document. Returns { added, skipped }:
-// entries that are not records (numbers, texts, null, lists) are left out and counted, since
-// the views cannot show them. Throws with the reason, before changing anything, when the file
-// does not hold that kind of data. makeId gives each appended record its new id.
+function isLoadRecipe(parsed) {
+  return isRecord(parsed) && parsed.type === 'load_recipe';
+}
+
+var RECIPE_IMPORTS_AS_LOADS = 'This file is a load recipe: it imports as Loads';
+
+// The load dialog's keys in the order a load stores them. A recipe leaves out the ones that
+// depend on the sender's own brass and dies; they start empty, as in a new load.
+var LOAD_KEYS = ['caliber', 'bullet', 'bulletWeight', 'bc', 'bcType', 'powder', 'charge', 'velocity', 'oal', 'cbto',
+  'primer', 'brass', 'trimLength', 'shoulderBump', 'neckTension', 'images', 'notes'];
+var UNSHARED_LOAD_FIELDS = { trimLength: '', shoulderBump: '', neckTension: '' };
+
+function sameText(a, b) {
+  function text(value) { return value === undefined || value === null ? '' : String(value).trim().toLowerCase(); }
+  return text(a) === text(b);
+}
+
+// The user's firearm that the recipe was worked up in: same make, model and caliber, told
+// apart without regard to case or spaces around. The first one when several match.
+function matchingFirearm(firearms, wanted) {
+  if (!isRecord(wanted)) return null;
+  for (var i = 0; i < firearms.length; i++) {
+    var f = firearms[i];
+    if (sameText(f.make, wanted.make) && sameText(f.model, wanted.model) && sameText(f.caliber, wanted.caliber)) return f;
+  }
+  return null;
+}
+
+// The recipe's load as a load record of this installation (its id is given when appended).
+function loadFromRecipe(recipe, firearm) {
+  var load = { id: '', firearmId: firearm ? firearm.id : '' };
+  LOAD_KEYS.forEach(function (key) {
+    if (recipe.load[key] !== undefined) load[key] = recipe.load[key];
+    else if (key === 'images') load.images = [];
+    else if (key in UNSHARED_LOAD_FIELDS) load[key] = UNSHARED_LOAD_FIELDS[key];
+  });
+  return load;
+}
+
+// Appends the parsed file's records of one kind to the document: only elements that are
+// records of that kind (the rest are skipped and counted). A shared load recipe imported as
+// loads adds its load, linked to the user's matching firearm if there is one. Throws with the
+// reason, before changing anything, when the file does not hold that kind of data. makeId
+// gives each appended record its new id. Returns { added, skipped, recipe, undo }: recipe,
+// for a received recipe, is { wanted: the recipe's firearm or null, firearm: the one linked
+// or null }; undo() takes the appended records out again.
 function mergeImport(doc, type, parsed, makeId) {
-  var result = { added: 0, skipped: 0 };
-  function append(list, element, prepare) {
-    if (!isRecord(element)) { result.skipped += 1; return; }
+  var result = { added: 0, skipped: 0, recipe: null };
+  var appended = [];  // [list, its length before]
+
+  function append(list, element, required, prepare) {
+    if (!hasFields(element, required)) { result.skipped += 1; return; }
+    if (appended.every(function (entry) { return entry[0] !== list; })) appended.push([list, list.length]);
     element.id = makeId();
     if (prepare) prepare(element);
     list.push(element);
@@ -40,6 +126,23 @@ function mergeImport(doc, type, parsed, makeId) {
       if (typeof record[key] === 'number') record[key] = String(record[key]);
     });
   }
+  result.undo = function () {
+    appended.forEach(function (entry) { entry[0].length = entry[1]; });
+    result.added = 0;
+  };
+
+  if (isLoadRecipe(parsed)) {
+    if (type !== 'loads') throw new Error(RECIPE_IMPORTS_AS_LOADS);
+    var wanted = isRecord(parsed.firearm) ? parsed.firearm : null;
+    var firearm = matchingFirearm(doc.firearms, wanted);
+    if (hasFields(parsed.load, REQUIRED_FIELDS.loads)) {
+      append(doc.loads, loadFromRecipe(parsed, firearm), REQUIRED_FIELDS.loads);
+      result.recipe = { wanted: wanted, firearm: firearm };
+    } else {
+      result.skipped += 1;
+    }
+    return result;
+  }
 
   if (IMPORT_LISTS[type]) {
     if (!Array.isArray(parsed)) throw new Error(IMPORT_LISTS[type]);
@@ -47,7 +150,7 @@ function mergeImport(doc, type, parsed, makeId) {
       // A firearm id names a firearm of the installation the load came from.
       ? function (load) { load.firearmId = ''; }
       : type === 'sessions' ? referencesAsText : null;
-    parsed.forEach(function (element) { append(doc[type], element, prepare); });
+    parsed.forEach(function (element) { append(doc[type], element, REQUIRED_FIELDS[type], prepare); });
     return result;
   }
 
@@ -62,11 +165,43 @@ function mergeImport(doc, type, parsed, makeId) {
   // are passed over: the file may come from a program that keeps more.
   Object.keys(parsed).forEach(function (name) {
     if (names.indexOf(name) < 0 || !Array.isArray(parsed[name])) return;
+    var required = type === 'analysis' ? REQUIRED_FIELDS[name] : REQUIRED_FIELDS.inventory;
     parsed[name].forEach(function (element) {
-      append(doc[type][name], element, type === 'analysis' ? referencesAsText : null);
+      append(doc[type][name], element, required, type === 'analysis' ? referencesAsText : null);
     });
   });
   return result;
+}
+
+// What a record of each import type is called: one, several, and "not ..." for one skipped.
+var KIND_NAMES = {
+  firearms: ['firearm', 'firearms', 'a firearm'],
+  loads: ['load', 'loads', 'a load'],
+  sessions: ['session', 'sessions', 'a session'],
+  inventory: ['inventory item', 'inventory items', 'an inventory item'],
+  analysis: ['test', 'tests', 'a test'],
+};
+
+function firearmText(firearm) {
+  function text(value) { return value === undefined || value === null ? '' : String(value); }
+  return text(firearm.make) + ' ' + text(firearm.model);
+}
+
+// The toast after an import that was saved.
+function importedMessage(type, result) {
+  if (result.recipe) {
+    var recipe = result.recipe;
+    if (recipe.firearm) return 'Load recipe imported, linked to ' + firearmText(recipe.firearm);
+    if (recipe.wanted) {
+      return 'Load recipe imported with no firearm: none matches ' + firearmText(recipe.wanted) +
+        ' (' + String(recipe.wanted.caliber === undefined ? '' : recipe.wanted.caliber) + ')';
+    }
+    return 'Load recipe imported with no firearm';
+  }
+  if (result.skipped === 0) return 'Imported ' + result.added + ' items successfully';
+  var names = KIND_NAMES[type];
+  return 'Imported ' + countOf(result.added, names[0], names[1]) + ' (' + result.skipped + ' skipped: not ' +
+    (result.skipped === 1 ? names[2] : names[1]) + ')';
 }
 
 var RECIPE_LOAD_FIELDS = ['caliber', 'bullet', 'bulletWeight', 'bc', 'bcType', 'powder', 'charge', 'primer',
@@ -93,11 +228,14 @@ function buildLoadRecipe(load, firearm, now) {
   };
 }
 
+// Caliber, bullet weight and bullet, each character other than an ASCII letter or digit made
+// "-", in lower case. A name never begins with "-", which tools read as an option: ".308 Win"
+// gives "308-win-...".
 function recipeFileName(load) {
   function text(value) { return value === undefined || value === null ? '' : String(value); }
   var name = text(load.caliber) + '-' + text(load.bulletWeight) + 'gr-' + text(load.bullet);
-  return name.replace(/[^A-Za-z0-9]/g, '-').toLowerCase() + '.json';
+  return name.replace(/[^A-Za-z0-9]/g, '-').replace(/^-+/, '').toLowerCase() + '.json';
 }
 
-Object.assign(globalThis, { importId, mergeImport, buildLoadRecipe, recipeFileName });
+Object.assign(globalThis, { importId, IMPORT_NEEDS_JSON, readImportText, mergeImport, importedMessage, buildLoadRecipe, recipeFileName });
 })();
