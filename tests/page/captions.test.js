@@ -16,7 +16,8 @@ test('each load naming form, with a firearm, a dangling one, and fields missing'
   const forms = [
     // [form, with firearm, dangling firearm, bare]
     ['loadCaption', '.308 Win - 175gr ELD-M', '6.5 CM - 140gr HPBT', ' - gr '],
-    ['loadOptionText', '.308 Win - 175gr ELD-M (Tikka T3x)', '6.5 CM - 140gr HPBT ', ' - gr  ( )'],
+    ['testLoadCaption', '.308 Win - 175gr ELD-M - 41.5gr H4350', '6.5 CM - 140gr HPBT', ' - gr '],
+    ['loadOptionText', '.308 Win - 175gr ELD-M - 41.5gr H4350 (Tikka T3x)', '6.5 CM - 140gr HPBT ', ' - gr  ( )'],
     ['ballisticsLoadLabel', '.308 Win - 175gr ELD-M (Tikka T3x)', '6.5 CM - 140gr HPBT', ' - gr  ( )'],
     ['trajectoryCompareLoadLabel', '.308 Win - 175gr ELD-M (Tikka)', '6.5 CM - 140gr HPBT ', ' - gr  ()'],
     ['loadSummaryText', 'ELD-M 175gr / H4350 41.5gr', 'HPBT 140gr /  gr', ' gr /  gr'],

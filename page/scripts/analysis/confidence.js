@@ -37,9 +37,10 @@ function scaleInterval(estimate, df, enough) {
   };
 }
 
-// "SD 5.3 (3.9–8.7, n = 10)"; below 3 readings "SD 5.3 (n = 2)".
-function sdText(sd, n) {
-  var interval = sdInterval(sd, n);
+// "SD 5.3 (3.9–8.7, n = 10)"; below 3 readings "SD 5.3 (n = 2)". df: the degrees of freedom
+// behind the SD when they are not n - 1 (an SD pooled from strings about their own means).
+function sdText(sd, n, df) {
+  var interval = sdInterval(sd, df == null ? n : df + 1);
   var range = interval ? formatFixed(interval.low, 1) + '–' + formatFixed(interval.high, 1) + ', ' : '';
   return 'SD ' + formatFixed(sd, 1) + ' (' + range + 'n = ' + n + ')';
 }

@@ -2,7 +2,8 @@
 // slowest and the fastest charge, group lines and tiles.
 /* exported showAddLadderTestModal, saveLadderTest, renderLadderTests, editLadderTest, deleteLadderTest */
 /* global testField, setTestField, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
-   loadTitle, testCard, barChart, statTiles, ladderTestRecord, ladderPointsText, ladderCardFigures */
+   loadTitle, testCard, barChart, statTiles, ladderTestRecord, ladderPointsText, ladderCardFigures, ladderFlatSpotParts,
+   newRecipePart */
 
 (function () {
 
@@ -44,9 +45,12 @@ function deleteLadderTest(id) { return deleteTest(LADDER_TEST_KIND, id); }
 function ladderCard(test, context) {
   var id = test.id;
   var figures = ladderCardFigures(test);
+  var chart = barChart(figures.bars, 'highlight-best');
+  var flat = ladderFlatSpotParts(test, chart);
+  var recipe = newRecipePart(context.loadsById, test.loadId, flat.charge);
   return testCard(loadTitle(context.loadsById, test.loadId), context.formatDay(test.date) + figures.subtitleTail,
     { edit: function () { editLadderTest(id); }, remove: function () { deleteLadderTest(id); } },
-    [barChart(figures.bars, 'highlight-best'), statTiles(figures.tiles)]);
+    [chart].concat(flat.parts, [statTiles(figures.tiles)], recipe ? [recipe] : []));
 }
 
 function renderLadderTests() {

@@ -1,7 +1,8 @@
 // The load comparison: its five load selectors and the side-by-side table, computed afresh on
 // every selector change.
 /* exported updateComparisonDropdowns, updateComparison */
-/* global appData, analysisNodes, findRecordById, loadOptionText, analysisText, comparisonColumn, comparisonFigures */
+/* global appData, analysisNodes, findRecordById, loadOptionText, analysisText, comparisonColumn, comparisonFigures,
+   comparisonVerdicts, editLoad */
 
 (function () {
 
@@ -20,6 +21,20 @@ function updateComparisonDropdowns() {
     select.replaceChildren(fragment);
     select.value = '';
   });
+}
+
+// A cell's text, with the figures behind a verdict on a line under it, and for the best load a
+// way to its recipe.
+function comparisonCell(cell) {
+  var td = analysisNodes.text('td', cell.best ? 'highlight-best' : null, cell.text);
+  if (cell.detail) td.appendChild(analysisNodes.text('div', 'comparison-detail', cell.detail));
+  if (cell.recipe) {
+    var loadId = cell.recipe;
+    var open = analysisNodes.button('Open recipe', 'btn-secondary comparison-recipe', null);
+    open.addEventListener('click', function () { editLoad(loadId); });
+    td.appendChild(open);
+  }
+  return td;
 }
 
 function comparisonTable(figures) {
@@ -46,7 +61,7 @@ function comparisonTable(figures) {
       tr.appendChild(section);
     } else {
       tr.appendChild(text('td', 'comparison-label', row.label));
-      row.cells.forEach(function (cell) { tr.appendChild(text('td', cell.best ? 'highlight-best' : null, cell.text)); });
+      row.cells.forEach(function (cell) { tr.appendChild(comparisonCell(cell)); });
     }
     body.appendChild(tr);
   });
@@ -57,19 +72,23 @@ function comparisonTable(figures) {
 function updateComparison() {
   var container = document.getElementById('comparisonResults');
   var columns = [];
+  var loads = [];
   COMPARE_SELECTORS.forEach(function (id) {
     var select = document.getElementById(id);
     var loadId = select ? select.value : '';
     if (!loadId) return;
     var load = findRecordById(appData.loads, loadId);
     if (!load) return;
+    loads.push(load);
     columns.push(comparisonColumn(load, findRecordById(appData.firearms, load.firearmId), appData.analysis || {}));
   });
   if (!columns.length) {
     container.replaceChildren(analysisNodes.text('p', 'comparison-empty', 'Select at least one load to compare.'));
     return;
   }
-  container.replaceChildren(comparisonTable(comparisonFigures(columns)));
+  var figures = comparisonFigures(columns);
+  figures.rows = figures.rows.concat(comparisonVerdicts(loads, (appData.analysis || {}).sdTests).rows);
+  container.replaceChildren(comparisonTable(figures));
 }
 
 Object.assign(globalThis, { updateComparisonDropdowns, updateComparison });

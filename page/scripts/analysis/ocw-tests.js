@@ -2,7 +2,7 @@
 // stand taller) and tiles.
 /* exported showAddOCWTestModal, saveOCWTest, renderOCWTests, editOCWTest, deleteOCWTest */
 /* global testField, setTestField, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
-   loadTitle, testCard, barChart, statTiles, ocwTestRecord, ocwPointsText, ocwCardFigures */
+   loadTitle, testCard, barChart, statTiles, ocwTestRecord, ocwPointsText, ocwCardFigures, newRecipePart */
 
 (function () {
 
@@ -36,9 +36,10 @@ function deleteOCWTest(id) { return deleteTest(OCW_TEST_KIND, id); }
 function ocwCard(test, context) {
   var id = test.id;
   var figures = ocwCardFigures(test);
+  var recipe = newRecipePart(context.loadsById, test.loadId, figures.bestCharge);
   return testCard(loadTitle(context.loadsById, test.loadId), context.formatDay(test.date),
     { edit: function () { editOCWTest(id); }, remove: function () { deleteOCWTest(id); } },
-    [barChart(figures.bars, 'bar-best-plain'), statTiles(figures.tiles)]);
+    [barChart(figures.bars, 'bar-best-plain'), statTiles(figures.tiles)].concat(recipe ? [recipe] : []));
 }
 
 function renderOCWTests() {

@@ -1,8 +1,9 @@
 // Velocity statistics (SD/ES) tests: the dialog with its live statistics, and one card per load
 // with a table and tiles.
-/* exported showAddSDTestModal, saveSDTest, renderSDTests, editSDTest, deleteSDTest, calculateSDES */
+/* exported showAddSDTestModal, saveSDTest, renderSDTests, editSDTest, deleteSDTest, calculateSDES, separateReadingsWithCommas */
 /* global testField, setTestField, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
-   testsByLoad, loadTitle, testCard, dataTable, statTiles, sdLiveFields, sdTestRecord, sdCardFigures, analysisText */
+   testsByLoad, loadTitle, testCard, dataTable, statTiles, sdLiveFields, sdTestRecord, sdCardFigures, analysisText,
+   readingsSeparatorHint, readVelocityReadings, sdText, formatAtMost */
 
 (function () {
 
@@ -22,12 +23,15 @@ var SD_TEST_KIND = {
     setTestField('sdVelocities', Array.isArray(test.velocities) ? test.velocities.map(analysisText).join(', ') : '');
     setTestField('sdAvg', test.avg);
     setTestField('sdSD', test.sd);
-    setTestField('sdES', test.es);
+    setTestField('sdES', isFinite(Number(test.es)) && test.es !== null && test.es !== '' ? formatAtMost(test.es, 1) : test.es);
     setTestField('sdTemp', test.temperature == null || Number(test.temperature) === 0 ? '' : test.temperature);
     setTestField('sdNotes', test.notes);
+    // The stored figures stay as they are until the readings change.
     showReadingsHint();
+    var count = Array.isArray(test.velocities) ? test.velocities.length : 0;
+    showSdInterval(count >= 2 && isFinite(Number(test.sd)) && test.sd !== null && test.sd !== '' ? { sd: test.sd } : null, count);
   },
-  prepareNew: function () { showReadingsHint(); },
+  prepareNew: function () { calculateSDES(); },
   record: function (base) {
     return sdTestRecord(Object.assign(base, {
       velocities: testField('sdVelocities'),
@@ -43,21 +47,49 @@ function editSDTest(id) { editTest(SD_TEST_KIND, id); }
 function saveSDTest(event) { return saveTest(SD_TEST_KIND, event); }
 function deleteSDTest(id) { return deleteTest(SD_TEST_KIND, id); }
 
-// Readings typed one per line are read as one reading; a hint under the field says how they
-// are separated.
+// Only commas separate readings, so numbers typed or pasted one per line (a column copied from a
+// spreadsheet), or with tabs or semicolons between them, count as one reading: a hint under the
+// field says so and offers to separate them with commas.
 function showReadingsHint() {
   var hint = document.getElementById('sdReadingsHint');
-  if (hint) hint.hidden = !/\d[ \t]*\r?\n\s*[-+.\d]/.test(testField('sdVelocities'));
+  if (!hint) return;
+  var found = readingsSeparatorHint(testField('sdVelocities'));
+  hint.hidden = found === null;
+  document.getElementById('sdReadingsHintText').textContent = found ? found.hint : '';
+}
+
+function separateReadingsWithCommas() {
+  var found = readingsSeparatorHint(testField('sdVelocities'));
+  if (found) setTestField('sdVelocities', found.text);
+  calculateSDES();
+  document.getElementById('sdVelocities').focus();
+}
+
+// How far the SD shown can be trusted: its 90 % interval and the number of readings.
+function showSdInterval(fields, count) {
+  var line = document.getElementById('sdInterval');
+  line.hidden = fields === null;
+  line.textContent = fields === null ? '' : sdText(Number(fields.sd), count);
 }
 
 // The three read-only fields follow the readings while at least two numbers are typed.
 function calculateSDES() {
   showReadingsHint();
-  var fields = sdLiveFields(testField('sdVelocities'));
+  var text = testField('sdVelocities');
+  var fields = sdLiveFields(text);
+  showSdInterval(fields, readVelocityReadings(text).length);
   if (fields === null) return;
   setTestField('sdAvg', fields.avg);
   setTestField('sdSD', fields.sd);
   setTestField('sdES', fields.es);
+}
+
+// A test's SD with its readings' count and 90 % interval, "SD 5.3 (3.9–8.7, n = 10)"; a stored SD
+// that is no number shows as stored.
+function sdWithReadings(test, shown) {
+  var count = Array.isArray(test.velocities) ? test.velocities.length : 0;
+  var sd = test.sd === null || test.sd === '' || typeof test.sd === 'boolean' ? NaN : Number(test.sd);
+  return isFinite(sd) && count >= 2 ? sdText(sd, count) : shown;
 }
 
 function sdLoadCard(tests, context) {
@@ -66,7 +98,7 @@ function sdLoadCard(tests, context) {
     var r = figures.rows[i];
     var id = test.id;
     return {
-      cells: [context.formatDay(test.date), r.shots, r.avg, { text: r.sd, best: r.best }, r.es, r.temperature],
+      cells: [context.formatDay(test.date), r.shots, r.avg, { text: sdWithReadings(test, r.sd), best: r.best }, r.es, r.temperature],
       edit: function () { editSDTest(id); },
       remove: function () { deleteSDTest(id); },
     };
@@ -87,5 +119,6 @@ function renderSDTests() {
     });
 }
 
-Object.assign(globalThis, { showAddSDTestModal, saveSDTest, renderSDTests, editSDTest, deleteSDTest, calculateSDES });
+Object.assign(globalThis, { showAddSDTestModal, saveSDTest, renderSDTests, editSDTest, deleteSDTest, calculateSDES,
+  separateReadingsWithCommas });
 })();

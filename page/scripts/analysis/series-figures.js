@@ -114,6 +114,8 @@ function ocwCardFigures(test) {
   var velocity = bestPoint && Number(bestPoint.velocity) ? formatShortest(bestPoint.velocity) : '-';
   return {
     bars: bars,
+    // The charge of the first smallest group as a number, or null (the tile then shows "-").
+    bestCharge: charge === '-' ? null : Number(bestPoint.charge),
     tiles: [
       { label: 'Best Charge', value: charge + 'gr' },
       { label: 'Best Group', value: bestPoint ? formatFixed(smallest, 2) + '"' : '-' },

@@ -71,6 +71,11 @@ function openTestDialog(kind, test) {
   setTestField(kind.idField, test ? test.id : '');
   setTestField(kind.dateField, test ? test.date : todayISO());
   fillTestLoadSelector(document.getElementById(kind.loadField), test ? test.loadId : '');
+  // A series offered from a file chosen before belongs to that visit.
+  document.getElementById(kind.modal).querySelectorAll('.chronograph-series').forEach(function (panel) {
+    panel.hidden = true;
+    panel.replaceChildren();
+  });
   if (test) kind.fill(test);
   else if (kind.prepareNew) kind.prepareNew();
   openModal(kind.modal);

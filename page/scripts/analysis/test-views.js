@@ -3,7 +3,7 @@
 // bars and rows, so the builders make nodes with plain DOM calls, and buttons carry their action
 // for the list's one click listener (see replaceCards).
 /* exported analysisNodes, testCard, barChart, dataTable, statTiles, testsByLoad, loadTitle, renderTestList */
-/* global appData, emptyState, replaceCards, loadCaption, formatCalendarDate, analysisText */
+/* global appData, emptyState, replaceCards, testLoadCaption, formatCalendarDate, analysisText */
 
 // The two small node makers of the analysis views.
 var analysisNodes = {
@@ -137,7 +137,7 @@ function testsByLoad(tests) {
 // loadsById: a Map of the loads by id as text, made once per render.
 function loadTitle(loadsById, loadId) {
   var load = loadsById.get(analysisText(loadId));
-  return load ? loadCaption(load) : 'Unknown Load';
+  return load ? testLoadCaption(load) : 'Unknown Load';
 }
 
 // Renders one kind's list into its container, built off-document and swapped in once.

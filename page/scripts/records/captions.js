@@ -1,6 +1,6 @@
 // How records are named across the views, and finding records by id. Each naming form is
 // written once here; a missing value shows as nothing, never as "undefined".
-/* exported recordText, firearmMakeModel, firearmName, loadCaption, loadOptionText, ballisticsLoadLabel,
+/* exported recordText, firearmMakeModel, firearmName, loadCaption, testLoadCaption, loadOptionText, ballisticsLoadLabel,
    trajectoryCompareLoadLabel, loadSummaryText, indexOfId, findRecordById, findFirearm, findLoad,
    findSession, recordsById */
 /* global appData */
@@ -25,11 +25,21 @@ function loadCaption(load) {
   return recordText(load.caliber) + ' - ' + recordText(load.bulletWeight) + 'gr ' + recordText(load.bullet);
 }
 
-// The load caption, a space, and the firearm's "(make model)" when it still exists: the option
-// text of the analysis, comparison and sharing load selectors.
+// "308 Win - 175gr match hollow point - 44.0gr Varget": the load caption with its charge and
+// powder, where tests name their load, so that recipes differing only in charge tell apart.
+// Without charge and powder it is the load caption.
+function testLoadCaption(load) {
+  var charge = recordText(load.charge);
+  var powder = recordText(load.powder);
+  var tail = [charge === '' ? '' : charge + 'gr', powder].filter(Boolean).join(' ');
+  return loadCaption(load) + (tail === '' ? '' : ' - ' + tail);
+}
+
+// The test load caption, a space, and the firearm's "(make model)" when it still exists: the
+// option text of the analysis and comparison load selectors.
 function loadOptionText(load) {
   var firearm = findFirearm(load.firearmId);
-  return loadCaption(load) + ' ' + (firearm ? '(' + firearmMakeModel(firearm) + ')' : '');
+  return testLoadCaption(load) + ' ' + (firearm ? '(' + firearmMakeModel(firearm) + ')' : '');
 }
 
 // The load caption and, when the firearm still exists, " (make model)": the option text of the

@@ -1,5 +1,5 @@
 // Load recipes: the filtered list, the dialog with its caliber auto-fill, save and delete.
-/* exported renderLoads, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad, deleteLoad */
+/* exported renderLoads, showAddLoadModal, editLoad, showLoadFromModal, autoFillLoadCaliber, saveLoad, deleteLoad */
 /* global appData, callIfPresent, cardGallery, closeModal, emptyState, fieldValue, fillDialogFields,
    findFirearm, findLoad, firearmMakeModel, firearmSelectOptions, indexOfId, openModal, photoList,
    readDialogFields, recordCard, recordsById, recordText, replaceCards, replaceContent, saveData,
@@ -119,6 +119,19 @@ function editLoad(id) {
   openModal('addLoadModal');
 }
 
+// A new recipe filled from a stored one with some fields changed (a test's winning charge): the
+// dialog saves it as a new record and the original stays as it is. Photos stay with the original.
+function showLoadFromModal(id, changes) {
+  var load = findLoad(id);
+  if (!load) return;
+  document.getElementById('loadModalTitle').textContent = 'Add Load Recipe';
+  document.getElementById('addLoadForm').reset();
+  setSelectOptions(document.getElementById('loadFirearm'), firearmSelectOptions(), recordText(load.firearmId));
+  fillDialogFields(LOAD_FIELDS, Object.assign({}, load, changes, { id: '' }));
+  showLoadPhotos([]);
+  openModal('addLoadModal');
+}
+
 // Choosing a firearm in the dialog puts its caliber into Caliber, whatever that held.
 function autoFillLoadCaliber() {
   var firearm = findFirearm(fieldValue('loadFirearm'));
@@ -157,6 +170,6 @@ async function deleteLoad(id) {
   showToast('Load deleted');
 }
 
-Object.assign(globalThis, { renderLoads, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad,
+Object.assign(globalThis, { renderLoads, showAddLoadModal, editLoad, showLoadFromModal, autoFillLoadCaliber, saveLoad,
   deleteLoad });
 })();
