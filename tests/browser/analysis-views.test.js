@@ -90,13 +90,13 @@ test('sub-tabs: OCW first; one panel shows at a time, and its button in the acce
 test('cards of the worked examples: bars, tables, tiles and best values', async () => {
   const { page, context, errors } = await openAnalysis(EXAMPLES);
   assert.deepEqual(await readCards(page, '#ocwTestList'), [{
-    title: '308 Win - 175gr match hollow point', subtitle: '3/1/2024',
+    title: '308 Win - 175gr match hollow point - 44.5gr Varget', subtitle: '3/1/2024',
     bars: [['0.75"', '39.38', '41gr'], ['0.65"', '58.13', '41.5gr'], ['0.5"', '86.25*', '42gr'], ['0.55"', '76.88', '42.5gr'], ['0.8"', '30', '43gr']],
     head: [], rows: [], tiles: ['Best Charge: 42gr', 'Best Group: 0.50"', 'Velocity: 2710 fps', 'Data Points: 5'],
   }]);
   assert.deepEqual(await page.$$eval('#ocwTestList .test-card-header button', (b) => b.map((x) => x.textContent)), ['Edit', 'Delete']);
   assert.deepEqual(await readCards(page, '#ladderTestList'), [{
-    title: '6.5 CM - 140gr ELD-M', subtitle: '3/2/2024 • 300 yds • 3-shot groups',
+    title: '6.5 CM - 140gr ELD-M - 41.5gr H4350', subtitle: '3/2/2024 • 300 yds • 3-shot groups',
     bars: [['2650', '30', '41gr', '0.75"'], ['2665', '65', '41.2gr', '0.82"'], ['2675', '88.33', '41.4gr', '0.65"'],
       ['2690', '123.33*', '41.6gr', '0.58"*'], ['2700', '146.67', '41.8gr', '0.72"'], ['2710', '170', '42gr', '0.95"']],
     head: [], rows: [], tiles: ['Avg Velocity: 2682 fps', 'Min: 2650 fps', 'Max: 2710 fps', 'Spread: 60 fps', 'Best Group: 0.58" @ 41.6gr*'],
@@ -104,16 +104,16 @@ test('cards of the worked examples: bars, tables, tiles and best values', async 
   // Cards per load in the order of each load's first test; a tie for the best MOA marks both.
   const groups = await readCards(page, '#groupTestList');
   assert.deepEqual(groups.map((c) => [c.title, c.subtitle, c.rows, c.tiles]), [
-    ['308 Win - 175gr match hollow point', '3 groups recorded', [
+    ['308 Win - 175gr match hollow point - 44.5gr Varget', '3 groups recorded', [
       ['3/1/2024', '100 yds', '5', '1"', '0.96', 'EditDel'], ['3/2/2024', '300 yds', '3', '2.5"', '0.80*', 'EditDel'],
       ['3/3/2024', '300 yds', '3', '2.5"', '0.80*', 'EditDel']], ['Avg MOA: 0.85', 'Best MOA: 0.80']],
-    ['6.5 CM - 140gr ELD-M', '1 group recorded', [['3/1/2024', '300 yds', '5', '2.5"', '0.80*', 'EditDel']], ['Avg MOA: 0.80', 'Best MOA: 0.80']],
+    ['6.5 CM - 140gr ELD-M - 41.5gr H4350', '1 group recorded', [['3/1/2024', '300 yds', '5', '2.5"', '0.80*', 'EditDel']], ['Avg MOA: 0.80', 'Best MOA: 0.80']],
   ]);
   assert.deepEqual(groups[0].head, ['Date', 'Distance', 'Shots', 'Size', 'MOA', 'Actions']);
   const sd = await readCards(page, '#sdTestList');
   assert.deepEqual(sd.map((c) => [c.subtitle, c.head, c.rows, c.tiles]), [['2 test sessions',
     ['Date', 'Shots', 'Avg Vel', 'SD', 'ES', 'Temp', 'Actions'],
-    [['3/1/2024', '5', '2713 fps', '10', '12', '-', 'EditDel'], ['3/1/2024', '2', '2705 fps', '9.9*', '10.4', '70°F', 'EditDel']],
+    [['3/1/2024', '5', '2713 fps', 'SD 10.0 (6.5–23.7, n = 5)', '12', '-', 'EditDel'], ['3/1/2024', '2', '2705 fps', 'SD 9.9 (n = 2)*', '10.4', '70°F', 'EditDel']],
     ['Avg SD: 9.9', 'Avg ES: 11']]]); // the mean 9.95 is stored just below 9.95
   const temp = await readCards(page, '#tempTestList');
   assert.deepEqual(temp.map((c) => [c.subtitle, c.bars, c.head, c.rows, c.tiles]), [['3 data points',
@@ -170,7 +170,8 @@ test('the live fields: MOA from size and distance, SD/ES from the readings', asy
   await page.fill('#sdVelocities', '2710\n2715\n2708');
   assert.deepEqual(await live(), ['2705', '7.4', '10.4']);
   // Readings one per line are one reading: a hint says how they are separated.
-  assert.equal(await hint.isVisible() && await hint.textContent(), 'Readings are separated by commas: 2710, 2715, 2708');
+  assert.equal(await hint.isVisible() && await page.textContent('#sdReadingsHintText'),
+    'Only commas separate readings: as typed, these 3 numbers count as one reading.');
   await page.fill('#sdVelocities', '2710, 2715,\n2708');
   assert.ok(await hint.isHidden());
   await context.close();
@@ -213,9 +214,9 @@ test('record texts reach the page as text', async () => {
     analysis: { ...documentWith({}).analysis, groupTests: [{ ...EXAMPLES.groupTests[0], date: markup }] } });
   const { page, context } = await env.openApp({ data });
   await page.click('.nav-tab:has-text("Analysis")');
-  assert.equal(await page.textContent('#groupTestList .test-card-title'), `${markup} - 175gr <b>bold</b>`);
+  assert.equal(await page.textContent('#groupTestList .test-card-title'), `${markup} - 175gr <b>bold</b> - 44.5gr Varget`);
   assert.equal(await page.textContent('#groupTestList tbody td'), markup);
-  assert.equal(await page.$eval('#compareLoad1', (s) => s.options[1].textContent), `${markup} - 175gr <b>bold</b> (<i>x</i> T3x)`);
+  assert.equal(await page.$eval('#compareLoad1', (s) => s.options[1].textContent), `${markup} - 175gr <b>bold</b> - 44.5gr Varget (<i>x</i> T3x)`);
   await page.click('.analysis-tab:has-text("Load Comparison")');
   await page.selectOption('#compareLoad1', 'L1');
   assert.deepEqual(await page.$eval('.load-header', (h) => Array.from(h.childNodes, (n) => n.textContent)), [markup, '', '175gr <b>bold</b>']);
@@ -237,7 +238,8 @@ test('the comparison: columns in selector order, best shown SD and MOA marked, s
   const { page, context, errors } = await openAnalysis(analysis);
   await page.click('.analysis-tab:has-text("Load Comparison")');
   const options = await page.$$eval('#compareLoad5 option', (o) => o.map((x) => [x.textContent, x.value]));
-  assert.deepEqual(options, [['-- Select Load --', ''], ['308 Win - 175gr match hollow point (Tikka T3x)', 'L1'], ['6.5 CM - 140gr ELD-M ', 'L2']]);
+  assert.deepEqual(options, [['-- Select Load --', ''], ['308 Win - 175gr match hollow point - 44.5gr Varget (Tikka T3x)', 'L1'],
+    ['6.5 CM - 140gr ELD-M - 41.5gr H4350 ', 'L2']]);
   const table = () => page.$$eval('#comparisonResults tr', (rows) => rows.map((tr) => Array.from(tr.cells, (c) =>
     c.textContent + (c.classList.contains('highlight-best') ? '*' : '') + (c.colSpan > 1 ? `[${c.colSpan}]` : ''))));
   await page.selectOption('#compareLoad1', 'L1');
@@ -250,6 +252,11 @@ test('the comparison: columns in selector order, best shown SD and MOA marked, s
     ['Primer', 'CCI BR2', '-', 'CCI BR2'], ['Brass', 'Lapua', '-', 'Lapua'], ['Performance Data[4]'],
     ['Avg SD', '8.3 (2)*', '8.3 (1)*', '8.3 (2)*'], ['Avg ES', '11', '12', '11'], ['Avg MOA', '0.96 (1)*', '-', '0.96 (1)*'],
     ['Best MOA', '0.96', '-', '0.96'], ['Temp Sens.', '1.1 fps/°F', '-', '1.1 fps/°F'],
+    // From the readings: L1's two strings pool to 2 degrees of freedom; L2's one string of two is too few to compare.
+    ['Velocity Evidence (90%)[4]'],
+    ['Velocity SD', 'SD 0.7 (0.4–3.1, n = 4)*', 'SD 0.7 (n = 2)', 'SD 0.7 (0.4–3.1, n = 4)*'],
+    ['SD vs Lowest', 'Lowest velocity SDOpen recipe*', '-', 'Lowest velocity SDOpen recipe*'],
+    ['Mean Velocity', '2 fps (n = 4)', '2 fps (n = 2)', '2 fps (n = 4)'], ['Mean vs Lowest SD', '-', '-', '-'],
   ]);
   for (const id of ['#compareLoad1', '#compareLoad3', '#compareLoad4']) await page.selectOption(id, '');
   assert.deepEqual(await page.$$eval('#comparisonResults > *', (n) => n.map((x) => [x.tagName, x.textContent])),

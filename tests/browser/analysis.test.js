@@ -13,7 +13,8 @@ const LOADS = [
   { id: 'L1', firearmId: 'F1', caliber: '308 Win', bullet: 'match hollow point', bulletWeight: 175, powder: 'Varget', charge: '44.5' },
   { id: 'L2', firearmId: 'gone', caliber: '6.5 CM', bullet: 'ELD-M', bulletWeight: 140, powder: 'H4350', charge: '41.5' },
 ];
-const LOAD_OPTIONS = [['Select load...', ''], ['308 Win - 175gr match hollow point (Tikka T3x)', 'L1'], ['6.5 CM - 140gr ELD-M ', 'L2']];
+const LOAD_OPTIONS = [['Select load...', ''], ['308 Win - 175gr match hollow point - 44.5gr Varget (Tikka T3x)', 'L1'],
+  ['6.5 CM - 140gr ELD-M - 41.5gr H4350 ', 'L2']];
 
 // Each kind: where it lives, its texts, two stored tests (T1, T2 of load L1), what a new test's
 // fields hold and give, what an edit of T1 shows, and a change to it.
@@ -175,7 +176,7 @@ test('a test of a deleted load shows "Unknown Load"; its edit dialog asks for a 
   await page.click('#addGroupTestModal button[type=submit]');
   await waitForToast(page, 'Group data saved');
   assert.equal((await storedDocument(page)).analysis.groupTests[0].loadId, 'L2');
-  assert.equal(await page.textContent('#groupTestList .test-card-title'), '6.5 CM - 140gr ELD-M');
+  assert.equal(await page.textContent('#groupTestList .test-card-title'), '6.5 CM - 140gr ELD-M - 41.5gr H4350');
   await context.close();
 });
 

@@ -65,8 +65,15 @@ function hidePanel(target) {
   panel.replaceChildren();
 }
 
-function useSeries(target, series) {
+// Once a series is chosen or the choice cancelled, the focus goes back to the import button
+// rather than to the page behind the dialog.
+function closeChoice(target) {
   hidePanel(target);
+  seriesPanel(target).parentNode.querySelector('button').focus();
+}
+
+function useSeries(target, series) {
+  closeChoice(target);
   TARGETS[target](series.readings);
   showToast(countOf(series.readings.length, 'reading') + ' imported');
 }
@@ -80,7 +87,7 @@ function offerSeries(target, found) {
       onclick: function () { useSeries(target, series); } });
   });
   buttons.push(el('button', { type: 'button', className: 'btn btn-sm btn-secondary', text: 'Cancel',
-    onclick: function () { hidePanel(target); } }));
+    onclick: function () { closeChoice(target); } }));
   replaceContent(panel,
     el('p', { className: 'chronograph-series-question', text: 'This ' + found.device + ' file holds ' + found.series.length + ' series. Import which one?' }),
     el('div', { className: 'chronograph-series-choices' }, buttons));
