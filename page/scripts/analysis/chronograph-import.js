@@ -66,10 +66,11 @@ function hidePanel(target) {
 }
 
 // Once a series is chosen or the choice cancelled, the focus goes back to the import button
-// rather than to the page behind the dialog.
+// rather than to the page behind the dialog (it moves before the choices go, so that it never
+// rests on a removed button).
 function closeChoice(target) {
-  hidePanel(target);
   seriesPanel(target).parentNode.querySelector('button').focus();
+  hidePanel(target);
 }
 
 function useSeries(target, series) {
