@@ -201,13 +201,17 @@ test('the ladder card marks its flattest run and each step\'s change', async () 
 
 test('"New recipe at" a ladder or OCW charge opens the load dialog filled from the test\'s load; saving adds a recipe', async () => {
   const cases = [
-    // [sub-tab, card list, button, charge]
-    ['Ladder Test', '#ladderTestList', 'New recipe at 44.2 gr', '44.2'],
-    ['OCW Test', '#ocwTestList', 'New recipe at 44.3 gr', '44.3'],
+    // [sub-tab, card list, charges offered, charge chosen (null: the one offered first), button, charge]
+    ['Ladder Test', '#ladderTestList', ['43.6', '43.8', '44', '44.2', '44.4', '44.6'], null, 'New recipe at 44.2 gr', '44.2'],
+    ['Ladder Test', '#ladderTestList', ['43.6', '43.8', '44', '44.2', '44.4', '44.6'], '43.8', 'New recipe at 43.8 gr', '43.8'],
+    ['OCW Test', '#ocwTestList', ['44', '44.3'], null, 'New recipe at 44.3 gr', '44.3'],
   ];
-  for (const [tab, list, button, charge] of cases) {
+  for (const [tab, list, offered, chosen, button, charge] of cases) {
     const { page, context } = await openAnalysis(ANALYSIS);
     await page.click(`.analysis-tab:has-text("${tab}")`);
+    const selector = page.locator(`${list} .test-card-recipe select`);
+    assert.deepEqual(await selector.evaluate((s) => Array.from(s.options, (o) => o.value)), offered, tab);
+    if (chosen) await selector.selectOption(chosen);
     await page.click(`${list} button:text-is("${button}")`);
     const fields = ['#loadId', '#loadFirearm', '#loadCaliber', '#loadBullet', '#loadBulletWeight', '#loadPowder', '#loadCharge', '#loadNotes'];
     assert.equal(await page.textContent('#loadModalTitle'), 'Add Load Recipe', tab);

@@ -1,5 +1,6 @@
 // From a test to a recipe: the ladder card's flattest run, marked on its chart and named in a
-// line with the velocity change of each step, and on ladder and OCW cards "New recipe at 44.1 gr",
+// line with the velocity change of each step, and on ladder and OCW cards "New recipe at 44.1 gr"
+// (the middle of the flattest run, the best group's charge, or another charge of the test),
 // which opens the load dialog filled from the test's load with that charge (a new record; the
 // original stays).
 /* exported newRecipePart, ladderFlatSpotParts, loadShotSd */
@@ -15,15 +16,37 @@ function loadShotSd(loadId) {
   return pooled !== null && pooled.pooledDf > 0 ? pooled.pooledSd : null;
 }
 
-// The card part offering a new recipe at a charge (to a tenth of a grain, as the load dialog's
-// charge takes it), or null when the test's load is gone or there is no charge to offer.
-function newRecipePart(loadsById, loadId, charge) {
-  if (charge === null || !isFinite(charge) || !loadsById.has(analysisText(loadId))) return null;
-  var shown = formatAtMost(charge, 1);
+// A charge as the load dialog takes it: to a tenth of a grain.
+function chargeText(charge) {
+  return formatAtMost(charge, 1);
+}
+
+// The card part that makes a charge a recipe: a selector of the test's charges (and the one
+// suggested, which may lie between two of them) and "New recipe at 44.1 gr" for the one chosen.
+// Null when the test's load is gone or the test has no charge.
+function newRecipePart(loadsById, test, suggested) {
+  var points = Array.isArray(test.dataPoints) ? test.dataPoints : [];
+  var charges = points.map(function (p) { return p && p.charge != null ? Number(p.charge) : NaN; })
+    .concat(suggested === null ? [] : [suggested])
+    .filter(function (c) { return isFinite(c) && c > 0; })
+    .sort(function (a, b) { return a - b; })
+    .map(chargeText)
+    .filter(function (text, i, all) { return all.indexOf(text) === i; });
+  if (!charges.length || !loadsById.has(analysisText(test.loadId))) return null;
+  var loadId = test.loadId;
+  var select = document.createElement('select');
+  select.className = 'form-control test-card-recipe-charge';
+  select.setAttribute('aria-label', 'Charge of the new recipe (gr)');
+  charges.forEach(function (text) { select.appendChild(new Option(text + ' gr', text)); });
+  select.value = suggested === null ? charges[0] : chargeText(suggested);
+  var button = analysisNodes.button('', 'btn-primary', function () { showLoadFromModal(loadId, { charge: select.value }); });
+  var label = function () { button.textContent = 'New recipe at ' + select.value + ' gr'; };
+  select.addEventListener('change', label);
+  label();
   var part = document.createElement('div');
   part.className = 'test-card-recipe';
-  part.appendChild(analysisNodes.button('New recipe at ' + shown + ' gr', 'btn-primary',
-    function () { showLoadFromModal(loadId, { charge: shown }); }));
+  part.appendChild(select);
+  part.appendChild(button);
   return part;
 }
 
