@@ -330,6 +330,33 @@ test('a finger tap marks one point and no click follows it', async () => {
   assert.equal(await page.evaluate(() => getComputedStyle(analyzerCanvas).touchAction), 'none');
 });
 
+test('the results give the mean radius estimated from the holes with its 90 % interval, in the analyzer and the photo view', async () => {
+  const data = documentWith({ sessions: [session('S1', [{ image: PHOTO, analysis: structuredClone(SAVED) }, { image: PHOTO, analysis: { extremeSpread: 1.237 } }])] });
+  const { page, errors } = await env.openApp({ data });
+  const interval = (selector) => page.evaluate((s) => {
+    const line = document.querySelector(s + ' [data-result="meanRadiusInterval"]');
+    return line.hidden ? null : line.textContent;
+  }, selector);
+
+  // The worked group: sigma² = 0.2867 in² over 4 degrees of freedom, so 0.34" = 1.2533 sigma.
+  await page.click('.nav-tab:has-text("Range Sessions")');
+  const thumbs = page.locator('#sessionsGrid .session-target');
+  for (const [index, expected] of [[0, 'Mean radius 0.34" (0.22–0.80", n = 3)'], [1, null]]) {
+    await thumbs.nth(index).click();
+    assert.equal(await interval('#sessionTargetViewerModal'), expected, `photo ${index}`);
+    await page.keyboard.press('Escape');
+  }
+
+  await openAnalyzer(page, 'S1');
+  assert.equal(await interval('#resultsPanel'), 'Mean radius 0.34" (0.22–0.80", n = 3)');
+  // Two shots give the estimate without an interval.
+  await page.click('#editHolesBtn');
+  await page.click('button:has-text("Undo Last")');
+  await page.click('#calculateBtn');
+  assert.equal(await interval('#resultsPanel'), 'Mean radius 0.38" (n = 2)');
+  assert.deepEqual(errors, []);
+});
+
 test('a target thumbnail opens the photo view with the stored analysis, or says there is none', async () => {
   const data = documentWith({ sessions: [session('S1', [{ image: PHOTO, analysis: SAVED }, { image: PHOTO, analysis: null }, SMALL_PHOTO,
     { image: PHOTO, analysis: { extremeSpread: 1.237 } }])] });

@@ -4,7 +4,8 @@
    saveAnalysisToPhoto, closeTargetAnalyzer */
 /* global AnalyzerGeometry, analyzerState, analyzerWatchers, beginAnalysis, endAnalysis, confirmCalibration,
    analyzerView, setupAnalyzerCanvas, applyAnalyzerTransform, formatFixed, formatShortest, openModal,
-   closeModal, showToast, tempSessionImages, targetPhotoEntry, renderSessionImagePreview */
+   closeModal, showToast, tempSessionImages, targetPhotoEntry, renderSessionImagePreview,
+   meanRadiusEstimate, meanRadiusText */
 
 analyzerWatchers.push(updateAnalyzerUI);
 
@@ -77,12 +78,22 @@ function fillAnalysisResults(block, analysis, distance) {
   var angles = spread === null ? null : AnalyzerGeometry.angularSize(spread, yards);
   values.atDistance = angles ? 'At ' + formatShortest(yards) + ' yards: ' + formatFixed(angles.moa, 2) + ' MOA, ' +
     formatFixed(angles.mil, 2) + ' mil' : '';
+  // The mean radius estimated from the holes, with its 90 % interval; none for an analysis
+  // without calibration or with a hole that is not a point (an older or damaged one).
+  var isPoint = function (h) { return h != null && typeof h.x === 'number' && isFinite(h.x) && typeof h.y === 'number' && isFinite(h.y); };
+  var holes = Array.isArray(analysis.holes) ? analysis.holes : [];
+  var calibration = Number(analysis.calibration);
+  var estimate = calibration > 0 && holes.every(isPoint) ? meanRadiusEstimate(holes, calibration) : null;
+  values.meanRadiusInterval = estimate ? meanRadiusText(estimate) : '';
   Object.keys(values).forEach(function (name) {
     var field = block.querySelector('[data-result="' + name + '"]');
     if (field) field.textContent = values[name];
   });
-  var atDistance = block.querySelector('[data-result="atDistance"]');
-  if (atDistance) atDistance.hidden = !angles;
+  var shownIf = { atDistance: angles, meanRadiusInterval: estimate };
+  Object.keys(shownIf).forEach(function (name) {
+    var field = block.querySelector('[data-result="' + name + '"]');
+    if (field) field.hidden = !shownIf[name];
+  });
 }
 
 function updateAnalyzerUI() {
