@@ -142,7 +142,7 @@ function tenReadings(sd, centre) {
 const ANALYSIS = {
   sdTests: [
     { id: 'S1', loadId: 'L1', date: '2024-03-01', velocities: tenReadings(7.1, 2716), avg: 2716, sd: 7.1, es: 22, temperature: null, notes: '' },
-    { id: 'S2', loadId: 'L2', date: '2024-03-01', velocities: tenReadings(9.8, 2740), avg: 2740, sd: 9.8, es: 30, temperature: null, notes: '' },
+    { id: 'S2', loadId: 'L2', date: '2024-03-01', velocities: tenReadings(9.8, 2740), avg: 2740, sd: 9.8, es: 30.100000000000364, temperature: null, notes: '' },
   ],
   ladderTests: [{ id: 'D1', loadId: 'L1', date: '2024-03-02', distance: 300, targetType: '', notes: '',
     dataPoints: [[43.6, 2700], [43.8, 2712], [44.0, 2715], [44.2, 2716], [44.4, 2715], [44.6, 2735]]
@@ -158,6 +158,11 @@ test('every SD with its readings shows its interval; the comparison says which l
   // Loads that differ only in charge tell apart wherever a test names its load.
   assert.deepEqual(await page.$$eval('#sdTestList .test-card-title', (t) => t.map((x) => x.textContent)),
     ['308 Win - 175gr Match HPBT - 44.0gr Varget', '308 Win - 175gr Match HPBT - 44.5gr Varget']);
+  // An edit shows the stored SD with its interval, and the spread to 1 decimal at most.
+  await page.click('.analysis-tab:has-text("SD/ES Tracking")');
+  await page.locator('#sdTestList button:text-is("Edit")').nth(1).click();
+  assert.deepEqual([await page.inputValue('#sdES'), await page.textContent('#sdInterval')], ['30.1', 'SD 9.8 (7.1–16.1, n = 10)']);
+  await page.click('#addSDTestModal button:text-is("Cancel")');
 
   await page.click('.analysis-tab:has-text("Load Comparison")');
   assert.deepEqual(await page.$$eval('#compareLoad1 option', (o) => o.map((x) => x.textContent)), ['-- Select Load --',
