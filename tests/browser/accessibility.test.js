@@ -73,7 +73,7 @@ test('every tab and sub-tab has no serious or critical accessibility violation',
   await page.click('.nav-tab:text-is("Analysis")');
   for (const sub of ['OCW Test', 'Ladder Test', 'Group Analysis', 'SD/ES Tracking', 'Temp Sensitivity', 'Load Comparison']) {
     await page.click(`.analysis-tab:text-is("${sub}")`);
-    if (sub === 'Load Comparison') await page.locator('#analysis select').first().selectOption('L1');
+    if (sub === 'Load Comparison') await page.selectOption('#compareLoad1', 'L1');
     await check('Analysis / ' + sub);
   }
   // The first start of an empty document, with its hint on where to begin.

@@ -1,9 +1,10 @@
 // Velocity statistics (SD/ES) tests: the dialog with its live statistics, and one card per load
 // with a table and tiles.
-/* exported showAddSDTestModal, saveSDTest, renderSDTests, editSDTest, deleteSDTest, calculateSDES, separateReadingsWithCommas */
+/* exported showAddSDTestModal, saveSDTest, renderSDTests, editSDTest, deleteSDTest, calculateSDES,
+   separateReadingsWithCommas */
 /* global testField, setTestField, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
    testsByLoad, loadTitle, testCard, dataTable, statTiles, sdLiveFields, sdTestRecord, sdCardFigures, analysisText,
-   readingsSeparatorHint, readVelocityReadings, sdText, formatAtMost */
+   readingsSeparatorHint, readVelocityReadings, sdText, formatAtMost, finiteNumbers */
 
 (function () {
 
@@ -23,13 +24,15 @@ var SD_TEST_KIND = {
     setTestField('sdVelocities', Array.isArray(test.velocities) ? test.velocities.map(analysisText).join(', ') : '');
     setTestField('sdAvg', test.avg);
     setTestField('sdSD', test.sd);
-    setTestField('sdES', isFinite(Number(test.es)) && test.es !== null && test.es !== '' ? formatAtMost(test.es, 1) : test.es);
+    var es = finiteNumbers([test.es]);
+    setTestField('sdES', es.length ? formatAtMost(es[0], 1) : test.es);
     setTestField('sdTemp', test.temperature == null || Number(test.temperature) === 0 ? '' : test.temperature);
     setTestField('sdNotes', test.notes);
     // The stored figures stay as they are until the readings change.
     showReadingsHint();
     var count = Array.isArray(test.velocities) ? test.velocities.length : 0;
-    showSdInterval(count >= 2 && isFinite(Number(test.sd)) && test.sd !== null && test.sd !== '' ? { sd: test.sd } : null, count);
+    var sd = finiteNumbers([test.sd]);
+    showSdInterval(count >= 2 && sd.length ? { sd: sd[0] } : null, count);
   },
   prepareNew: function () { calculateSDES(); },
   record: function (base) {
@@ -88,8 +91,8 @@ function calculateSDES() {
 // that is no number shows as stored.
 function sdWithReadings(test, shown) {
   var count = Array.isArray(test.velocities) ? test.velocities.length : 0;
-  var sd = test.sd === null || test.sd === '' || typeof test.sd === 'boolean' ? NaN : Number(test.sd);
-  return isFinite(sd) && count >= 2 ? sdText(sd, count) : shown;
+  var sd = finiteNumbers([test.sd]);
+  return sd.length && count >= 2 ? sdText(sd[0], count) : shown;
 }
 
 function sdLoadCard(tests, context) {
