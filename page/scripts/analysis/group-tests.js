@@ -34,7 +34,6 @@ var GROUP_TEST_KIND = {
       notes: testField('groupNotes'),
     }));
   },
-  render: function () { renderGroupTests(); },
 };
 
 function showAddGroupTestModal() { showAddTestModal(GROUP_TEST_KIND); }

@@ -33,7 +33,6 @@ var LADDER_TEST_KIND = {
       notes: testField('ladderNotes'),
     }));
   },
-  render: function () { renderLadderTests(); },
 };
 
 function showAddLadderTestModal() { showAddTestModal(LADDER_TEST_KIND); }

@@ -1,7 +1,7 @@
 // The load comparison: its five load selectors and the side-by-side table, computed afresh on
 // every selector change.
-/* exported updateComparisonDropdowns, updateComparison */
-/* global appData, analysisNodes, findRecordById, loadOptionText, analysisText, comparisonColumn, comparisonFigures */
+/* exported updateComparisonDropdowns, updateComparison, refreshShownComparison, renderAllAnalysis */
+/* global appData, analysisNodes, renderGroupTests, renderLadderTests, renderOCWTests, renderSDTests, renderTempTests, findRecordById, loadOptionText, analysisText, comparisonColumn, comparisonFigures */
 
 (function () {
 
@@ -72,5 +72,25 @@ function updateComparison() {
   container.replaceChildren(comparisonTable(comparisonFigures(columns)));
 }
 
-Object.assign(globalThis, { updateComparisonDropdowns, updateComparison });
+// A comparison shown is worked out again (its selectors, filled afresh, have lost their choice).
+function refreshShownComparison() {
+  var compared = document.getElementById('comparisonResults');
+  if (compared && compared.hasChildNodes()) updateComparison();
+}
+
+// The analysis tab as a whole: the five lists, the comparison's selectors and the comparison shown.
+function renderAllAnalysis() {
+  if (!appData.analysis || typeof appData.analysis !== 'object') {
+    appData.analysis = { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: [] };
+  }
+  renderOCWTests();
+  renderLadderTests();
+  renderGroupTests();
+  renderSDTests();
+  renderTempTests();
+  updateComparisonDropdowns();
+  refreshShownComparison();
+}
+
+Object.assign(globalThis, { updateComparisonDropdowns, updateComparison, refreshShownComparison, renderAllAnalysis });
 })();

@@ -25,7 +25,6 @@ var OCW_TEST_KIND = {
   record: function (base) {
     return ocwTestRecord(Object.assign(base, { dataPoints: testField('ocwDataPoints'), notes: testField('ocwNotes') }));
   },
-  render: function () { renderOCWTests(); },
 };
 
 function showAddOCWTestModal() { showAddTestModal(OCW_TEST_KIND); }

@@ -35,7 +35,6 @@ var SD_TEST_KIND = {
       notes: testField('sdNotes'),
     }));
   },
-  render: function () { renderSDTests(); },
 };
 
 function showAddSDTestModal() { showAddTestModal(SD_TEST_KIND); }

@@ -38,7 +38,6 @@ var TEMP_TEST_KIND = {
       notes: testField('tempNotes'),
     }));
   },
-  render: function () { renderTempTests(); },
 };
 
 function showAddTempTestModal() { showAddTestModal(TEMP_TEST_KIND); }

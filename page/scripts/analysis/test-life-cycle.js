@@ -1,15 +1,13 @@
 // The life cycle that the five kinds of test share (add, edit, save, delete), their load
-// selector, the sub-tabs and the whole workspace's render. Each kind describes itself:
+// selector and the sub-tabs. Each kind describes itself:
 //   { list, modal, form, titleId, idField, loadField, dateField, titles: [add, edit],
 //     saved, question, deleted,              toast and confirmation texts
 //     prepareNew(), fill(test),              its own fields, for a new test and for an edit
-//     record(base) -> { record } | { error }, the record from its fields (base: id, loadId, date)
-//     render() }
-/* exported testField, setTestField, analysisTests, switchAnalysisTab, renderAllAnalysis,
-   showAddTestModal, editTest, saveTest, deleteTest */
-/* global appData, saveData, openModal, closeModal, showToast, newId, todayISO, analysisText, loadOptionText,
-   renderOCWTests, renderLadderTests, renderGroupTests, renderSDTests, renderTempTests, updateComparison,
-   updateComparisonDropdowns */
+//     record(base) -> { record } | { error }, the record from its fields (base: id, loadId, date) }
+// Saving and deleting announce the kind's list (`list`, e.g. 'sdTests') as the changed collection.
+/* exported testField, setTestField, analysisTests, switchAnalysisTab, showAddTestModal, editTest, saveTest,
+   deleteTest */
+/* global appData, saveData, openModal, closeModal, showToast, newId, todayISO, analysisText, loadOptionText */
 
 (function () {
 
@@ -33,21 +31,6 @@ function switchAnalysisTab(type, clickedTab) {
   if (clickedTab) clickedTab.classList.add('active');
   var panel = document.getElementById('analysis-' + type);
   if (panel) panel.classList.add('active');
-}
-
-function renderAllAnalysis() {
-  if (!appData.analysis || typeof appData.analysis !== 'object') {
-    appData.analysis = { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: [] };
-  }
-  renderOCWTests();
-  renderLadderTests();
-  renderGroupTests();
-  renderSDTests();
-  renderTempTests();
-  // The selectors lose their choices, so a comparison shown goes too.
-  updateComparisonDropdowns();
-  var compared = document.getElementById('comparisonResults');
-  if (compared && compared.hasChildNodes()) updateComparison();
 }
 
 // "Select load..." and one option per load; the chosen load is selected when it still exists.
@@ -107,8 +90,7 @@ async function saveTest(kind, event) {
   var index = hiddenId ? indexOfTest(list, hiddenId) : -1;
   if (index >= 0) list[index] = result.record;
   else list.push(result.record);
-  await saveData();
-  kind.render();
+  await saveData([kind.list]);
   closeModal(kind.modal);
   showToast(kind.saved);
 }
@@ -119,10 +101,9 @@ async function deleteTest(kind, id) {
   for (var i = list.length - 1; i >= 0; i--) {
     if (list[i] && analysisText(list[i].id) === analysisText(id)) list.splice(i, 1);
   }
-  await saveData();
-  kind.render();
+  await saveData([kind.list]);
   showToast(kind.deleted);
 }
 
-Object.assign(globalThis, { testField, setTestField, analysisTests, switchAnalysisTab, renderAllAnalysis, showAddTestModal, editTest, saveTest, deleteTest });
+Object.assign(globalThis, { testField, setTestField, analysisTests, switchAnalysisTab, showAddTestModal, editTest, saveTest, deleteTest });
 })();

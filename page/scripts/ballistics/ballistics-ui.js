@@ -1,8 +1,9 @@
 // The Ballistics Calculator tab: load selection, trajectory table and point-blank range box.
 // The solving is done by the DOM-free scripts beside this one.
 /* exported currentBallisticsLoad, currentTrajectoryData, fieldTexts, loadBallisticsData, refreshBallisticsViews,
-   calculateBallistics, calculateMPBR, renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults */
-/* global appData, ballisticsFieldsProblem, el, findLoad, formatFixed, formatShortest, loadCaption, loadHasBallistics,
+   calculateBallistics, calculateMPBR, renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults,
+   updateBallisticsLoadDropdown */
+/* global appData, ballisticsFieldsProblem, ballisticsLoadLabel, fillSelect, el, findLoad, formatFixed, formatShortest, loadCaption, loadHasBallistics,
    MPBR_FIELDS, mpbrOutcome, parseDecimalField, readBallisticsFields, replaceContent, revealIfOutOfSight,
    searchMPBR, showToast, solveTrajectory, TRAJECTORY_FIELDS */
 
@@ -29,6 +30,14 @@ function storedText(value) {
 
 // Reads the chosen load; a choice whose load is gone counts as none, so that no summary of a
 // deleted load stays on screen.
+function updateBallisticsLoadDropdown() {
+  var select = document.getElementById('ballisticsLoad');
+  if (!select) return;
+  var options = [['-- Select a load --', '']];
+  appData.loads.forEach(function (load) { options.push([ballisticsLoadLabel(load), load.id]); });
+  fillSelect(select, options);
+}
+
 function loadBallisticsData() {
   var summary = document.getElementById('loadSummary');
   var select = document.getElementById('ballisticsLoad');
@@ -239,5 +248,5 @@ function calculateMPBR() {
 }
 
 Object.assign(globalThis, { fieldTexts, loadBallisticsData, refreshBallisticsViews, calculateBallistics, calculateMPBR,
-  renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults });
+  renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults, updateBallisticsLoadDropdown });
 })();

@@ -1,11 +1,10 @@
 // Firearms: the list, the dialog, save and delete.
 /* exported renderFirearms, showAddFirearmModal, editFirearm, saveFirearm, deleteFirearm,
    viewLoadsForFirearm */
-/* global appData, callIfPresent, cardGallery, closeModal, emptyState, fieldValue, fillDialogFields,
+/* global appData, buildImageGallery, closeModal, emptyState, fieldValue, fillDialogFields,
    findFirearm, firearmMakeModel, formatMoney, indexOfId, openModal, photoList, readDialogFields,
-   recordCard, recordText, renderLoads, replaceCards, replaceContent, saveData, setFieldValue, showToast,
-   storeRecord, switchTab, tempFirearmImages: writable, textOrDash, updateBallisticsLoadDropdown,
-   updateLoadFilterDropdown, updateStats */
+   recordCard, recordText, renderFirearmImagePreview, replaceCards, replaceContent, saveData, setFieldValue,
+   renderLoads, showToast, storeRecord, switchTab, tempFirearmImages: writable, textOrDash */
 
 (function () {
 
@@ -29,7 +28,7 @@ function firearmCard(firearm) {
       ['Rounds', rounds === '' ? '0' : rounds],
       ['Price', firearmPriceText(firearm.purchasePrice)],
     ],
-    cardGallery('firearm', firearm),
+    buildImageGallery('firearm', firearm),
     [
       ['View Loads', 'btn-primary', function () { viewLoadsForFirearm(id); }, 'View load recipes for this firearm'],
       ['Edit', 'btn-secondary', function () { editFirearm(id); }],
@@ -69,7 +68,7 @@ var FIREARM_FIELDS = [
 
 function showFirearmPhotos(images) {
   tempFirearmImages = images;
-  callIfPresent('renderFirearmImagePreview');
+  renderFirearmImagePreview();
 }
 
 function showAddFirearmModal() {
@@ -91,26 +90,12 @@ function editFirearm(id) {
   openModal('addFirearmModal');
 }
 
-// Views that show firearm names: the firearm list, the load filter with the load list that reads
-// it, the session cards, the load selectors and the dashboard.
-function refreshAfterFirearmChange() {
-  renderFirearms();
-  updateLoadFilterDropdown();
-  callIfPresent('renderLoads');
-  callIfPresent('renderSessions');
-  updateBallisticsLoadDropdown();
-  callIfPresent('updateTrajectoryCompareDropdowns');
-  callIfPresent('updateComparisonDropdowns');
-  updateStats();
-}
-
 async function saveFirearm(event) {
   if (event) event.preventDefault();
   var editing = fieldValue('firearmId') !== '';
   var firearm = readDialogFields(FIREARM_FIELDS);
   storeRecord(appData.firearms, firearm, editing);
-  await saveData();
-  refreshAfterFirearmChange();
+  await saveData(['firearms']);
   closeModal('addFirearmModal');
   showToast(editing ? 'Firearm updated' : 'Firearm added');
 }
@@ -120,8 +105,7 @@ async function deleteFirearm(id) {
   var index = indexOfId(appData.firearms, id);
   if (index < 0) return;
   appData.firearms.splice(index, 1);
-  await saveData();
-  refreshAfterFirearmChange();
+  await saveData(['firearms']);
   showToast('Firearm deleted');
 }
 

@@ -1,9 +1,13 @@
 // Component inventory: seven categories of plain items with a quantity, one shared dialog.
-/* exported switchInventoryTab, renderAllInventory, renderInventory, showAddInventoryModal,
+/* exported INVENTORY_COLLECTIONS, switchInventoryTab, renderAllInventory, renderInventory, renderChangedInventory, showAddInventoryModal,
    editInventoryItem, saveInventoryItem, deleteInventoryItem */
 /* global appData, closeModal, emptyState, fieldValue, fillDialogFields, findRecordById, indexOfId,
    openModal, readDialogFields, recordCard, recordText, replaceCards, replaceContent, saveData,
-   setFieldValue, showToast, storeRecord */
+   setFieldValue, showToast, storeRecord, WHOLE_DOCUMENT */
+
+// Each category is a collection of its own ('inventory.powder', ...): a change to one renders
+// only its list.
+var INVENTORY_COLLECTIONS;
 
 (function () {
 
@@ -68,8 +72,17 @@ function renderInventory(type) {
   replaceCards(grid, items.map(function (item) { return inventoryCard(type, item); }));
 }
 
+INVENTORY_COLLECTIONS = Object.keys(INVENTORY_TYPES).map(function (type) { return 'inventory.' + type; });
+
 function renderAllInventory() {
   Object.keys(INVENTORY_TYPES).forEach(renderInventory);
+}
+
+// The lists of the categories named in a change (every one after a change of the whole document).
+function renderChangedInventory(changed) {
+  Object.keys(INVENTORY_TYPES).forEach(function (type) {
+    if (changed.indexOf('inventory.' + type) >= 0 || changed.indexOf(WHOLE_DOCUMENT) >= 0) renderInventory(type);
+  });
 }
 
 function prepareInventoryDialog(type, title) {
@@ -105,8 +118,7 @@ async function saveInventoryItem(event) {
   var editing = fieldValue('inventoryId') !== '';
   var item = readDialogFields(INVENTORY_FIELDS);
   storeRecord(inventoryItems(type), item, editing);
-  await saveData();
-  renderInventory(type);
+  await saveData(['inventory.' + type]);
   closeModal('addInventoryModal');
   showToast(editing ? 'Item updated' : 'Item added');
 }
@@ -118,11 +130,10 @@ async function deleteInventoryItem(type, id) {
   var index = indexOfId(items, id);
   if (index < 0) return;
   items.splice(index, 1);
-  await saveData();
-  renderInventory(type);
+  await saveData(['inventory.' + type]);
   showToast('Item deleted');
 }
 
-Object.assign(globalThis, { switchInventoryTab, renderAllInventory, renderInventory,
+Object.assign(globalThis, { switchInventoryTab, renderAllInventory, renderInventory, renderChangedInventory,
   showAddInventoryModal, editInventoryItem, saveInventoryItem, deleteInventoryItem });
 })();

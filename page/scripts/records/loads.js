@@ -1,10 +1,11 @@
 // Load recipes: the filtered list, the dialog with its caliber auto-fill, save and delete.
-/* exported renderLoads, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad, deleteLoad */
-/* global appData, callIfPresent, cardGallery, closeModal, emptyState, fieldValue, fillDialogFields,
-   findFirearm, findLoad, firearmMakeModel, firearmSelectOptions, indexOfId, openModal, photoList,
-   readDialogFields, recordCard, recordsById, recordText, replaceCards, replaceContent, saveData,
-   setFieldValue, setSelectOptions, showToast, storeRecord, tempLoadImages: writable, textOrDash,
-   updateBallisticsLoadDropdown, updateStats */
+/* exported renderLoads, updateLoadFilterDropdown, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad,
+   deleteLoad */
+/* global appData, buildImageGallery, closeModal, emptyState, fieldValue, fillDialogFields, fillSelect,
+   findFirearm, findLoad, firearmMakeModel, firearmName, firearmSelectOptions, indexOfId, openModal, photoList,
+   printLoadLabelDirect, readDialogFields, recordCard, recordsById, recordText, renderLoadImagePreview,
+   replaceCards, replaceContent, saveData, setFieldValue, setSelectOptions, showToast, storeRecord,
+   tempLoadImages: writable, textOrDash */
 
 (function () {
 
@@ -31,12 +32,21 @@ function loadCard(load, firearmsById) {
       ['BC', loadBcText(load)],
       ['OAL', textOrDash(load.oal)],
     ],
-    cardGallery('load', load),
+    buildImageGallery('load', load),
     [
       ['Edit', 'btn-secondary', function () { editLoad(id); }],
-      ['🏷️', 'btn-secondary', function () { callIfPresent('printLoadLabelDirect', id); }, 'Print Labels'],
+      ['🏷️', 'btn-secondary', function () { printLoadLabelDirect(id); }, 'Print Labels'],
       ['Delete', 'btn-danger', function () { deleteLoad(id); }],
     ]);
+}
+
+// The firearm filter above the list: "All Firearms" and each firearm, keeping its choice.
+function updateLoadFilterDropdown() {
+  var select = document.getElementById('loadFilterFirearm');
+  if (!select) return;
+  var options = [['All Firearms', '']];
+  appData.firearms.forEach(function (f) { options.push([firearmName(f), f.id]); });
+  fillSelect(select, options);
 }
 
 function renderLoads() {
@@ -56,7 +66,7 @@ function renderLoads() {
 
 function showLoadPhotos(images) {
   tempLoadImages = images;
-  callIfPresent('renderLoadImagePreview');
+  renderLoadImagePreview();
 }
 
 // A new recipe is for the firearm whose loads the list shows (after "View Loads"), when it
@@ -125,24 +135,12 @@ function autoFillLoadCaliber() {
   if (firearm && recordText(firearm.caliber) !== '') setFieldValue('loadCaliber', firearm.caliber);
 }
 
-// The load list, every selector that names recipes, the session cards that show them, and the
-// dashboard.
-function refreshAfterLoadChange() {
-  renderLoads();
-  updateBallisticsLoadDropdown();
-  callIfPresent('updateTrajectoryCompareDropdowns');
-  callIfPresent('updateComparisonDropdowns');
-  callIfPresent('renderSessions');
-  updateStats();
-}
-
 async function saveLoad(event) {
   if (event) event.preventDefault();
   var editing = fieldValue('loadId') !== '';
   var load = readDialogFields(LOAD_FIELDS);
   storeRecord(appData.loads, load, editing);
-  await saveData();
-  refreshAfterLoadChange();
+  await saveData(['loads']);
   closeModal('addLoadModal');
   showToast(editing ? 'Load updated' : 'Load added');
 }
@@ -152,11 +150,10 @@ async function deleteLoad(id) {
   var index = indexOfId(appData.loads, id);
   if (index < 0) return;
   appData.loads.splice(index, 1);
-  await saveData();
-  refreshAfterLoadChange();
+  await saveData(['loads']);
   showToast('Load deleted');
 }
 
-Object.assign(globalThis, { renderLoads, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad,
+Object.assign(globalThis, { renderLoads, updateLoadFilterDropdown, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad,
   deleteLoad });
 })();

@@ -1,8 +1,8 @@
 // Helpers shared by the record views and dialogs: dialog fields and their tables, selectors,
 // storing a rebuilt record, photo buffers.
 /* exported textOrDash, fieldValue, setFieldValue, fillDialogFields, readDialogFields, setSelectOptions,
-   firearmSelectOptions, memoized, storeRecord, photoList, targetPhotoEntry, targetPhotoList, cardGallery */
-/* global appData, buildImageGallery, firearmName, indexOfId, newId, parseDecimalField, parseIntegerField,
+   firearmSelectOptions, memoized, storeRecord, photoList, targetPhotoEntry, targetPhotoList */
+/* global appData, firearmName, indexOfId, newId, parseDecimalField, parseIntegerField,
    recordText */
 
 function textOrDash(value) {
@@ -108,9 +108,4 @@ function targetPhotoEntry(entry) {
 
 function targetPhotoList(entries) {
   return Array.isArray(entries) ? entries.map(targetPhotoEntry) : [];
-}
-
-// The photo strip of a firearm or load card, built by the photo feature when it is present.
-function cardGallery(type, record) {
-  return typeof buildImageGallery === 'function' ? buildImageGallery(type, record) : null;
 }

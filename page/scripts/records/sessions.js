@@ -2,12 +2,12 @@
 // save and delete, which keep the firearms' round counts.
 /* exported renderSessions, updateSessionLoadDropdown, showAddSessionModal, editSession, saveSession,
    deleteSession */
-/* global addSessionRounds, appData, callIfPresent, closeModal, emptyState, fieldValue, fillDialogFields,
+/* global addSessionRounds, appData, closeModal, emptyState, fieldValue, fillDialogFields,
    findSession, firearmMakeModel, firearmSelectOptions, formatCalendarDate, formatFixed, indexOfId,
    loadSummaryText, memoized, moveSessionRounds, openModal, readDialogFields, recordCard, recordsById,
-   recordText, removeSessionRounds, renderFirearms, replaceCards, replaceContent, saveData, setFieldValue,
+   recordText, removeSessionRounds, renderSessionImagePreview, replaceCards, replaceContent, saveData, setFieldValue,
    setSelectOptions, showToast, targetPhotoEntry, targetPhotoList, tempSessionImages: writable, textOrDash,
-   todayISO, updateStats */
+   todayISO, viewSessionTarget */
 
 (function () {
 
@@ -29,7 +29,7 @@ function sessionTargetStrip(session) {
     var thumb = document.createElement('div');
     thumb.className = 'session-target';
     thumb.title = 'Target ' + (index + 1);
-    thumb.recordAction = function () { callIfPresent('viewSessionTarget', id, index); };
+    thumb.recordAction = function () { viewSessionTarget(id, index); };
     var img = document.createElement('img');
     img.alt = 'Target ' + (index + 1);
     img.decoding = 'async';
@@ -114,7 +114,7 @@ function updateSessionLoadDropdown() {
 
 function showSessionPhotos(entries) {
   tempSessionImages = entries;
-  callIfPresent('renderSessionImagePreview');
+  renderSessionImagePreview();
 }
 
 function showAddSessionModal() {
@@ -156,12 +156,6 @@ function editSession(id) {
   openModal('addSessionModal');
 }
 
-function refreshAfterSessionChange() {
-  renderSessions();
-  renderFirearms();
-  updateStats();
-}
-
 async function saveSession(event) {
   if (event) event.preventDefault();
   var session = readDialogFields(SESSION_FIELDS);
@@ -174,8 +168,7 @@ async function saveSession(event) {
     addSessionRounds(appData.firearms, session);
     appData.sessions.push(session);
   }
-  await saveData();
-  refreshAfterSessionChange();
+  await saveData(['sessions']);
   closeModal('addSessionModal');
   showToast(index >= 0 ? 'Session updated' : 'Session added');
 }
@@ -186,8 +179,7 @@ async function deleteSession(id) {
   if (index < 0) return;
   removeSessionRounds(appData.firearms, appData.sessions[index]);
   appData.sessions.splice(index, 1);
-  await saveData();
-  refreshAfterSessionChange();
+  await saveData(['sessions']);
   showToast('Session deleted');
 }
 
