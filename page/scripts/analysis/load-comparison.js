@@ -1,7 +1,8 @@
 // The load comparison: its five load selectors and the side-by-side table, computed afresh on
 // every selector change.
 /* exported updateComparisonDropdowns, updateComparison, refreshShownComparison, renderAllAnalysis */
-/* global appData, analysisNodes, renderGroupTests, renderLadderTests, renderOCWTests, renderSDTests, renderTempTests, findRecordById, loadOptionText, analysisText, comparisonColumn, comparisonFigures */
+/* global appData, analysisNodes, renderGroupTests, renderLadderTests, renderOCWTests, renderSDTests,
+   renderTempTests, findRecordById, loadOptionText, recordText, comparisonColumn, comparisonFigures */
 
 (function () {
 
@@ -10,7 +11,7 @@ var COMPARE_SELECTORS = ['compareLoad1', 'compareLoad2', 'compareLoad3', 'compar
 // Every selector gets "-- Select Load --" and the loads again, and so loses its choice; the table
 // shown stays until a selector changes.
 function updateComparisonDropdowns() {
-  var options = appData.loads.map(function (load) { return [loadOptionText(load), analysisText(load.id)]; });
+  var options = appData.loads.map(function (load) { return [loadOptionText(load), recordText(load.id)]; });
   COMPARE_SELECTORS.forEach(function (id) {
     var select = document.getElementById(id);
     if (!select) return;

@@ -1,23 +1,19 @@
 // The life cycle that the five kinds of test share (add, edit, save, delete), their load
-// selector and the sub-tabs. Each kind describes itself:
-//   { list, modal, form, titleId, idField, loadField, dateField, titles: [add, edit],
-//     saved, question, deleted,              toast and confirmation texts
-//     prepareNew(), fill(test),              its own fields, for a new test and for an edit
-//     record(base) -> { record } | { error }, the record from its fields (base: id, loadId, date) }
-// Saving and deleting announce the kind's list (`list`, e.g. 'sdTests') as the changed collection.
-/* exported testField, setTestField, analysisTests, switchAnalysisTab, showAddTestModal, editTest, saveTest,
-   deleteTest */
-/* global appData, saveData, openModal, closeModal, showToast, newId, todayISO, analysisText, loadOptionText */
+// selector and the sub-tabs. Each kind is one description:
+//   { list: 'sdTests',                      its list in appData.analysis; the announced change
+//     modal, form, titleId, idField, loadField, dateField,   the dialog's elements
+//     titles: [add, edit], texts: { saved, question, deleted },
+//     fields: [...]                          its own fields, a field table as the record dialogs
+//                                            have (records/record-forms.js); 'shown' rows are
+//                                            figures the dialog works out, filled but not read
+//     prepare(test)                          (optional) more to fill; test is null for a new one
+//     record(typed) -> { record } | { error } the record from the typed texts (with id, loadId
+//                                            and date), or why the figures cannot use them }
+/* exported analysisTests, switchAnalysisTab, showAddTestModal, editTest, saveTest, deleteTest */
+/* global appData, closeModal, fillDialogFields, indexOfId, loadOptionText, newId, openModal, readDialogFields,
+   recordText, saveData, setFieldValue, setSelectOptions, showToast, todayISO, fieldValue */
 
 (function () {
-
-function testField(id) {
-  return document.getElementById(id).value;
-}
-
-function setTestField(id, value) {
-  document.getElementById(id).value = analysisText(value);
-}
 
 // A kind's stored list; a document without it reads as empty (the first save creates it).
 function analysisTests(listName) {
@@ -34,28 +30,20 @@ function switchAnalysisTab(type, clickedTab) {
 }
 
 // "Select load..." and one option per load; the chosen load is selected when it still exists.
-function fillTestLoadSelector(select, chosenId) {
-  var fragment = document.createDocumentFragment();
-  fragment.appendChild(new Option('Select load...', ''));
-  var chosen = analysisText(chosenId);
-  var found = false;
-  appData.loads.forEach(function (load) {
-    var id = analysisText(load.id);
-    fragment.appendChild(new Option(loadOptionText(load), id));
-    if (chosen !== '' && id === chosen) found = true;
-  });
-  select.replaceChildren(fragment);
-  select.value = found ? chosen : '';
+function testLoadOptions() {
+  return [['Select load...', '']].concat(appData.loads.map(function (load) {
+    return [loadOptionText(load), recordText(load.id)];
+  }));
 }
 
 function openTestDialog(kind, test) {
   document.getElementById(kind.titleId).textContent = kind.titles[test ? 1 : 0];
   document.getElementById(kind.form).reset();
-  setTestField(kind.idField, test ? test.id : '');
-  setTestField(kind.dateField, test ? test.date : todayISO());
-  fillTestLoadSelector(document.getElementById(kind.loadField), test ? test.loadId : '');
-  if (test) kind.fill(test);
-  else if (kind.prepareNew) kind.prepareNew();
+  setFieldValue(kind.idField, test ? test.id : '');
+  setFieldValue(kind.dateField, test ? test.date : todayISO());
+  setSelectOptions(document.getElementById(kind.loadField), testLoadOptions(), test ? recordText(test.loadId) : '');
+  if (test) fillDialogFields(kind.fields, test);
+  if (kind.prepare) kind.prepare(test);
   openModal(kind.modal);
 }
 
@@ -63,14 +51,9 @@ function showAddTestModal(kind) {
   openTestDialog(kind, null);
 }
 
-function indexOfTest(list, id) {
-  for (var i = 0; i < list.length; i++) if (list[i] && analysisText(list[i].id) === analysisText(id)) return i;
-  return -1;
-}
-
 function editTest(kind, id) {
   var list = analysisTests(kind.list);
-  var index = indexOfTest(list, id);
+  var index = indexOfId(list, id);
   if (index >= 0) openTestDialog(kind, list[index]);
 }
 
@@ -78,8 +61,9 @@ function editTest(kind, id) {
 // with a message naming the field or line, and then nothing is stored.
 async function saveTest(kind, event) {
   if (event) event.preventDefault();
-  var hiddenId = testField(kind.idField);
-  var result = kind.record({ id: hiddenId || newId(), loadId: testField(kind.loadField), date: testField(kind.dateField) });
+  var hiddenId = fieldValue(kind.idField);
+  var base = { id: hiddenId || newId(), loadId: fieldValue(kind.loadField), date: fieldValue(kind.dateField) };
+  var result = kind.record(Object.assign(base, readDialogFields(kind.fields)));
   if (result.error) {
     showToast(result.error, 'error');
     return;
@@ -87,23 +71,22 @@ async function saveTest(kind, event) {
   if (!Array.isArray(appData.analysis[kind.list])) appData.analysis[kind.list] = [];
   var list = appData.analysis[kind.list];
   // An edited test deleted meanwhile is added back rather than losing what was typed.
-  var index = hiddenId ? indexOfTest(list, hiddenId) : -1;
+  var index = hiddenId ? indexOfId(list, hiddenId) : -1;
   if (index >= 0) list[index] = result.record;
   else list.push(result.record);
   await saveData([kind.list]);
   closeModal(kind.modal);
-  showToast(kind.saved);
+  showToast(kind.texts.saved);
 }
 
 async function deleteTest(kind, id) {
-  if (!confirm(kind.question)) return;
+  if (!confirm(kind.texts.question)) return;
   var list = analysisTests(kind.list);
-  for (var i = list.length - 1; i >= 0; i--) {
-    if (list[i] && analysisText(list[i].id) === analysisText(id)) list.splice(i, 1);
-  }
+  var index = indexOfId(list, id);
+  if (index >= 0) list.splice(index, 1);
   await saveData([kind.list]);
-  showToast(kind.deleted);
+  showToast(kind.texts.deleted);
 }
 
-Object.assign(globalThis, { testField, setTestField, analysisTests, switchAnalysisTab, showAddTestModal, editTest, saveTest, deleteTest });
+Object.assign(globalThis, { analysisTests, switchAnalysisTab, showAddTestModal, editTest, saveTest, deleteTest });
 })();

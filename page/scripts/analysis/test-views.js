@@ -3,7 +3,7 @@
 // bars and rows, so the builders make nodes with plain DOM calls, and buttons carry their action
 // for the list's one click listener (see replaceCards).
 /* exported analysisNodes, testCard, barChart, dataTable, statTiles, testsByLoad, loadTitle, renderTestList */
-/* global appData, emptyState, replaceCards, loadCaption, formatCalendarDate, analysisText */
+/* global appData, emptyState, replaceCards, loadCaption, formatCalendarDate, recordText */
 
 // The two small node makers of the analysis views.
 var analysisNodes = {
@@ -125,7 +125,7 @@ function statTiles(tiles) {
 function testsByLoad(tests) {
   var byLoad = new Map();
   for (var i = 0; i < tests.length; i++) {
-    var key = analysisText(tests[i].loadId);
+    var key = recordText(tests[i].loadId);
     var group = byLoad.get(key);
     if (group) group.push(tests[i]);
     else byLoad.set(key, [tests[i]]);
@@ -136,7 +136,7 @@ function testsByLoad(tests) {
 // The card title of a load's id: its caption, or "Unknown Load" once the load is gone.
 // loadsById: a Map of the loads by id as text, made once per render.
 function loadTitle(loadsById, loadId) {
-  var load = loadsById.get(analysisText(loadId));
+  var load = loadsById.get(recordText(loadId));
   return load ? loadCaption(load) : 'Unknown Load';
 }
 
@@ -152,12 +152,12 @@ function renderTestList(containerId, tests, empty, buildCards) {
   }
   var loadsById = new Map();
   appData.loads.forEach(function (load) {
-    var key = analysisText(load && load.id);
+    var key = recordText(load && load.id);
     if (load && !loadsById.has(key)) loadsById.set(key, load);
   });
   var days = new Map();
   var formatDay = function (date) {
-    var key = analysisText(date);
+    var key = recordText(date);
     var text = days.get(key);
     if (text === undefined) {
       text = formatCalendarDate(key);

@@ -1,8 +1,7 @@
-// Values shared by the analysis figures: typed numbers, means, extremes, whole-number rounding,
-// stored values as text.
+// Values shared by the analysis figures: typed numbers, means, extremes, whole-number rounding.
 // No DOM here: Node tests load this file as it is.
 /* exported leadingNumber, finiteNumbers, meanOf, smallestOf, largestOf, roundHalfUp, shownOrDash,
-   shortestOrEmpty, analysisText, analysisTextOrDash */
+   shortestOrEmpty */
 /* global formatShortest */
 
 // A typed piece read as a decimal from its start ("12abc" is 12), or null when it does not begin
@@ -51,14 +50,4 @@ function shownOrDash(value) {
 // A stored value in its shortest form, or nothing when it is missing.
 function shortestOrEmpty(value) {
   return value == null ? '' : formatShortest(value);
-}
-
-// A stored value as text; a missing value is nothing.
-function analysisText(value) {
-  return value == null ? '' : String(value);
-}
-
-function analysisTextOrDash(value) {
-  var text = analysisText(value);
-  return text === '' ? '-' : text;
 }

@@ -3,7 +3,7 @@
 /* exported currentBallisticsLoad, currentTrajectoryData, fieldTexts, loadBallisticsData, refreshBallisticsViews,
    calculateBallistics, calculateMPBR, renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults,
    updateBallisticsLoadDropdown */
-/* global appData, ballisticsFieldsProblem, ballisticsLoadLabel, fillSelect, el, findLoad, formatFixed, formatShortest, loadCaption, loadHasBallistics,
+/* global appData, ballisticsFieldsProblem, ballisticsLoadLabel, setSelectOptions, el, findLoad, formatFixed, formatShortest, loadCaption, loadHasBallistics,
    MPBR_FIELDS, mpbrOutcome, parseDecimalField, readBallisticsFields, replaceContent, revealIfOutOfSight,
    searchMPBR, showToast, solveTrajectory, TRAJECTORY_FIELDS */
 
@@ -35,7 +35,7 @@ function updateBallisticsLoadDropdown() {
   if (!select) return;
   var options = [['-- Select a load --', '']];
   appData.loads.forEach(function (load) { options.push([ballisticsLoadLabel(load), load.id]); });
-  fillSelect(select, options);
+  setSelectOptions(select, options, select.value);
 }
 
 function loadBallisticsData() {

@@ -3,7 +3,7 @@
    drawTrajectoryChart, markComparisonChart, refreshComparisonChart */
 /* global appData, ballisticsValuesOrComplain, calculateTrajectoryForLoad, COMPARISON_FIELDS, comparisonConditionsText,
    comparisonLoads, el, fieldTexts, findLoad,
-   fillSelect, paintTrajectoryChart, replaceContent, revealIfOutOfSight, SCREEN_CHART_LOOK, showToast, trajectoryColors,
+   setSelectOptions, paintTrajectoryChart, replaceContent, revealIfOutOfSight, SCREEN_CHART_LOOK, showToast, trajectoryColors,
    trajectoryCompareLoadLabel, trajectoryLegendText */
 
 // The last chart drawn, kept for printing: { trajectories, zeroRange, maxRange, displayUnit,
@@ -25,7 +25,7 @@ function updateTrajectoryCompareDropdowns() {
   appData.loads.forEach(function (load) { options.push([trajectoryCompareLoadLabel(load), load.id]); });
   TRAJECTORY_COMPARE_SELECTORS.forEach(function (id) {
     var select = document.getElementById(id);
-    if (select) fillSelect(select, options);
+    if (select) setSelectOptions(select, options, select.value);
   });
   markComparisonChart();
 }

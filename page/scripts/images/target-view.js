@@ -1,13 +1,10 @@
 // The read-only target photo view that a session card's thumbnail opens: the photo and, when it
 // has one, its stored analysis. The dialog is built each time it is opened and removed on closing.
 /* exported viewSessionTarget */
-/* global appData, targetPhotoEntry, fillAnalysisResults */
+/* global findSession, targetPhotoEntry, fillAnalysisResults */
 
 function viewSessionTarget(sessionId, imageIndex) {
-  var session = null;
-  for (var i = 0; i < appData.sessions.length; i++) {
-    if (String(appData.sessions[i].id) === String(sessionId)) session = appData.sessions[i];
-  }
+  var session = findSession(sessionId);
   if (!session || !Array.isArray(session.targetImages)) return;
   var entry = session.targetImages[imageIndex];
   if (entry == null) return;

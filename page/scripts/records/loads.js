@@ -1,10 +1,10 @@
-// Load recipes: the filtered list, the dialog with its caliber auto-fill, save and delete.
+// Load recipes: their description (field table, dialog, filtered list), their card, the dialog's
+// caliber auto-fill, and the named functions the markup calls.
 /* exported renderLoads, updateLoadFilterDropdown, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad,
    deleteLoad */
-/* global appData, buildImageGallery, closeModal, emptyState, fieldValue, fillDialogFields, fillSelect,
-   findFirearm, findLoad, firearmMakeModel, firearmName, firearmSelectOptions, indexOfId, openModal, photoList,
-   printLoadLabelDirect, readDialogFields, recordCard, recordsById, recordText, renderLoadImagePreview,
-   replaceCards, replaceContent, saveData, setFieldValue, setSelectOptions, showToast, storeRecord,
+/* global appData, buildImageGallery, deleteRecord, editRecord, fieldValue, setSelectOptions, findFirearm,
+   firearmMakeModel, firearmName, firearmSelectOptions, photoList, printLoadLabelDirect, recordCard,
+   recordsById, recordText, renderLoadImagePreview, renderRecords, saveRecord, setFieldValue, showRecordDialog,
    tempLoadImages: writable, textOrDash */
 
 (function () {
@@ -46,42 +46,12 @@ function updateLoadFilterDropdown() {
   if (!select) return;
   var options = [['All Firearms', '']];
   appData.firearms.forEach(function (f) { options.push([firearmName(f), f.id]); });
-  fillSelect(select, options);
+  setSelectOptions(select, options, select.value);
 }
 
-function renderLoads() {
-  var grid = document.getElementById('loadsGrid');
-  if (!grid) return;
-  var filterSelect = document.getElementById('loadFilterFirearm');
-  var filter = filterSelect ? filterSelect.value : '';
-  var loads = filter ? appData.loads.filter(function (l) { return l.firearmId === filter; }) : appData.loads;
-  if (loads.length === 0) {
-    replaceContent(grid, emptyState('📊', 'No Load Recipes',
-      filter ? 'No load recipes for this firearm.' : 'Add your first load recipe to start tracking.'));
-    return;
-  }
-  var firearmsById = recordsById(appData.firearms);
-  replaceCards(grid, loads.map(function (load) { return loadCard(load, firearmsById); }));
-}
-
-function showLoadPhotos(images) {
-  tempLoadImages = images;
-  renderLoadImagePreview();
-}
-
-// A new recipe is for the firearm whose loads the list shows (after "View Loads"), when it
-// shows one firearm's: that firearm is chosen, with its caliber, as if picked in the dialog.
-function showAddLoadModal() {
-  document.getElementById('loadModalTitle').textContent = 'Add Load Recipe';
-  document.getElementById('addLoadForm').reset();
-  setFieldValue('loadId', '');
-  var filter = document.getElementById('loadFilterFirearm');
-  var shown = filter && findFirearm(filter.value) ? filter.value : '';
-  setSelectOptions(document.getElementById('loadFirearm'), firearmSelectOptions(), shown);
-  if (shown) autoFillLoadCaliber();
-  setFieldValue('loadBCType', 'G1');
-  showLoadPhotos([]);
-  openModal('addLoadModal');
+function loadFilter() {
+  var select = document.getElementById('loadFilterFirearm');
+  return select ? select.value : '';
 }
 
 // A stored 0 in a decimal field is shown as an empty field.
@@ -118,40 +88,50 @@ var LOAD_FIELDS = [
   { key: 'notes', field: 'loadNotes' },
 ];
 
-function editLoad(id) {
-  var load = findLoad(id);
-  if (!load) return;
-  document.getElementById('loadModalTitle').textContent = 'Edit Load Recipe';
-  document.getElementById('addLoadForm').reset();
-  setSelectOptions(document.getElementById('loadFirearm'), firearmSelectOptions(), recordText(load.firearmId));
-  fillDialogFields(LOAD_FIELDS, load);
-  showLoadPhotos(photoList(load.images));
-  openModal('addLoadModal');
-}
+var LOAD_KIND = {
+  collection: 'loads',
+  fields: LOAD_FIELDS,
+  modal: 'addLoadModal',
+  form: 'addLoadForm',
+  titleId: 'loadModalTitle',
+  idField: 'loadId',
+  titles: ['Add Load Recipe', 'Edit Load Recipe'],
+  texts: { added: 'Load added', updated: 'Load updated', question: 'Delete this load recipe?', deleted: 'Load deleted' },
+  // A new recipe is for the firearm whose loads the list shows (after "View Loads"), when it
+  // shows one firearm's: that firearm is chosen, with its caliber, as if picked in the dialog.
+  prepare: function (load) {
+    var shown = findFirearm(loadFilter()) ? loadFilter() : '';
+    setSelectOptions(document.getElementById('loadFirearm'), firearmSelectOptions(), load ? recordText(load.firearmId) : shown);
+    if (!load && shown) autoFillLoadCaliber();
+    if (!load) setFieldValue('loadBCType', 'G1');
+    tempLoadImages = photoList(load && load.images);
+    renderLoadImagePreview();
+  },
+  grid: 'loadsGrid',
+  shown: function () {
+    var filter = loadFilter();
+    return filter ? appData.loads.filter(function (l) { return l.firearmId === filter; }) : appData.loads;
+  },
+  emptyText: function () {
+    return ['📊', 'No Load Recipes',
+      loadFilter() ? 'No load recipes for this firearm.' : 'Add your first load recipe to start tracking.'];
+  },
+  cards: function () {
+    var firearmsById = recordsById(appData.firearms);
+    return function (load) { return loadCard(load, firearmsById); };
+  },
+};
+
+function renderLoads() { renderRecords(LOAD_KIND); }
+function showAddLoadModal() { showRecordDialog(LOAD_KIND, null); }
+function editLoad(id) { editRecord(LOAD_KIND, id); }
+function saveLoad(event) { return saveRecord(LOAD_KIND, event); }
+function deleteLoad(id) { return deleteRecord(LOAD_KIND, id); }
 
 // Choosing a firearm in the dialog puts its caliber into Caliber, whatever that held.
 function autoFillLoadCaliber() {
   var firearm = findFirearm(fieldValue('loadFirearm'));
   if (firearm && recordText(firearm.caliber) !== '') setFieldValue('loadCaliber', firearm.caliber);
-}
-
-async function saveLoad(event) {
-  if (event) event.preventDefault();
-  var editing = fieldValue('loadId') !== '';
-  var load = readDialogFields(LOAD_FIELDS);
-  storeRecord(appData.loads, load, editing);
-  await saveData(['loads']);
-  closeModal('addLoadModal');
-  showToast(editing ? 'Load updated' : 'Load added');
-}
-
-async function deleteLoad(id) {
-  if (!confirm('Delete this load recipe?')) return;
-  var index = indexOfId(appData.loads, id);
-  if (index < 0) return;
-  appData.loads.splice(index, 1);
-  await saveData(['loads']);
-  showToast('Load deleted');
 }
 
 Object.assign(globalThis, { renderLoads, updateLoadFilterDropdown, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad,
