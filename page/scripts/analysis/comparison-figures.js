@@ -4,6 +4,8 @@
 /* global formatFixed, recordText, textOrDash, finiteNumbers, meanOf, smallestOf, roundHalfUp,
    sortByTemperature, temperatureSensitivity */
 
+(function () {
+
 // The figures of one chosen load. firearm: the load's firearm or null; analysis: appData.analysis.
 function comparisonColumn(load, firearm, analysis) {
   var own = function (list) {
@@ -79,3 +81,6 @@ function comparisonFigures(columns) {
     ],
   };
 }
+
+Object.assign(globalThis, { comparisonColumn, bestShownValues, comparisonFigures });
+})();

@@ -1,7 +1,7 @@
 // The load comparison: its five load selectors and the side-by-side table, computed afresh on
 // every selector change.
 /* exported updateComparisonDropdowns, updateComparison, refreshShownComparison, renderAllAnalysis */
-/* global appData, analysisNodes, renderGroupTests, renderLadderTests, renderOCWTests, renderSDTests,
+/* global appData, el, renderGroupTests, renderLadderTests, renderOCWTests, renderSDTests,
    renderTempTests, findRecordById, loadOptionText, recordText, comparisonColumn, comparisonFigures */
 
 (function () {
@@ -24,13 +24,12 @@ function updateComparisonDropdowns() {
 }
 
 function comparisonTable(figures) {
-  var text = analysisNodes.text;
   var table = document.createElement('table');
   table.className = 'comparison-table';
   var head = document.createElement('tr');
-  head.appendChild(text('th', null, 'Attribute'));
+  head.appendChild(el('th', { text: 'Attribute' }));
   figures.headers.forEach(function (lines) {
-    var cell = text('th', 'load-header', lines[0]);
+    var cell = el('th', { className: 'load-header', text: lines[0] });
     cell.appendChild(document.createElement('br'));
     cell.appendChild(document.createTextNode(lines[1]));
     head.appendChild(cell);
@@ -42,12 +41,12 @@ function comparisonTable(figures) {
   figures.rows.forEach(function (row) {
     var tr = document.createElement('tr');
     if (row.section) {
-      var section = text('td', 'comparison-section', row.label);
+      var section = el('td', { className: 'comparison-section', text: row.label });
       section.colSpan = figures.headers.length + 1;
       tr.appendChild(section);
     } else {
-      tr.appendChild(text('td', 'comparison-label', row.label));
-      row.cells.forEach(function (cell) { tr.appendChild(text('td', cell.best ? 'highlight-best' : null, cell.text)); });
+      tr.appendChild(el('td', { className: 'comparison-label', text: row.label }));
+      row.cells.forEach(function (cell) { tr.appendChild(el('td', { className: cell.best ? 'highlight-best' : null, text: cell.text })); });
     }
     body.appendChild(tr);
   });
@@ -67,7 +66,7 @@ function updateComparison() {
     columns.push(comparisonColumn(load, findRecordById(appData.firearms, load.firearmId), appData.analysis || {}));
   });
   if (!columns.length) {
-    container.replaceChildren(analysisNodes.text('p', 'comparison-empty', 'Select at least one load to compare.'));
+    container.replaceChildren(el('p', { className: 'comparison-empty', text: 'Select at least one load to compare.' }));
     return;
   }
   container.replaceChildren(comparisonTable(comparisonFigures(columns)));

@@ -4,6 +4,8 @@
    shortestOrEmpty */
 /* global formatShortest */
 
+(function () {
+
 // A typed piece read as a decimal from its start ("12abc" is 12), or null when it does not begin
 // with a number. Infinities ("Infinity", "1e999") count as no number: no figure can use them.
 function leadingNumber(text) {
@@ -51,3 +53,7 @@ function shownOrDash(value) {
 function shortestOrEmpty(value) {
   return value == null ? '' : formatShortest(value);
 }
+
+Object.assign(globalThis, { leadingNumber, finiteNumbers, meanOf, smallestOf, largestOf, roundHalfUp,
+  shownOrDash, shortestOrEmpty });
+})();

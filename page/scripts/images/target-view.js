@@ -1,7 +1,9 @@
 // The read-only target photo view that a session card's thumbnail opens: the photo and, when it
 // has one, its stored analysis. The dialog is built each time it is opened and removed on closing.
 /* exported viewSessionTarget */
-/* global findSession, targetPhotoEntry, fillAnalysisResults */
+/* global findSession, recordText, targetPhotoEntry, fillAnalysisResults */
+
+(function () {
 
 function viewSessionTarget(sessionId, imageIndex) {
   var session = findSession(sessionId);
@@ -25,7 +27,7 @@ function viewSessionTarget(sessionId, imageIndex) {
     var block = document.querySelector('#resultsPanel .analyzer-results').cloneNode(true);
     block.querySelectorAll('[id]').forEach(function (node) { node.removeAttribute('id'); });
     block.querySelector('[data-result="extremeSpreadLabel"]').textContent = 'Extreme Spread';
-    fillAnalysisResults(block, analysis, session.distance == null ? '' : String(session.distance));
+    fillAnalysisResults(block, analysis, recordText(session.distance));
     place.appendChild(block);
   } else {
     var none = document.createElement('p');
@@ -39,3 +41,6 @@ function viewSessionTarget(sessionId, imageIndex) {
   });
   document.body.appendChild(modal);
 }
+
+Object.assign(globalThis, { viewSessionTarget });
+})();

@@ -5,6 +5,8 @@
    findSession, recordsById */
 /* global appData, recordText */
 
+(function () {
+
 // "make model": the firearm on cards and beside a load's name.
 function firearmMakeModel(firearm) {
   return recordText(firearm.make) + ' ' + recordText(firearm.model);
@@ -81,3 +83,8 @@ function recordsById(list) {
   }
   return map;
 }
+
+Object.assign(globalThis, { firearmMakeModel, firearmName, loadCaption, loadOptionText, ballisticsLoadLabel,
+  trajectoryCompareLoadLabel, loadSummaryText, indexOfId, findRecordById, findFirearm, findLoad, findSession,
+  recordsById });
+})();

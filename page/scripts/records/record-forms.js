@@ -6,6 +6,8 @@
 /* global appData, closeModal, emptyState, firearmName, indexOfId, newId, openModal, parseDecimalField,
    parseIntegerField, recordText, replaceCards, replaceContent, saveData, showToast */
 
+(function () {
+
 function fieldValue(id) {
   return document.getElementById(id).value;
 }
@@ -161,3 +163,8 @@ function renderRecords(kind) {
   }
   replaceCards(grid, records.map(kind.cards()));
 }
+
+Object.assign(globalThis, { fieldValue, setFieldValue, fillDialogFields, readDialogFields,
+  firearmSelectOptions, memoized, photoList, targetPhotoEntry, targetPhotoList, recordList, showRecordDialog,
+  editRecord, saveRecord, deleteRecord, renderRecords });
+})();

@@ -3,7 +3,7 @@
 // and deleting keep the firearms' round counts.
 /* exported renderSessions, updateSessionLoadDropdown, showAddSessionModal, editSession, saveSession,
    deleteSession */
-/* global addSessionRounds, appData, deleteRecord, editRecord, fieldValue, firearmMakeModel, firearmSelectOptions,
+/* global addSessionRounds, appData, el, deleteRecord, editRecord, fieldValue, firearmMakeModel, firearmSelectOptions,
    formatCalendarDate, formatFixed, loadSummaryText, memoized, moveSessionRounds, recordCard, recordsById,
    recordText, removeSessionRounds, renderRecords, renderSessionImagePreview, saveRecord, setFieldValue,
    setSelectOptions, showRecordDialog, targetPhotoEntry, targetPhotoList, tempSessionImages: writable,
@@ -22,46 +22,26 @@ function sessionTargetStrip(session) {
   var entries = Array.isArray(session.targetImages) ? session.targetImages : [];
   if (entries.length === 0) return null;
   var id = session.id;
-  var strip = document.createElement('div');
-  strip.className = 'session-targets';
-  entries.forEach(function (raw, index) {
+  return el('div', { className: 'session-targets' }, entries.map(function (raw, index) {
     var entry = targetPhotoEntry(raw);
-    var thumb = document.createElement('div');
-    thumb.className = 'session-target';
-    thumb.title = 'Target ' + (index + 1);
-    thumb.recordAction = function () { viewSessionTarget(id, index); };
-    var img = document.createElement('img');
-    img.alt = 'Target ' + (index + 1);
-    img.decoding = 'async';
-    img.loading = 'lazy';  // lists in hidden tabs decode their photos only once they are shown
-    img.src = recordText(entry.image);
-    thumb.appendChild(img);
     var badge = targetBadgeText(entry.analysis);
-    if (badge !== null) {
-      var tag = document.createElement('span');
-      tag.className = 'session-target-badge';
-      tag.textContent = badge;
-      thumb.appendChild(tag);
-    }
-    strip.appendChild(thumb);
-  });
-  return strip;
-}
-
-function textLine(text) {
-  var line = document.createElement('div');
-  line.textContent = text;
-  return line;
+    return el('div', {
+      className: 'session-target',
+      title: 'Target ' + (index + 1),
+      recordAction: function () { viewSessionTarget(id, index); },
+    },
+    // Lists in hidden tabs decode their photos only once they are shown.
+    el('img', { alt: 'Target ' + (index + 1), decoding: 'async', loading: 'lazy', src: recordText(entry.image) }),
+    badge === null ? null : el('span', { className: 'session-target-badge', text: badge }));
+  }));
 }
 
 // The firearm and recipe lines under the header; a dangling or empty reference leaves its line out.
 function sessionReferences(firearm, load) {
   if (!firearm && !load) return null;
-  var block = document.createElement('div');
-  block.className = 'session-refs';
-  if (firearm) block.appendChild(textLine('🔫 ' + firearmMakeModel(firearm)));
-  if (load) block.appendChild(textLine('💊 ' + loadSummaryText(load)));
-  return block;
+  return el('div', { className: 'session-refs' },
+    firearm ? el('div', { text: '🔫 ' + firearmMakeModel(firearm) }) : null,
+    load ? el('div', { text: '💊 ' + loadSummaryText(load) }) : null);
 }
 
 function sessionCard(session, firearmsById, loadsById, formatDay) {
