@@ -1,8 +1,8 @@
 // The load comparison: its five load selectors and the side-by-side table, computed afresh on
 // every selector change.
 /* exported updateComparisonDropdowns, updateComparison, refreshShownComparison, renderAllAnalysis */
-/* global appData, el, renderGroupTests, renderLadderTests, renderOCWTests, renderSDTests,
-   renderTempTests, findRecordById, loadOptionText, recordText, comparisonColumn, comparisonFigures */
+/* global recordOptions, setSelectOptions, appData, el, renderGroupTests, renderLadderTests, renderOCWTests, renderSDTests,
+   renderTempTests, findRecordById, loadOptionText, comparisonColumn, comparisonFigures */
 
 (function () {
 
@@ -11,15 +11,10 @@ var COMPARE_SELECTORS = ['compareLoad1', 'compareLoad2', 'compareLoad3', 'compar
 // Every selector gets "-- Select Load --" and the loads again, and so loses its choice; the table
 // shown stays until a selector changes.
 function updateComparisonDropdowns() {
-  var options = appData.loads.map(function (load) { return [loadOptionText(load), recordText(load.id)]; });
+  var options = recordOptions('-- Select Load --', appData.loads, loadOptionText);
   COMPARE_SELECTORS.forEach(function (id) {
     var select = document.getElementById(id);
-    if (!select) return;
-    var fragment = document.createDocumentFragment();
-    fragment.appendChild(new Option('-- Select Load --', ''));
-    for (var i = 0; i < options.length; i++) fragment.appendChild(new Option(options[i][0], options[i][1]));
-    select.replaceChildren(fragment);
-    select.value = '';
+    if (select) setSelectOptions(select, options, '');
   });
 }
 

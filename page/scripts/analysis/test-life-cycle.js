@@ -10,7 +10,7 @@
 //     record(typed) -> { record } | { error } the record from the typed texts (with id, loadId
 //                                            and date), or why the figures cannot use them }
 /* exported analysisTests, switchAnalysisTab, showAddTestModal, editTest, saveTest, deleteTest */
-/* global appData, closeModal, fillDialogFields, indexOfId, loadOptionText, newId, openModal, readDialogFields,
+/* global recordOptions, appData, showTabPanel, closeModal, fillDialogFields, indexOfId, loadOptionText, newId, openModal, readDialogFields,
    recordText, saveData, setFieldValue, setSelectOptions, showToast, todayISO, fieldValue */
 
 (function () {
@@ -22,18 +22,12 @@ function analysisTests(listName) {
 }
 
 function switchAnalysisTab(type, clickedTab) {
-  document.querySelectorAll('.analysis-tab').forEach(function (tab) { tab.classList.remove('active'); });
-  document.querySelectorAll('.analysis-panel').forEach(function (panel) { panel.classList.remove('active'); });
-  if (clickedTab) clickedTab.classList.add('active');
-  var panel = document.getElementById('analysis-' + type);
-  if (panel) panel.classList.add('active');
+  showTabPanel('.analysis-tab', '.analysis-panel', 'analysis-' + type, clickedTab);
 }
 
 // "Select load..." and one option per load; the chosen load is selected when it still exists.
 function testLoadOptions() {
-  return [['Select load...', '']].concat(appData.loads.map(function (load) {
-    return [loadOptionText(load), recordText(load.id)];
-  }));
+  return recordOptions('Select load...', appData.loads, loadOptionText);
 }
 
 function openTestDialog(kind, test) {

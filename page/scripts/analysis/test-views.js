@@ -2,7 +2,7 @@
 // all five kinds of test share, and the grouping of tests by load. Buttons carry their action
 // for the list's one click listener (see replaceCards).
 /* exported testCard, barChart, dataTable, statTiles, testsByLoad, loadTitle, renderTestList */
-/* global el, appData, emptyState, replaceCards, loadCaption, formatCalendarDate, recordText */
+/* global el, memoized, appData, emptyState, replaceCards, loadCaption, formatCalendarDate, recordText */
 
 (function () {
 
@@ -146,17 +146,7 @@ function renderTestList(containerId, tests, empty, buildCards) {
     var key = recordText(load && load.id);
     if (load && !loadsById.has(key)) loadsById.set(key, load);
   });
-  var days = new Map();
-  var formatDay = function (date) {
-    var key = recordText(date);
-    var text = days.get(key);
-    if (text === undefined) {
-      text = formatCalendarDate(key);
-      days.set(key, text);
-    }
-    return text;
-  };
-  replaceCards(container, buildCards(tests, { loadsById: loadsById, formatDay: formatDay }));
+  replaceCards(container, buildCards(tests, { loadsById: loadsById, formatDay: memoized(formatCalendarDate) }));
 }
 
 Object.assign(globalThis, { testCard, barChart, dataTable, statTiles, testsByLoad, loadTitle,

@@ -3,7 +3,7 @@
 /* exported currentBallisticsLoad, currentTrajectoryData, fieldTexts, loadBallisticsData, refreshBallisticsViews,
    calculateBallistics, calculateMPBR, renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults,
    updateBallisticsLoadDropdown */
-/* global appData, ballisticsFieldsProblem, ballisticsLoadLabel, setSelectOptions, el, findLoad, formatFixed, formatShortest, loadCaption, loadHasBallistics,
+/* global recordOptions, appData, ballisticsFieldsProblem, ballisticsLoadLabel, setSelectOptions, el, findLoad, formatFixed, formatShortest, loadCaption, loadHasBallistics,
    MPBR_FIELDS, mpbrOutcome, parseDecimalField, readBallisticsFields, replaceContent, revealIfOutOfSight,
    searchMPBR, showToast, solveTrajectory, TRAJECTORY_FIELDS */
 
@@ -33,8 +33,7 @@ function storedText(value) {
 function updateBallisticsLoadDropdown() {
   var select = document.getElementById('ballisticsLoad');
   if (!select) return;
-  var options = [['-- Select a load --', '']];
-  appData.loads.forEach(function (load) { options.push([ballisticsLoadLabel(load), load.id]); });
+  var options = recordOptions('-- Select a load --', appData.loads, ballisticsLoadLabel);
   setSelectOptions(select, options, select.value);
 }
 

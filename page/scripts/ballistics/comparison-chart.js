@@ -1,7 +1,7 @@
 // The trajectory comparison: five load selectors, the chart canvas and its legend.
 /* exported lastTrajectoryData, updateTrajectoryCompareDropdowns, calculateTrajectoryComparison,
    drawTrajectoryChart, markComparisonChart, refreshComparisonChart */
-/* global appData, ballisticsValuesOrComplain, calculateTrajectoryForLoad, COMPARISON_FIELDS, comparisonConditionsText,
+/* global recordOptions, appData, ballisticsValuesOrComplain, calculateTrajectoryForLoad, COMPARISON_FIELDS, comparisonConditionsText,
    comparisonLoads, el, fieldTexts, findLoad,
    setSelectOptions, paintTrajectoryChart, replaceContent, revealIfOutOfSight, SCREEN_CHART_LOOK, showToast, trajectoryColors,
    trajectoryCompareLoadLabel, trajectoryLegendText */
@@ -21,8 +21,7 @@ var COMPARISON_INPUTS = TRAJECTORY_COMPARE_SELECTORS.concat(['trajCompareZero', 
 var chartShownFor = null;
 
 function updateTrajectoryCompareDropdowns() {
-  var options = [['-- Select --', '']];
-  appData.loads.forEach(function (load) { options.push([trajectoryCompareLoadLabel(load), load.id]); });
+  var options = recordOptions('-- Select --', appData.loads, trajectoryCompareLoadLabel);
   TRAJECTORY_COMPARE_SELECTORS.forEach(function (id) {
     var select = document.getElementById(id);
     if (select) setSelectOptions(select, options, select.value);

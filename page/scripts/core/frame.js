@@ -1,5 +1,5 @@
 // The page frame: tabs, dialogs, toasts and the keyboard.
-/* exported showToast, openModal, closeModal, switchTab, handleKeysFirst */
+/* exported showToast, openModal, closeModal, showTabPanel, switchTab, handleKeysFirst */
 /* global dismissModal, el, rememberDialogState, topmostDialog */
 
 (function () {
@@ -56,16 +56,18 @@ function closeDialog(modal) {
   else modal.classList.remove('active');
 }
 
-function switchTab(tabName, clickedTab) {
-  document.querySelectorAll('.nav-tab:not(.nav-tab-external)').forEach(function (tab) {
-    tab.classList.remove('active');
-  });
-  document.querySelectorAll('.content-panel').forEach(function (panel) {
-    panel.classList.remove('active');
-  });
+// Shows the panel with id `panelId` among those `panels` selects, and marks the clicked one of
+// the `tabs` as the active tab: the main tabs, and the sub-tabs of the inventory and analysis.
+function showTabPanel(tabs, panels, panelId, clickedTab) {
+  document.querySelectorAll(tabs).forEach(function (tab) { tab.classList.remove('active'); });
+  document.querySelectorAll(panels).forEach(function (panel) { panel.classList.remove('active'); });
   if (clickedTab) clickedTab.classList.add('active');
-  var panel = document.getElementById(tabName);
+  var panel = document.getElementById(panelId);
   if (panel) panel.classList.add('active');
+}
+
+function switchTab(tabName, clickedTab) {
+  showTabPanel('.nav-tab:not(.nav-tab-external)', '.content-panel', tabName, clickedTab);
 }
 
 // Handlers of keys that a view takes before the frame (the photo viewer's arrows and Escape):
@@ -93,5 +95,5 @@ function handleKeydown(event) {
 
 document.addEventListener('keydown', handleKeydown);
 
-Object.assign(globalThis, { showToast, openModal, closeModal, switchTab, handleKeysFirst });
+Object.assign(globalThis, { showToast, openModal, closeModal, showTabPanel, switchTab, handleKeysFirst });
 })();

@@ -2,7 +2,7 @@
 // deleting all data.
 /* exported showDataManagementModal, createBackup, downloadBackupFallback, restoreBackup, exportData,
    downloadBlob, importData, shareLoad, clearAllData */
-/* global appData:writable, loadFailure, EMPTY_DOCUMENT_TEXT, saveFailure, resumeSaving, pauseSaving, completeDocument,
+/* global recordOptions, appData:writable, loadFailure, EMPTY_DOCUMENT_TEXT, saveFailure, resumeSaving, pauseSaving, completeDocument,
    repairRecordIds, parseJSONText, renderAll, openModal, closeModal, showToast, setSelectOptions, convertToCSV, buildBackup,
    backupFileName, backupText, backupProblem, restoreQuestion, restoredDateText, importId, readImportText, mergeImport,
    importedMessage, IMPORT_NEEDS_JSON, buildLoadRecipe, recipeFileName, startProgress, writeDocumentFile,
@@ -102,8 +102,7 @@ var downloadToasts = (function () {
 })();
 
 function showDataManagementModal() {
-  var options = [['-- Select Load --', '']];
-  appData.loads.forEach(function (load) { options.push([loadOptionText(load), load.id]); });
+  var options = recordOptions('-- Select Load --', appData.loads, loadOptionText);
   var select = document.getElementById('shareLoadSelect');
   setSelectOptions(select, options, select.value);
   select.value = '';

@@ -3,7 +3,7 @@
 // so that a change to one renders only its list.
 /* exported INVENTORY_COLLECTIONS, switchInventoryTab, renderAllInventory, renderInventory, renderChangedInventory,
    showAddInventoryModal, editInventoryItem, saveInventoryItem, deleteInventoryItem */
-/* global appData, deleteRecord, editRecord, fieldValue, recordCard, recordText, renderRecords, saveRecord,
+/* global appData, showTabPanel, deleteRecord, editRecord, fieldValue, recordCard, recordText, renderRecords, saveRecord,
    setFieldValue, showRecordDialog, WHOLE_DOCUMENT */
 
 var INVENTORY_COLLECTIONS;
@@ -34,11 +34,7 @@ var INVENTORY_FIELDS = [
 ];
 
 function switchInventoryTab(type, clickedTab) {
-  document.querySelectorAll('.inv-tab').forEach(function (tab) { tab.classList.remove('active'); });
-  document.querySelectorAll('.inv-panel').forEach(function (panel) { panel.classList.remove('active'); });
-  if (clickedTab) clickedTab.classList.add('active');
-  var panel = document.getElementById('inv-' + type);
-  if (panel) panel.classList.add('active');
+  showTabPanel('.inv-tab', '.inv-panel', 'inv-' + type, clickedTab);
 }
 
 function inventoryItems(type) {

@@ -2,7 +2,7 @@
 // caliber auto-fill, and the named functions the markup calls.
 /* exported renderLoads, updateLoadFilterDropdown, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad,
    deleteLoad */
-/* global appData, buildImageGallery, deleteRecord, editRecord, fieldValue, setSelectOptions, findFirearm,
+/* global recordOptions, appData, buildImageGallery, deleteRecord, editRecord, fieldValue, setSelectOptions, findFirearm,
    firearmMakeModel, firearmName, firearmSelectOptions, photoList, printLoadLabelDirect, recordCard,
    recordsById, recordText, renderLoadImagePreview, renderRecords, saveRecord, setFieldValue, showRecordDialog,
    tempLoadImages: writable, textOrDash */
@@ -44,8 +44,7 @@ function loadCard(load, firearmsById) {
 function updateLoadFilterDropdown() {
   var select = document.getElementById('loadFilterFirearm');
   if (!select) return;
-  var options = [['All Firearms', '']];
-  appData.firearms.forEach(function (f) { options.push([firearmName(f), f.id]); });
+  var options = recordOptions('All Firearms', appData.firearms, firearmName);
   setSelectOptions(select, options, select.value);
 }
 

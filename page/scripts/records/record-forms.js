@@ -1,7 +1,7 @@
 // The record kinds' one life cycle (show, edit, save, delete, render), read from each kind's
 // description, and what it builds on: dialog fields and their tables, selectors, photo buffers.
 /* exported fieldValue, setFieldValue, fillDialogFields, readDialogFields,
-   firearmSelectOptions, memoized, photoList, targetPhotoEntry, targetPhotoList, recordList,
+   firearmSelectOptions, recordOptions, memoized, photoList, targetPhotoEntry, targetPhotoList, recordList,
    showRecordDialog, editRecord, saveRecord, deleteRecord, renderRecords */
 /* global appData, closeModal, emptyState, firearmName, indexOfId, newId, openModal, parseDecimalField,
    parseIntegerField, recordText, replaceCards, replaceContent, saveData, showToast */
@@ -55,10 +55,14 @@ function readDialogFields(fields) {
   return record;
 }
 
+// A selector's options for records: `first` (value '') and one option per record, its text
+// given by `label`.
+function recordOptions(first, records, label) {
+  return [[first, '']].concat(records.map(function (record) { return [label(record), recordText(record.id)]; }));
+}
+
 function firearmSelectOptions() {
-  var options = [['Select firearm...', '']];
-  appData.firearms.forEach(function (f) { options.push([firearmName(f), recordText(f.id)]); });
-  return options;
+  return recordOptions('Select firearm...', appData.firearms, firearmName);
 }
 
 // One render formats many sessions of the same day: each distinct text is formatted once.
@@ -165,6 +169,6 @@ function renderRecords(kind) {
 }
 
 Object.assign(globalThis, { fieldValue, setFieldValue, fillDialogFields, readDialogFields,
-  firearmSelectOptions, memoized, photoList, targetPhotoEntry, targetPhotoList, recordList, showRecordDialog,
+  firearmSelectOptions, recordOptions, recordOptions, memoized, photoList, targetPhotoEntry, targetPhotoList, recordList, showRecordDialog,
   editRecord, saveRecord, deleteRecord, renderRecords });
 })();
