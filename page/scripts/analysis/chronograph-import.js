@@ -4,7 +4,7 @@
 // charge fills the ladder line by line. A file holding several series asks which one first.
 // Each dialog has its own button, hidden file chooser and series panel, named by its prefix.
 /* exported importChronograph, chronographFileChosen */
-/* global el, replaceContent, showToast, countOf, formatFixed, roundHalfUp, setTestField, readChronographFile,
+/* global el, replaceContent, showToast, countOf, formatFixed, roundHalfUp, setFieldValue, readChronographFile,
    chronographSeriesLabel, chronographReadingsText, velocityStatistics, calculateSDES */
 
 (function () {
@@ -12,15 +12,15 @@
 // Where each dialog puts an imported string's readings.
 var TARGETS = {
   sd: function (readings) {
-    setTestField('sdVelocities', chronographReadingsText(readings));
+    setFieldValue('sdVelocities', chronographReadingsText(readings));
     calculateSDES();
   },
   temp: function (readings) {
     var stats = velocityStatistics(readings);
     // The fields take whole feet per second for the average and the spread.
-    setTestField('tempAvgVelocity', roundHalfUp(stats.mean));
-    setTestField('tempSD', readings.length > 1 ? formatFixed(stats.sd, 1) : '');
-    setTestField('tempES', readings.length > 1 ? roundHalfUp(stats.es) : '');
+    setFieldValue('tempAvgVelocity', roundHalfUp(stats.mean));
+    setFieldValue('tempSD', readings.length > 1 ? formatFixed(stats.sd, 1) : '');
+    setFieldValue('tempES', readings.length > 1 ? roundHalfUp(stats.es) : '');
   },
   ladder: function (readings) {
     putLadderVelocity(roundHalfUp(velocityStatistics(readings).mean));

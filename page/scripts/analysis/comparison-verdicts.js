@@ -3,14 +3,14 @@
 // the lowest SD can be told apart from each other load (F test of the SDs, Welch's t test of
 // the means), with about how many more shots each would tell when it cannot yet. No DOM.
 /* exported comparisonVerdicts, loadVelocityStrings */
-/* global pooledVelocities, sdText, compareSds, compareMeans, roundHalfUp, analysisText */
+/* global pooledVelocities, sdText, compareSds, compareMeans, roundHalfUp, recordText */
 
 (function () {
 
 // A load's strings of readings: the velocities of each of its SD/ES tests.
 function loadVelocityStrings(loadId, sdTests) {
   return (Array.isArray(sdTests) ? sdTests : [])
-    .filter(function (t) { return t && analysisText(t.loadId) === analysisText(loadId); })
+    .filter(function (t) { return t && recordText(t.loadId) === recordText(loadId); })
     .map(function (t) { return Array.isArray(t.velocities) ? t.velocities : []; });
 }
 
@@ -39,7 +39,7 @@ function comparisonVerdicts(loads, sdTests) {
   var evidence = loads.map(function (load) { return pooledVelocities(loadVelocityStrings(load.id, sdTests)); });
   var best = lowestSd(evidence);
   var top = best >= 0 ? evidence[best] : null;
-  var isBest = function (i) { return best >= 0 && analysisText(loads[i].id) === analysisText(loads[best].id); };
+  var isBest = function (i) { return best >= 0 && recordText(loads[i].id) === recordText(loads[best].id); };
   var row = function (label, cell) {
     return { label: label, cells: evidence.map(function (pooled, i) { return cell(pooled, i); }) };
   };
@@ -52,7 +52,7 @@ function comparisonVerdicts(loads, sdTests) {
         return { text: sdText(pooled.pooledSd, pooled.count, pooled.pooledDf), best: isBest(i) };
       }),
       row('SD vs Lowest', function (pooled, i) {
-        if (isBest(i)) return { text: 'Lowest velocity SD', best: true, recipe: analysisText(loads[i].id) };
+        if (isBest(i)) return { text: 'Lowest velocity SD', best: true, recipe: recordText(loads[i].id) };
         if (!comparable(pooled) || top === null) return { text: '-' };
         return verdictCell(compareSds({ sd: top.pooledSd, df: top.pooledDf }, { sd: pooled.pooledSd, df: pooled.pooledDf }));
       }),

@@ -2,9 +2,9 @@
 // with a table and tiles.
 /* exported showAddSDTestModal, saveSDTest, renderSDTests, editSDTest, deleteSDTest, calculateSDES,
    separateReadingsWithCommas */
-/* global testField, setTestField, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
-   testsByLoad, loadTitle, testCard, dataTable, statTiles, sdLiveFields, sdTestRecord, sdCardFigures, analysisText,
-   readingsSeparatorHint, readVelocityReadings, sdText, formatAtMost, finiteNumbers */
+/* global fieldValue, setFieldValue, analysisTests, showAddTestModal, editTest, saveTest, deleteTest,
+   renderTestList, testsByLoad, loadTitle, testCard, dataTable, statTiles, sdLiveFields, sdTestRecord,
+   sdCardFigures, recordText, readingsSeparatorHint, readVelocityReadings, sdText, formatAtMost, finiteNumbers */
 
 (function () {
 
@@ -17,32 +17,31 @@ var SD_TEST_KIND = {
   loadField: 'sdLoad',
   dateField: 'sdDate',
   titles: ['Add SD/ES Data', 'Edit SD/ES Data'],
-  saved: 'SD/ES data saved',
-  question: 'Delete this SD/ES data?',
-  deleted: 'SD/ES data deleted',
-  fill: function (test) {
-    setTestField('sdVelocities', Array.isArray(test.velocities) ? test.velocities.map(analysisText).join(', ') : '');
-    setTestField('sdAvg', test.avg);
-    setTestField('sdSD', test.sd);
-    var es = finiteNumbers([test.es]);
-    setTestField('sdES', es.length ? formatAtMost(es[0], 1) : test.es);
-    setTestField('sdTemp', test.temperature == null || Number(test.temperature) === 0 ? '' : test.temperature);
-    setTestField('sdNotes', test.notes);
-    // The stored figures stay as they are until the readings change.
+  texts: { saved: 'SD/ES data saved', question: 'Delete this SD/ES data?', deleted: 'SD/ES data deleted' },
+  fields: [
+    { key: 'velocities', field: 'sdVelocities',
+      show: function (readings) { return Array.isArray(readings) ? readings.map(recordText).join(', ') : ''; } },
+    { key: 'avg', field: 'sdAvg', kind: 'shown' },
+    { key: 'sd', field: 'sdSD', kind: 'shown' },
+    // The spread to 1 decimal at most, as the card shows it (stored as computed).
+    { key: 'es', field: 'sdES', kind: 'shown',
+      show: function (es) { var n = finiteNumbers([es]); return n.length ? formatAtMost(n[0], 1) : es; } },
+    { key: 'temperature', field: 'sdTemp', show: function (t) { return t == null || Number(t) === 0 ? '' : t; } },
+    { key: 'notes', field: 'sdNotes' },
+  ],
+  // A new test's fields follow the readings; an edit shows the stored figures until the readings
+  // change, its SD with the interval of its readings.
+  prepare: function (test) {
+    if (!test) {
+      calculateSDES();
+      return;
+    }
     showReadingsHint();
     var count = Array.isArray(test.velocities) ? test.velocities.length : 0;
     var sd = finiteNumbers([test.sd]);
     showSdInterval(count >= 2 && sd.length ? { sd: sd[0] } : null, count);
   },
-  prepareNew: function () { calculateSDES(); },
-  record: function (base) {
-    return sdTestRecord(Object.assign(base, {
-      velocities: testField('sdVelocities'),
-      temperature: testField('sdTemp'),
-      notes: testField('sdNotes'),
-    }));
-  },
-  render: function () { renderSDTests(); },
+  record: sdTestRecord,
 };
 
 function showAddSDTestModal() { showAddTestModal(SD_TEST_KIND); }
@@ -56,14 +55,14 @@ function deleteSDTest(id) { return deleteTest(SD_TEST_KIND, id); }
 function showReadingsHint() {
   var hint = document.getElementById('sdReadingsHint');
   if (!hint) return;
-  var found = readingsSeparatorHint(testField('sdVelocities'));
+  var found = readingsSeparatorHint(fieldValue('sdVelocities'));
   hint.hidden = found === null;
   document.getElementById('sdReadingsHintText').textContent = found ? found.hint : '';
 }
 
 function separateReadingsWithCommas() {
-  var found = readingsSeparatorHint(testField('sdVelocities'));
-  if (found) setTestField('sdVelocities', found.text);
+  var found = readingsSeparatorHint(fieldValue('sdVelocities'));
+  if (found) setFieldValue('sdVelocities', found.text);
   calculateSDES();
   document.getElementById('sdVelocities').focus();
 }
@@ -78,13 +77,13 @@ function showSdInterval(fields, count) {
 // The three read-only fields follow the readings while at least two numbers are typed.
 function calculateSDES() {
   showReadingsHint();
-  var text = testField('sdVelocities');
+  var text = fieldValue('sdVelocities');
   var fields = sdLiveFields(text);
   showSdInterval(fields, readVelocityReadings(text).length);
   if (fields === null) return;
-  setTestField('sdAvg', fields.avg);
-  setTestField('sdSD', fields.sd);
-  setTestField('sdES', fields.es);
+  setFieldValue('sdAvg', fields.avg);
+  setFieldValue('sdSD', fields.sd);
+  setFieldValue('sdES', fields.es);
 }
 
 // A test's SD with its readings' count and 90 % interval, "SD 5.3 (3.9–8.7, n = 10)"; a stored SD

@@ -4,7 +4,7 @@
 // which opens the load dialog filled from the test's load with that charge (a new record; the
 // original stays).
 /* exported newRecipePart, ladderFlatSpotParts, loadShotSd */
-/* global analysisNodes, analysisTests, analysisText, formatAtMost, ladderFlatSpot, pooledVelocities,
+/* global el, analysisTests, recordText, formatAtMost, ladderFlatSpot, pooledVelocities,
    loadVelocityStrings, showLoadFromModal */
 
 (function () {
@@ -32,21 +32,17 @@ function newRecipePart(loadsById, test, suggested) {
     .sort(function (a, b) { return a - b; })
     .map(chargeText)
     .filter(function (text, i, all) { return all.indexOf(text) === i; });
-  if (!charges.length || !loadsById.has(analysisText(test.loadId))) return null;
+  if (!charges.length || !loadsById.has(recordText(test.loadId))) return null;
   var loadId = test.loadId;
-  var select = document.createElement('select');
-  select.className = 'form-control test-card-recipe-charge';
-  select.setAttribute('aria-label', 'Charge of the new recipe (gr)');
-  charges.forEach(function (text) { select.appendChild(new Option(text + ' gr', text)); });
+  var select = el('select', { className: 'form-control test-card-recipe-charge', attrs: { 'aria-label': 'Charge of the new recipe (gr)' } },
+    charges.map(function (text) { return new Option(text + ' gr', text); }));
   select.value = suggested === null ? charges[0] : chargeText(suggested);
-  var button = analysisNodes.button('', 'btn-primary', function () { showLoadFromModal(loadId, { charge: select.value }); });
+  var button = el('button', { type: 'button', className: 'btn btn-sm btn-primary',
+    recordAction: function () { showLoadFromModal(loadId, { charge: select.value }); } });
   var label = function () { button.textContent = 'New recipe at ' + select.value + ' gr'; };
   select.addEventListener('change', label);
   label();
-  var part = document.createElement('div');
-  part.className = 'test-card-recipe';
-  part.appendChild(select);
-  part.appendChild(button);
+  var part = el('div', { className: 'test-card-recipe' }, select, button);
   return part;
 }
 
@@ -60,18 +56,16 @@ function ladderFlatSpotParts(test, chart) {
   if (spot.flattest) {
     var columns = chart.querySelectorAll('.chart-bar');
     spot.flattest.indexes.forEach(function (index) { columns[index].classList.add('flat-run'); });
-    parts.push(analysisNodes.text('p', 'ladder-flattest', spot.flattest.text));
+    parts.push(el('p', { className: 'ladder-flattest', text: spot.flattest.text }));
     charge = (spot.flattest.fromCharge + spot.flattest.toCharge) / 2;
   }
   if (spot.steps.length) {
     var points = test.dataPoints;
-    var list = document.createElement('ul');
-    list.className = 'ladder-steps';
-    list.setAttribute('aria-label', 'Velocity change of each step');
-    spot.steps.forEach(function (step) {
-      list.appendChild(analysisNodes.text('li', null, formatAtMost(points[step.from].charge, 2) + '→' +
-        formatAtMost(points[step.to].charge, 2) + ' gr: ' + step.text));
-    });
+    var list = el('ul', { className: 'ladder-steps', attrs: { 'aria-label': 'Velocity change of each step' } },
+      spot.steps.map(function (step) {
+        return el('li', { text: formatAtMost(points[step.from].charge, 2) + '→' + formatAtMost(points[step.to].charge, 2) +
+          ' gr: ' + step.text });
+      }));
     parts.push(list);
   }
   return { parts: parts, charge: charge };
