@@ -90,7 +90,8 @@ function offerSeries(target, found) {
   buttons.push(el('button', { type: 'button', className: 'btn btn-sm btn-secondary', text: 'Cancel',
     onclick: function () { closeChoice(target); } }));
   replaceContent(panel,
-    el('p', { className: 'chronograph-series-question', text: 'This ' + found.device + ' file holds ' + found.series.length + ' series. Import which one?' }),
+    el('p', { className: 'chronograph-series-question',
+      text: 'This ' + found.device + ' file holds ' + found.series.length + ' series. Import which one?' }),
     el('div', { className: 'chronograph-series-choices' }, buttons));
   panel.hidden = false;
   buttons[0].focus();

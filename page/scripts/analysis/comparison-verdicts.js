@@ -61,7 +61,8 @@ function comparisonVerdicts(loads, sdTests) {
       }),
       row('Mean vs Lowest SD', function (pooled, i) {
         if (isBest(i) || pooled === null || top === null) return { text: '-' };
-        return verdictCell(compareMeans({ mean: top.mean, sd: top.sd, n: top.count }, { mean: pooled.mean, sd: pooled.sd, n: pooled.count }));
+        return verdictCell(compareMeans({ mean: top.mean, sd: top.sd, n: top.count },
+          { mean: pooled.mean, sd: pooled.sd, n: pooled.count }));
       }),
     ],
   };

@@ -34,7 +34,8 @@ function newRecipePart(loadsById, test, suggested) {
     .filter(function (text, i, all) { return all.indexOf(text) === i; });
   if (!charges.length || !loadsById.has(recordText(test.loadId))) return null;
   var loadId = test.loadId;
-  var select = el('select', { className: 'form-control test-card-recipe-charge', attrs: { 'aria-label': 'Charge of the new recipe (gr)' } },
+  var select = el('select',
+    { className: 'form-control test-card-recipe-charge', attrs: { 'aria-label': 'Charge of the new recipe (gr)' } },
     charges.map(function (text) { return new Option(text + ' gr', text); }));
   select.value = suggested === null ? charges[0] : chargeText(suggested);
   var button = el('button', { type: 'button', className: 'btn btn-sm btn-primary',

@@ -1,7 +1,7 @@
 // How records are named across the views, and finding records by id. Each naming form is
 // written once here; a missing value shows as nothing, never as "undefined".
-/* exported firearmMakeModel, firearmName, loadCaption, testLoadCaption, loadOptionText, ballisticsLoadLabel,
-   trajectoryCompareLoadLabel, loadSummaryText, indexOfId, findRecordById, findFirearm, findLoad,
+/* exported firearmMakeModel, firearmName, loadCaption, testLoadCaption, loadOptionText,
+   ballisticsLoadLabel, trajectoryCompareLoadLabel, loadSummaryText, indexOfId, findRecordById, findFirearm, findLoad,
    findSession, recordsById */
 /* global appData, recordText */
 
@@ -94,7 +94,7 @@ function recordsById(list) {
   return map;
 }
 
-Object.assign(globalThis, { firearmMakeModel, firearmName, loadCaption, testLoadCaption, loadOptionText, ballisticsLoadLabel,
-  trajectoryCompareLoadLabel, loadSummaryText, indexOfId, findRecordById, findFirearm, findLoad, findSession,
-  recordsById });
+Object.assign(globalThis, { firearmMakeModel, firearmName, loadCaption, testLoadCaption, loadOptionText,
+  ballisticsLoadLabel, trajectoryCompareLoadLabel, loadSummaryText, indexOfId, findRecordById, findFirearm, findLoad,
+  findSession, recordsById });
 })();

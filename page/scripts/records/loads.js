@@ -2,8 +2,8 @@
 // caliber auto-fill, and the named functions the markup calls.
 /* exported renderLoads, updateLoadFilterDropdown, showAddLoadModal, editLoad, showLoadFromModal, autoFillLoadCaliber,
    saveLoad, deleteLoad */
-/* global recordOptions, appData, buildImageGallery, deleteRecord, editRecord, fieldValue, setSelectOptions, findFirearm, findLoad,
-   firearmMakeModel, firearmName, firearmSelectOptions, photoList, printLoadLabelDirect, recordCard,
+/* global recordOptions, appData, buildImageGallery, deleteRecord, editRecord, fieldValue, setSelectOptions, findFirearm,
+   findLoad, firearmMakeModel, firearmName, firearmSelectOptions, photoList, printLoadLabelDirect, recordCard,
    recordsById, recordText, renderLoadImagePreview, renderRecords, saveRecord, setFieldValue, showRecordDialog,
    tempLoadImages: writable, textOrDash */
 
