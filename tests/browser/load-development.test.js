@@ -201,6 +201,15 @@ test('the ladder card marks its flattest run and each step\'s change', async () 
     [false, false, true, true, true, false]);
   assert.deepEqual(await card.locator('.ladder-steps li').allTextContents(), ['43.6→43.8 gr: +12 fps (+60 fps/gr)',
     '43.8→44 gr: +3 fps (+15 fps/gr)', '44→44.2 gr: +1 fps (+5 fps/gr)', '44.2→44.4 gr: -1 fps (-5 fps/gr)', '44.4→44.6 gr: +20 fps (+100 fps/gr)']);
+
+  // The card names the load as it now is once its recipe is edited.
+  await page.click('.nav-tab:has-text("Load Data")');
+  await page.locator('#loadsGrid button:text-is("Edit")').first().click();
+  await page.fill('#loadCharge', '44.1');
+  await page.click('#addLoadModal button[type=submit]');
+  await page.locator('#toastContainer .toast', { hasText: 'Load updated' }).waitFor();
+  await page.click('.nav-tab:has-text("Analysis")');
+  assert.equal(await card.locator('.test-card-title').textContent(), '308 Win - 175gr Match HPBT - 44.1gr Varget');
   await context.close();
 });
 
