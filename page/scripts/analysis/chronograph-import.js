@@ -28,8 +28,8 @@ var TARGETS = {
 };
 
 // The ladder's data holds "charge,velocity,poi,group" lines: the velocity goes on the line where
-// the cursor is (after its charge), or on a new last line when that line is blank, where the
-// cursor then waits at the line's start for its charge.
+// the cursor is (after its charge, in place of a velocity there), or, when that line is blank, on
+// a new line in its place, where the cursor then waits at the line's start for its charge.
 function putLadderVelocity(velocity) {
   var field = document.getElementById('ladderDataPoints');
   var text = field.value;
