@@ -3,6 +3,11 @@
 //
 // A workload is one function evaluated in a page as `(source)(options)`. withTiming(workload)
 // gives that source with timeAgainstFloor defined beside it, so the workload calls it by name.
+// inChromium(run) opens the built page in Chromium for it; desktop-workload.js runs it in the
+// real program.
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
 
 // Times `measured` against `floor` in `runs` alternating runs, after one untimed run of each,
 // the page settling between runs (and collecting garbage where the browser allows it, so that
@@ -66,4 +71,28 @@ function withTiming(workload) {
   })()`;
 }
 
-module.exports = { withTiming };
+// Serves the built page, opens it in Chromium once its data is loaded, and resolves to what
+// run(page) resolves to. The page may collect garbage between runs (--expose-gc).
+async function inChromium(run) {
+  const { chromium } = require('playwright-core');
+  const { PAGE_PATH, CHROMIUM_ARGS } = require(path.join(__dirname, '../tests/browser/harness'));
+  const html = fs.readFileSync(PAGE_PATH);
+  const server = http.createServer((req, res) => {
+    res.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
+    res.end(html);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true,
+    args: [...CHROMIUM_ARGS, '--js-flags=--expose-gc'] });
+  try {
+    const page = await browser.newPage({ locale: 'en-US' });
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+    await page.locator('#toastContainer .toast', { hasText: 'Data loaded' }).first().waitFor();
+    return await run(page);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+module.exports = { withTiming, inChromium };
