@@ -75,7 +75,7 @@ function withTiming(workload) {
 // run(page) resolves to. The page may collect garbage between runs (--expose-gc).
 async function inChromium(run) {
   const { chromium } = require('playwright-core');
-  const { PAGE_PATH, CHROMIUM_ARGS } = require(path.join(__dirname, '../tests/browser/harness'));
+  const { PAGE_PATH, CHROMIUM_ARGS, recordToasts } = require(path.join(__dirname, '../tests/browser/harness'));
   const html = fs.readFileSync(PAGE_PATH);
   const server = http.createServer((req, res) => {
     res.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
@@ -86,8 +86,9 @@ async function inChromium(run) {
     args: [...CHROMIUM_ARGS, '--js-flags=--expose-gc'] });
   try {
     const page = await browser.newPage({ locale: 'en-US' });
+    await page.addInitScript(recordToasts);
     await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
-    await page.locator('#toastContainer .toast', { hasText: 'Data loaded' }).first().waitFor();
+    await page.waitForFunction(() => window.toastsShown.some((t) => t.text.includes('Data loaded')));
     return await run(page);
   } finally {
     await browser.close();

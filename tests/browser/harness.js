@@ -52,16 +52,18 @@ async function setup(extraRoutes) {
   };
 }
 
-// Keeps the text of every toast the page shows in window.toastTexts. A toast is on screen for
-// three seconds, which a busy machine (test files running side by side) can let pass before a
-// test looks for it; what the test waits on is that it was shown.
+// Keeps every toast the page shows, { className, text }, in window.toastsShown. A toast is on
+// screen for three seconds, which a busy machine (test files running side by side) can let pass
+// before a test looks for it; what the test waits on is that it was shown.
 function recordToasts() {
-  window.toastTexts = [];
+  window.toastsShown = [];
   new MutationObserver((records) => {
     for (const record of records) {
       if (record.target.id !== 'toastContainer') continue;
       for (const node of record.addedNodes) {
-        if (node.classList && node.classList.contains('toast')) window.toastTexts.push(node.textContent);
+        if (node.classList && node.classList.contains('toast')) {
+          window.toastsShown.push({ className: node.className, text: node.textContent });
+        }
       }
     }
   }).observe(document, { childList: true, subtree: true });
@@ -96,8 +98,13 @@ async function openApp(browser, origin, options = {}) {
   }
   await page.goto(origin + '/index.html');
   const waitFor = options.waitFor === undefined ? 'Data loaded' : options.waitFor;
-  if (waitFor) await page.waitForFunction((text) => window.toastTexts.some((t) => t.includes(text)), waitFor);
+  if (waitFor) await page.waitForFunction((text) => window.toastsShown.some((t) => t.text.includes(text)), waitFor);
   return { page, context, console: consoleMessages, errors };
+}
+
+// The toasts the page has shown so far, whether or not they are still on screen.
+function toastsShown(page) {
+  return page.evaluate(() => window.toastsShown);
 }
 
 // A whole document: every collection empty but those given.
@@ -116,4 +123,4 @@ async function storedDocument(page) {
   return JSON.parse(await page.evaluate(() => localStorage.getItem('brassnote_data')));
 }
 
-module.exports = { setup, storedDocument, documentWith, PAGE_PATH, CHROMIUM_ARGS };
+module.exports = { setup, storedDocument, documentWith, toastsShown, recordToasts, PAGE_PATH, CHROMIUM_ARGS };
