@@ -1,7 +1,8 @@
 // Component inventory: seven categories of plain items with a quantity, one shared dialog.
 /* exported switchInventoryTab, renderAllInventory, renderInventory, showAddInventoryModal,
    editInventoryItem, saveInventoryItem, deleteInventoryItem */
-/* global appData, closeModal, emptyState, fieldValue, fillDialogFields, findRecordById, indexOfId,
+/* global appData, brassLifeWarning, closeModal, emptyState, fillInventoryLedgerFields, inventoryLedgerActions,
+   inventoryLedgerDetails, readInventoryLedgerFields, renderLoads, fieldValue, fillDialogFields, findRecordById, indexOfId,
    openModal, readDialogFields, recordCard, recordText, replaceCards, replaceContent, saveData,
    setFieldValue, showToast, storeRecord */
 
@@ -49,10 +50,12 @@ function inventoryCard(type, item) {
   var details = [['Quantity', recordText(item.quantity) + ' ' + (recordText(item.unit) || category.unit)]];
   if (recordText(item.caliber) !== '') details.push(['Caliber', recordText(item.caliber)]);
   if (recordText(item.lotNumber) !== '') details.push(['Lot #', recordText(item.lotNumber)]);
-  return recordCard(recordText(item.name), recordText(item.brand) || 'No brand', null, details, null, [
+  details = details.concat(inventoryLedgerDetails(type, item));
+  return recordCard(recordText(item.name), recordText(item.brand) || 'No brand', null, details, brassLifeWarning(type, item), [
     ['Edit', 'btn-secondary', function () { editInventoryItem(type, id); }],
+  ].concat(inventoryLedgerActions(type, id), [
     ['Delete', 'btn-danger', function () { deleteInventoryItem(type, id); }],
-  ]);
+  ]));
 }
 
 function renderInventory(type) {
@@ -86,6 +89,7 @@ function showAddInventoryModal(type) {
   if (!INVENTORY_TYPES[type]) return;
   prepareInventoryDialog(type, 'Add');
   setFieldValue('inventoryId', '');
+  fillInventoryLedgerFields(type, null);
   openModal('addInventoryModal');
 }
 
@@ -95,6 +99,7 @@ function editInventoryItem(type, id) {
   if (!item) return;
   prepareInventoryDialog(type, 'Edit');
   fillDialogFields(INVENTORY_FIELDS, item);
+  fillInventoryLedgerFields(type, item);
   openModal('addInventoryModal');
 }
 
@@ -103,10 +108,12 @@ async function saveInventoryItem(event) {
   var type = fieldValue('inventoryType');
   if (!INVENTORY_TYPES[type]) return;
   var editing = fieldValue('inventoryId') !== '';
-  var item = readDialogFields(INVENTORY_FIELDS);
+  var stored = editing ? findRecordById(inventoryItems(type), fieldValue('inventoryId')) : null;
+  var item = readInventoryLedgerFields(type, readDialogFields(INVENTORY_FIELDS), stored);
   storeRecord(inventoryItems(type), item, editing);
   await saveData();
   renderInventory(type);
+  renderLoads();  // their costs and links follow the items
   closeModal('addInventoryModal');
   showToast(editing ? 'Item updated' : 'Item added');
 }
@@ -120,6 +127,7 @@ async function deleteInventoryItem(type, id) {
   items.splice(index, 1);
   await saveData();
   renderInventory(type);
+  renderLoads();
   showToast('Item deleted');
 }
 

@@ -1,6 +1,7 @@
 // Load recipes: the filtered list, the dialog with its caliber auto-fill, save and delete.
 /* exported renderLoads, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad, deleteLoad */
-/* global appData, callIfPresent, cardGallery, closeModal, emptyState, fieldValue, fillDialogFields,
+/* global appData, batchListOfLoad, callIfPresent, cardGallery, fillLoadLinks, loadCostDetail, readLoadLinks,
+   showBatchModal, closeModal, emptyState, fieldValue, fillDialogFields,
    findFirearm, findLoad, firearmMakeModel, firearmSelectOptions, indexOfId, openModal, photoList,
    readDialogFields, recordCard, recordsById, recordText, replaceCards, replaceContent, saveData,
    setFieldValue, setSelectOptions, showToast, storeRecord, tempLoadImages: writable, textOrDash,
@@ -21,7 +22,8 @@ function loadCard(load, firearmsById) {
   if (weight !== '' && Number(weight) === 0) weight = '';
   var subtitle = (firearm ? firearmMakeModel(firearm) : 'No firearm') +
     ' • ' + weight + 'gr ' + recordText(load.bullet);
-  return recordCard(
+  var cost = loadCostDetail(load);
+  var card = recordCard(
     recordText(load.caliber),
     subtitle,
     null,
@@ -30,13 +32,27 @@ function loadCard(load, firearmsById) {
       ['Velocity', textOrDash(load.velocity) + ' fps'],
       ['BC', loadBcText(load)],
       ['OAL', textOrDash(load.oal)],
+      cost.row,
     ],
-    cardGallery('load', load),
+    withBatches(batchListOfLoad(load), cardGallery('load', load)),
     [
       ['Edit', 'btn-secondary', function () { editLoad(id); }],
+      ['Load rounds…', 'btn-secondary', function () { showBatchModal(id); }],
       ['🏷️', 'btn-secondary', function () { callIfPresent('printLoadLabelDirect', id); }, 'Print Labels'],
       ['Delete', 'btn-danger', function () { deleteLoad(id); }],
     ]);
+  var costValue = card.querySelectorAll('.detail-value')[4];
+  costValue.title = cost.title;
+  costValue.classList.add('ledger-cost');
+  return card;
+}
+
+// The card's batches above its photos.
+function withBatches(batches, gallery) {
+  if (!batches || !gallery) return batches || gallery;
+  var both = document.createDocumentFragment();
+  both.append(batches, gallery);
+  return both;
 }
 
 function renderLoads() {
@@ -70,6 +86,7 @@ function showAddLoadModal() {
   setSelectOptions(document.getElementById('loadFirearm'), firearmSelectOptions(), shown);
   if (shown) autoFillLoadCaliber();
   setFieldValue('loadBCType', 'G1');
+  fillLoadLinks({});
   showLoadPhotos([]);
   openModal('addLoadModal');
 }
@@ -115,6 +132,7 @@ function editLoad(id) {
   document.getElementById('addLoadForm').reset();
   setSelectOptions(document.getElementById('loadFirearm'), firearmSelectOptions(), recordText(load.firearmId));
   fillDialogFields(LOAD_FIELDS, load);
+  fillLoadLinks(load);
   showLoadPhotos(photoList(load.images));
   openModal('addLoadModal');
 }
@@ -139,7 +157,7 @@ function refreshAfterLoadChange() {
 async function saveLoad(event) {
   if (event) event.preventDefault();
   var editing = fieldValue('loadId') !== '';
-  var load = readDialogFields(LOAD_FIELDS);
+  var load = readLoadLinks(readDialogFields(LOAD_FIELDS));
   storeRecord(appData.loads, load, editing);
   await saveData();
   refreshAfterLoadChange();

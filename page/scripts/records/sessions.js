@@ -2,7 +2,8 @@
 // save and delete, which keep the firearms' round counts.
 /* exported renderSessions, updateSessionLoadDropdown, showAddSessionModal, editSession, saveSession,
    deleteSession */
-/* global addSessionRounds, appData, callIfPresent, closeModal, emptyState, fieldValue, fillDialogFields,
+/* global addSessionFirings, addSessionRounds, appData, fillSessionBatch, moveSessionFirings, readSessionBatch,
+   removeSessionFirings, renderInventory, updateSessionBatchDropdown, callIfPresent, closeModal, emptyState, fieldValue, fillDialogFields,
    findSession, firearmMakeModel, firearmSelectOptions, formatCalendarDate, formatFixed, indexOfId,
    loadSummaryText, memoized, moveSessionRounds, openModal, readDialogFields, recordCard, recordsById,
    recordText, removeSessionRounds, renderFirearms, replaceCards, replaceContent, saveData, setFieldValue,
@@ -125,6 +126,7 @@ function showAddSessionModal() {
   showSessionPhotos([]);
   setSelectOptions(document.getElementById('sessionFirearm'), firearmSelectOptions(), '');
   setSelectOptions(document.getElementById('sessionLoad'), sessionLoadOptions(''), '');
+  updateSessionBatchDropdown();
   openModal('addSessionModal');
 }
 
@@ -153,25 +155,29 @@ function editSession(id) {
   var firearmId = recordText(session.firearmId);
   setSelectOptions(document.getElementById('sessionFirearm'), firearmSelectOptions(), firearmId);
   setSelectOptions(document.getElementById('sessionLoad'), sessionLoadOptions(firearmId), recordText(session.loadId));
+  fillSessionBatch(session);
   openModal('addSessionModal');
 }
 
 function refreshAfterSessionChange() {
   renderSessions();
   renderFirearms();
+  renderInventory('brass');
   updateStats();
 }
 
 async function saveSession(event) {
   if (event) event.preventDefault();
-  var session = readDialogFields(SESSION_FIELDS);
+  var session = readSessionBatch(readDialogFields(SESSION_FIELDS));
   var index = fieldValue('sessionId') !== '' ? indexOfId(appData.sessions, session.id) : -1;
   if (index >= 0) {
     moveSessionRounds(appData.firearms, appData.sessions[index], session);
+    moveSessionFirings(appData, appData.sessions[index], session);
     appData.sessions[index] = session;
   } else {
     // A session that vanished while its dialog was open is stored again rather than lost.
     addSessionRounds(appData.firearms, session);
+    addSessionFirings(appData, session);
     appData.sessions.push(session);
   }
   await saveData();
@@ -185,6 +191,7 @@ async function deleteSession(id) {
   var index = indexOfId(appData.sessions, id);
   if (index < 0) return;
   removeSessionRounds(appData.firearms, appData.sessions[index]);
+  removeSessionFirings(appData, appData.sessions[index]);
   appData.sessions.splice(index, 1);
   await saveData();
   refreshAfterSessionChange();
