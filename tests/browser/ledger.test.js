@@ -175,8 +175,10 @@ test('a batch larger than the stock is refused, naming the item, and nothing is 
   await page.check('#batchNewBrass');
   await page.fill('#batchCount', '600');
   await page.click('#batchForm button[type=submit]');
-  await waitForToast(page, 'Not loaded: Not enough Bullet "SMK 175": 600 pcs needed, 500 pcs in stock\n' +
-    'Not enough Brass "Lapua .308": 600 pcs needed, 100 pcs in stock');
+  const reasons = ['Not enough Bullet "SMK 175": 600 pcs needed, 500 pcs in stock',
+    'Not enough Brass "Lapua .308": 600 pcs needed, 100 pcs in stock'];
+  await waitForToast(page, 'Not loaded: ' + reasons.join('; '));
+  assert.equal(await page.locator('#batchRefusal').innerText(), reasons.join('\n'));
   assert.equal(await page.locator('#batchModal').evaluate((m) => m.classList.contains('active')), true, 'the dialog stays open');
   assert.deepEqual(await page.evaluate(() => [appData.batches, appData.inventory]), [[], data.inventory]);
   await context.close();

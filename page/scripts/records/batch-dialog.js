@@ -39,6 +39,7 @@ function showBatchModal(loadId) {
     setFieldValue(lotField(spec), choice.lotNumber);
   });
   document.getElementById('batchNewBrass').checked = choices.newBrass;
+  showBatchRefusal('');
   showBatchCost();
   openModal('batchModal');
 }
@@ -80,6 +81,13 @@ function showBatchCost() {
   output.title = perRound.breakdown;
 }
 
+// Why the batch was not loaded, one reason a line, kept in the dialog while the user mends it.
+function showBatchRefusal(text) {
+  var refusal = document.getElementById('batchRefusal');
+  refusal.textContent = text;
+  refusal.hidden = text === '';
+}
+
 function refreshAfterBatchChange() {
   renderLoads();
   renderAllInventory();
@@ -92,7 +100,8 @@ async function saveBatch(event) {
   if (!load) return;
   var result = loadBatch(appData, load, batchRequest());
   if (result.error) {
-    showToast('Not loaded: ' + result.error, 'error');
+    showBatchRefusal(result.error);
+    showToast('Not loaded: ' + result.error.split('\n').join('; '), 'error');
     return;
   }
   await saveData();
