@@ -135,7 +135,7 @@ async function renderWorkload(options) {
       fragment.appendChild(floorCard(x.make + ' ' + x.model, x.caliber, ['Barrel', x.barrelLength || '-', 'Twist', x.twistRate, 'Rounds', String(x.roundCount), 'Price', x.purchasePrice || '-'], null, x.images.slice(0, 3), 3));
     });
     doc.loads.forEach(function (x) {
-      fragment.appendChild(floorCard(x.caliber, 'Make Model • ' + x.bulletWeight + 'gr ' + x.bullet, ['Powder', x.powder + ' ' + x.charge + 'gr', 'Velocity', (x.velocity || '-') + ' fps', 'BC', String(x.bc), 'OAL', x.oal || '-'], null, x.images.slice(0, 3), 3));
+      fragment.appendChild(floorCard(x.caliber, 'Make Model • ' + x.bulletWeight + 'gr ' + x.bullet, ['Powder', x.powder + ' ' + x.charge + 'gr', 'Velocity', (x.velocity || '-') + ' fps', 'BC', String(x.bc), 'OAL', x.oal || '-', 'Cost', '-'], null, x.images.slice(0, 3), 4));
     });
     doc.sessions.forEach(function (x) {
       fragment.appendChild(floorCard(x.date, x.location || 'No location', ['Rounds', String(x.rounds), 'Distance', x.distance || '-', 'Group', x.groupSize || '-'],
@@ -143,7 +143,10 @@ async function renderWorkload(options) {
     });
     categories.forEach(function (key) {
       doc.inventory[key].forEach(function (x) {
-        fragment.appendChild(floorCard(x.name, x.brand || 'No brand', ['Quantity', x.quantity + ' ' + (x.unit || 'pcs')], null, null, 2));
+        // A brass card also shows its life, with its trim and anneal buttons.
+        var brass = key === 'brass';
+        fragment.appendChild(floorCard(x.name, x.brand || 'No brand', ['Quantity', x.quantity + ' ' + (x.unit || 'pcs')].concat(brass ? ['Life', 'Fired 0 of 5'] : []),
+          null, null, brass ? 4 : 2));
       });
     });
     host.replaceChildren(fragment);

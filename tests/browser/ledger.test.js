@@ -288,6 +288,7 @@ test('the labels of a chosen batch carry its powder and primer lots and the day 
 test('a document from before batches loads unchanged, and a restored backup without them too', async () => {
   const old = documentWith({ firearms: [FIREARM], loads: [linkedLoad('L1', { powderItemId: undefined, primerItemId: undefined,
     bulletItemId: undefined, brassItemId: undefined })], inventory: { ...INVENTORY, powder: [item('P9')] } });
+  delete old.batches;
   const plain = JSON.parse(JSON.stringify(old));
   const { page, context, errors } = await openTab(plain, 'Load Data');
   assert.equal((await costOfCard(loadCard(page))).text, '-');
