@@ -105,8 +105,9 @@ test('imported loads lose their firearm and inventory links; sessions keep their
   const links = { powderItemId: '3', primerItemId: '4', bulletItemId: '', brassItemId: '6' };
   imported(doc, 'loads', [{ ...LOAD, firearmName: 'A B', ...links }]);
   assert.deepEqual(copy(doc.loads[0]), { ...LOAD, id: 'new1', firearmId: '', firearmName: 'A B' });
-  imported(doc, 'sessions', [{ ...SESSION, firearmId: 9, loadId: '5' }]);
-  assert.deepEqual([doc.sessions[0].id, doc.sessions[0].firearmId, doc.sessions[0].loadId], ['new1', '9', '5']);
+  imported(doc, 'sessions', [{ ...SESSION, firearmId: 9, loadId: '5', batchId: 12 }]);
+  assert.deepEqual([doc.sessions[0].id, doc.sessions[0].firearmId, doc.sessions[0].loadId, doc.sessions[0].batchId],
+    ['new1', '9', '5', '12']);
 });
 
 test('only records of the kind chosen are imported; the others are skipped and counted', () => {

@@ -122,7 +122,7 @@ function mergeImport(doc, type, parsed, makeId) {
   }
   // References read as text, the way the document holds them after loading.
   function referencesAsText(record) {
-    ['firearmId', 'loadId'].forEach(function (key) {
+    ['firearmId', 'loadId', 'batchId'].forEach(function (key) {
       if (typeof record[key] === 'number') record[key] = String(record[key]);
     });
   }
