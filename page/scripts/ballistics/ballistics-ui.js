@@ -1,8 +1,9 @@
 // The Ballistics Calculator tab: load selection, trajectory table and point-blank range box.
 // The solving is done by the DOM-free scripts beside this one.
 /* exported currentBallisticsLoad, currentTrajectoryData, fieldTexts, loadBallisticsData, refreshBallisticsViews,
-   calculateBallistics, calculateMPBR, renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults */
-/* global appData, ballisticsFieldsProblem, el, findLoad, formatFixed, formatShortest, loadCaption, loadHasBallistics,
+   calculateBallistics, calculateMPBR, renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults,
+   updateBallisticsLoadDropdown */
+/* global recordOptions, appData, ballisticsFieldsProblem, ballisticsLoadLabel, setSelectOptions, el, findLoad, formatFixed, formatShortest, loadCaption, loadHasBallistics,
    MPBR_FIELDS, mpbrOutcome, parseDecimalField, readBallisticsFields, replaceContent, revealIfOutOfSight,
    searchMPBR, showToast, solveTrajectory, TRAJECTORY_FIELDS */
 
@@ -29,6 +30,13 @@ function storedText(value) {
 
 // Reads the chosen load; a choice whose load is gone counts as none, so that no summary of a
 // deleted load stays on screen.
+function updateBallisticsLoadDropdown() {
+  var select = document.getElementById('ballisticsLoad');
+  if (!select) return;
+  var options = recordOptions('-- Select a load --', appData.loads, ballisticsLoadLabel);
+  setSelectOptions(select, options, select.value);
+}
+
 function loadBallisticsData() {
   var summary = document.getElementById('loadSummary');
   var select = document.getElementById('ballisticsLoad');
@@ -239,5 +247,5 @@ function calculateMPBR() {
 }
 
 Object.assign(globalThis, { fieldTexts, loadBallisticsData, refreshBallisticsViews, calculateBallistics, calculateMPBR,
-  renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults });
+  renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults, updateBallisticsLoadDropdown });
 })();

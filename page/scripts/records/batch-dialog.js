@@ -5,8 +5,8 @@
    batchSelectOptions, updateSessionBatchDropdown, fillSessionBatch, readSessionBatch */
 /* global appData, batchChoicesForLoad, batchesOfLoad, batchLotsText, closeModal, COMPONENT_ROLES, componentRole,
    componentsRoundCost, countOf, el, fieldValue, findLoad, findRecordById, formatCalendarDate, formatMoney,
-   inventoryItemOptions, loadBatch, loadSummaryText, newId, openModal, recordText, removeBatch, renderAllInventory,
-   renderLoads, saveData, setFieldValue, setSelectOptions, showToast, todayISO */
+   inventoryItemOptions, loadBatch, loadSummaryText, newId, openModal, recordOptions, recordText, removeBatch, saveData,
+   setFieldValue, setSelectOptions, showToast, todayISO */
 
 (function () {
 
@@ -88,10 +88,8 @@ function showBatchRefusal(text) {
   refusal.hidden = text === '';
 }
 
-function refreshAfterBatchChange() {
-  renderLoads();
-  renderAllInventory();
-}
+// What a batch changes: the batches, and the stock of the items it takes from.
+var BATCH_CHANGES = ['batches'].concat(COMPONENT_ROLES.map(function (spec) { return 'inventory.' + spec.category; }));
 
 // Loads the batch: its amounts leave stock, or nothing does and the reason is shown.
 async function saveBatch(event) {
@@ -104,8 +102,7 @@ async function saveBatch(event) {
     showToast('Not loaded: ' + result.error.split('\n').join('; '), 'error');
     return;
   }
-  await saveData();
-  refreshAfterBatchChange();
+  await saveData(BATCH_CHANGES);
   closeModal('batchModal');
   showToast('Loaded ' + countOf(result.batch.count, 'round'));
 }
@@ -114,8 +111,7 @@ async function deleteBatch(batchId) {
   if (!confirm('Delete this batch? What it took goes back into stock.')) return;
   var removed = removeBatch(appData, batchId);
   if (!removed) return;
-  await saveData();
-  refreshAfterBatchChange();
+  await saveData(BATCH_CHANGES);
   showToast('Batch deleted');
   if (removed.notReturned.length > 0) showToast('Not put back into stock: ' + removed.notReturned.join('; '), 'info');
 }
@@ -146,9 +142,7 @@ function batchListOfLoad(load) {
 // A selector's options for the batches of the recipe `loadId`, after the one for none.
 function batchSelectOptions(loadId, noneText) {
   var batches = loadId ? batchesOfLoad(appData, loadId) : [];
-  var options = [[batches.length ? noneText : 'No batches of this load', '']];
-  batches.forEach(function (batch) { options.push([batchOptionText(batch), recordText(batch.id)]); });
-  return options;
+  return recordOptions(batches.length ? noneText : 'No batches of this load', batches, batchOptionText);
 }
 
 // The session dialog's batch selector follows its load.

@@ -5,8 +5,8 @@
    readInventoryLedgerFields, recordBrassWorkDone, fillLoadLinks, readLoadLinks, linkLoadItem, showLoadDialogCost,
    loadCostDetail, inventoryItemOptions */
 /* global appData, brassLife, COMPONENT_ROLES, componentRole, componentUnitPrice, countOf, el, fieldValue, findRecordById,
-   formatCalendarDate, formatMoney, formatShortest, loadRoundCost, recordBrassAnneal, recordBrassTrim, recordText,
-   renderInventory, saveData, setFieldValue, setSelectOptions, showToast, storedNumber, todayISO */
+   formatCalendarDate, formatMoney, formatShortest, loadRoundCost, recordBrassAnneal, recordBrassTrim, recordOptions,
+   recordText, saveData, setFieldValue, setSelectOptions, showToast, storedNumber, todayISO */
 
 (function () {
 
@@ -66,8 +66,7 @@ async function recordBrassWorkDone(id, work) {
   var today = todayISO();
   if (work === 'trim') recordBrassTrim(item, today);
   else recordBrassAnneal(item, today);
-  await saveData();
-  renderInventory('brass');
+  await saveData(['inventory.brass']);
   showToast((work === 'trim' ? 'Trim' : 'Anneal') + ' recorded for ' + recordText(item.name) + ' (' + formatCalendarDate(today) + ')');
 }
 
@@ -124,9 +123,7 @@ function itemsOf(spec) {
 
 // A selector's options for the items of a component's category, after the one for none.
 function inventoryItemOptions(spec, noneText) {
-  var options = [[noneText, '']];
-  itemsOf(spec).forEach(function (item) { options.push([itemOptionText(item), recordText(item.id)]); });
-  return options;
+  return recordOptions(noneText, itemsOf(spec), itemOptionText);
 }
 
 // Fills the four link selectors with the inventory's items and chooses those `load` links.
