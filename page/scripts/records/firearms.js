@@ -4,7 +4,7 @@
 /* global appData, callIfPresent, cardGallery, closeModal, emptyState, fieldValue, fillDialogFields,
    findFirearm, firearmMakeModel, formatMoney, indexOfId, openModal, photoList, readDialogFields,
    recordCard, recordText, renderLoads, replaceCards, replaceContent, saveData, setFieldValue, showToast,
-   storeRecord, switchTab, tempFirearmImages: writable, textOrDash, updateBallisticsLoadDropdown,
+   storeRecord, switchTab, tempFirearmImages: writable, textOrDash, twistDirectionOf, updateBallisticsLoadDropdown,
    updateLoadFilterDropdown, updateStats */
 
 (function () {
@@ -60,6 +60,7 @@ var FIREARM_FIELDS = [
   { key: 'caliber', field: 'firearmCaliber' },
   { key: 'barrelLength', field: 'firearmBarrel' },
   { key: 'twistRate', field: 'firearmTwist' },
+  { key: 'twistDirection', field: 'firearmTwistDirection' },
   { key: 'serialNumber', field: 'firearmSerial' },
   { key: 'roundCount', field: 'firearmRounds', kind: 'integer', show: countOrZero },
   { key: 'purchasePrice', field: 'firearmPrice' },
@@ -87,6 +88,8 @@ function editFirearm(id) {
   document.getElementById('firearmModalTitle').textContent = 'Edit Firearm';
   document.getElementById('addFirearmForm').reset();
   fillDialogFields(FIREARM_FIELDS, firearm);
+  // A firearm stored before it had a twist direction may name a left hand in its twist rate.
+  setFieldValue('firearmTwistDirection', twistDirectionOf(firearm));
   showFirearmPhotos(photoList(firearm.images));
   openModal('addFirearmModal');
 }

@@ -92,6 +92,8 @@ var LOAD_FIELDS = [
   { key: 'caliber', field: 'loadCaliber' },
   { key: 'bullet', field: 'loadBullet' },
   { key: 'bulletWeight', field: 'loadBulletWeight', kind: 'decimal', show: decimalFieldText },
+  { key: 'bulletLength', field: 'loadBulletLength', kind: 'decimal', show: decimalFieldText },
+  { key: 'bulletDiameter', field: 'loadBulletDiameter', kind: 'decimal', show: decimalFieldText },
   { key: 'bc', field: 'loadBC', kind: 'decimal', show: decimalFieldText },
   { key: 'bcType', field: 'loadBCType', show: bcTypeChoice },
   { key: 'powder', field: 'loadPowder' },
@@ -136,10 +138,20 @@ function refreshAfterLoadChange() {
   updateStats();
 }
 
+// What the dialog does not show (a velocity trued at the range, keys written by a newer version)
+// stays on the record when it is edited, after the dialog's keys.
+function keepUnshownKeys(load, stored) {
+  if (!stored) return;
+  Object.keys(stored).forEach(function (key) {
+    if (!(key in load)) load[key] = stored[key];
+  });
+}
+
 async function saveLoad(event) {
   if (event) event.preventDefault();
   var editing = fieldValue('loadId') !== '';
   var load = readDialogFields(LOAD_FIELDS);
+  if (editing) keepUnshownKeys(load, findLoad(load.id));
   storeRecord(appData.loads, load, editing);
   await saveData();
   refreshAfterLoadChange();
