@@ -80,8 +80,11 @@ async function storeTruedVelocity() {
   await saveData();
   solved = null;
   showSolved(null);
-  document.getElementById('useTruedVelocity').checked = true;
+  var useTrued = document.getElementById('useTruedVelocity');
+  useTrued.checked = true;
   showTruingFor(currentBallisticsLoad);
+  // The button that was pressed is gone: the keyboard goes on from the choice that replaced it.
+  if (!useTrued.closest('[hidden]')) useTrued.focus();
   if (currentTrajectoryData && currentTrajectoryData.load === load && currentBallisticsLoad === load) calculateBallistics();
   markBallisticsResults();
   showToast('Trued velocity stored on the load');
