@@ -151,12 +151,18 @@ test('truing: the velocity for an observed drop, stored on the load, used by lat
   assert.equal((await line(page, 'trajectoryVelocity')).text,
     "Velocity: 2600 fps, the recipe's velocity: no powder temperature entered. Trued velocity not used");
 
-  // A drop no sane velocity gives, and a distance inside the zero, are refused.
+  // A drop no sane velocity gives, and a distance inside the zero, are refused, and no earlier
+  // answer stays to be stored.
+  await page.fill('#trueDistance', '800');
+  await page.fill('#trueDrop', '250');
+  await page.click('text=Solve Velocity');
+  await page.locator('#truingResult').waitFor();
   for (const [distance, drop, message] of [['800', '5000', 'No muzzle velocity between'], ['50', '1', 'Truing distance must be beyond the zero range']]) {
     await page.fill('#trueDistance', distance);
     await page.fill('#trueDrop', drop);
     await page.click('text=Solve Velocity');
     await toast(page, message);
+    assert.ok(await page.locator('#truingResult').isHidden(), message);
   }
   // Another load shows no truing of its own.
   await page.selectOption('#ballisticsLoad', 'right');

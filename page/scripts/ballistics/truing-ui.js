@@ -48,6 +48,9 @@ function showTruingFor(load) {
 // Solves from the recipe's velocity (at the powder temperature typed) under the trajectory's
 // fields, so that a trued velocity kept earlier does not shape the new one.
 function trueVelocityToDrop() {
+  // An earlier answer is not left to be stored in place of one that was refused.
+  solved = null;
+  showSolved(null);
   var plan = trajectoryPlanOrComplain(false);
   if (!plan) return;
   var unit = document.getElementById('trueDropUnit').value;
