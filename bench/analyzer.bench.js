@@ -76,7 +76,7 @@ const workloadSource = `async function (runs) {
       deltaY: wheelTurn++ % 2 ? 100 : -100, clientX: r.left + r.width / 2, clientY: r.top + r.height / 2 }));
   };
   let shift = 0;
-  const move = () => { analyzerPanX = (shift++ % 2) * 3; applyAnalyzerTransform(); };
+  const move = () => { analyzerState.panX = (shift++ % 2) * 3; applyAnalyzerTransform(); };
   let textTurn = 0;
   const text = () => { document.getElementById('analyzerZoomLevel').textContent = textTurn++ % 2 ? '100%' : '101%'; };
   const results = { tap: [], wheel: [], text: [], idle: [], move: [], decode: [] };
@@ -101,8 +101,8 @@ const workloadSource = `async function (runs) {
     scratch.getContext('2d').drawImage(img, 0, 0);
     results.decode.push(performance.now() - t0);
   }
-  results.holes = analyzerHoles.length;
-  results.zoom = analyzerZoom;
+  results.holes = analyzerState.holes.length;
+  results.zoom = analyzerState.zoom;
   return results;
 }`;
 

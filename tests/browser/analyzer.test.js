@@ -133,7 +133,7 @@ test('a whole analysis by pointer at 80 % with a pan measures the group, and the
     [['complete', 'active', ''], MARK, ['markHolesPanel'], '0', ['Calculate Group Size (need 2 more)', true]]);
 
   const [hx, hy] = at(200, 150);
-  const points = await page.evaluate(() => analyzerCalibrationPoints);
+  const points = await page.evaluate(() => analyzerState.calibrationPoints);
   assert.ok(Math.abs(points[0].x - 50) < 1 && Math.abs(points[0].y - 300) < 1, 'the tap lands on its photo point');
   await page.mouse.click(hx, hy);
   assert.deepEqual((await texts(page)).calculate, ['Calculate Group Size (need 1 more)', true]);
@@ -150,7 +150,7 @@ test('a whole analysis by pointer at 80 % with a pan measures the group, and the
   assert.deepEqual([t.pills, t.instructions, t.panels, t.footer, t.results],
     [['complete', 'complete', 'active'], DONE, ['resultsPanel'], ['editHolesBtn', 'saveAnalysisBtn'],
       ['0.60"', '3', '0.31"', '15.2mm', '0.60']]);
-  const result = await page.evaluate(() => analyzerGroupSize);
+  const result = await page.evaluate(() => analyzerState.groupSize);
   assert.deepEqual(result.farthestPair, [0, 1]);
   assert.ok(Math.abs(result.pixels - 60) < 1e-9 && Math.abs(result.calibration - 100) < 1e-9);
   // The centre dot is drawn in orange where the group's centre lies on the photo.
@@ -241,7 +241,7 @@ test('the view zooms by buttons and wheel about the pointer, resets, fits, and r
   await page.click('#analyzerPanBtn');
   await page.click('#targetAnalyzerModal .modal-footer button:has-text("Cancel")');
   await openAnalyzer(page, 'S1');
-  assert.deepEqual(await page.evaluate(() => [analyzerPanMode, analyzerCanvas.className, getComputedStyle(analyzerCanvas).cursor,
+  assert.deepEqual(await page.evaluate(() => [analyzerState.panMode, analyzerCanvas.className, getComputedStyle(analyzerCanvas).cursor,
     analyzerPanBtn.classList.contains('active')]), [false, 'analyzer-canvas', 'crosshair', false]);
 });
 
@@ -252,7 +252,7 @@ test('a saved analysis reopens at its results without calibration points; edits 
   let t = await texts(page);
   assert.deepEqual([t.pills, t.panels, t.footer, t.results],
     [['complete', 'complete', 'active'], ['resultsPanel'], ['editHolesBtn', 'saveAnalysisBtn'], ['0.60"', '3', '0.31"', '15.2mm', '0.60']]);
-  assert.deepEqual(await page.evaluate(() => analyzerCalibrationPoints.length), 0);
+  assert.deepEqual(await page.evaluate(() => analyzerState.calibrationPoints.length), 0);
   // The holes and the group are drawn: red over a hole's rim, the orange centre at (130, 113.33).
   await page.waitForFunction(() => {
     const ctx = document.getElementById('analyzerCanvas').getContext('2d');
@@ -312,7 +312,7 @@ test('an analysis kept with a photo is dropped with the session dialog only afte
   assert.deepEqual(await kept(), [false, true]);
   await page.keyboard.press('Escape');
   assert.equal(await page.locator('.modal.active').count(), 0);
-  assert.equal(await page.evaluate(() => currentAnalyzerImageIndex), -1);
+  assert.equal(await page.evaluate(() => analyzerState.imageIndex), -1);
   assert.deepEqual(questions, ['Discard changes?', 'Discard changes?', 'Discard changes?']);
   assert.deepEqual(await page.evaluate(() => appData.sessions[0].targetImages.map((e) => e.analysis)), [null, null]);
   assert.equal((await storedDocument(page)).sessions[0].targetImages[1].analysis, null);
@@ -324,10 +324,37 @@ test('a finger tap marks one point and no click follows it', async () => {
   const v = await shown(page);
   await page.touchscreen.tap(v.left + 100, v.top + 80);
   await page.waitForTimeout(100);
-  const points = await page.evaluate(() => analyzerCalibrationPoints);
+  const points = await page.evaluate(() => analyzerState.calibrationPoints);
   assert.equal(points.length, 1);
   assert.ok(Math.abs(points[0].x - 100) <= 1 && Math.abs(points[0].y - 80) <= 1, JSON.stringify(points));
   assert.equal(await page.evaluate(() => getComputedStyle(analyzerCanvas).touchAction), 'none');
+});
+
+test('the results give the mean radius estimated from the holes with its 90 % interval, in the analyzer and the photo view', async () => {
+  const data = documentWith({ sessions: [session('S1', [{ image: PHOTO, analysis: structuredClone(SAVED) }, { image: PHOTO, analysis: { extremeSpread: 1.237 } }])] });
+  const { page, errors } = await env.openApp({ data });
+  const interval = (selector) => page.evaluate((s) => {
+    const line = document.querySelector(s + ' [data-result="meanRadiusInterval"]');
+    return line.hidden ? null : line.textContent;
+  }, selector);
+
+  // The worked group: sigma² = 0.2867 in² over 4 degrees of freedom, so 0.34" = 1.2533 sigma.
+  await page.click('.nav-tab:has-text("Range Sessions")');
+  const thumbs = page.locator('#sessionsGrid .session-target');
+  for (const [index, expected] of [[0, 'Mean radius 0.34" (0.22–0.80", n = 3)'], [1, null]]) {
+    await thumbs.nth(index).click();
+    assert.equal(await interval('#sessionTargetViewerModal'), expected, `photo ${index}`);
+    await page.keyboard.press('Escape');
+  }
+
+  await openAnalyzer(page, 'S1');
+  assert.equal(await interval('#resultsPanel'), 'Mean radius 0.34" (0.22–0.80", n = 3)');
+  // Two shots give the estimate without an interval.
+  await page.click('#editHolesBtn');
+  await page.click('button:has-text("Undo Last")');
+  await page.click('#calculateBtn');
+  assert.equal(await interval('#resultsPanel'), 'Mean radius 0.38" (n = 2)');
+  assert.deepEqual(errors, []);
 });
 
 test('a target thumbnail opens the photo view with the stored analysis, or says there is none', async () => {
