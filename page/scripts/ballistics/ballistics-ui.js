@@ -2,10 +2,10 @@
 // The solving is done by the DOM-free scripts beside this one.
 /* exported currentBallisticsLoad, currentTrajectoryData, fieldTexts, loadBallisticsData, refreshBallisticsViews,
    calculateBallistics, calculateMPBR, renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults,
-   trajectoryPlanOrComplain */
+   trajectoryPlanOrComplain, whenBallisticsLoadChosen */
 /* global appData, ballisticsFieldsProblem, el, findFirearm, findLoad, formatFixed, formatShortest, loadCaption,
    loadHasBallistics, MPBR_FIELDS, mpbrOutcome, parseDecimalField, planTrajectory, readBallisticsFields, replaceContent,
-   revealIfOutOfSight, searchMPBR, showToast, showTruingFor, solveTrajectory, storedTruedVelocity, TRAJECTORY_PLAN_FIELDS */
+   revealIfOutOfSight, searchMPBR, showToast, solveTrajectory, storedTruedVelocity, TRAJECTORY_PLAN_FIELDS */
 
 // The load chosen in #ballisticsLoad, as it was in appData when chosen, or null.
 var currentBallisticsLoad = null;
@@ -29,6 +29,18 @@ function storedText(value) {
   return value == null ? '' : formatShortest(value);
 }
 
+// What the tab shows of the chosen load beside the calculator (the truing block) is
+// told when the choice is read: show(load or null).
+var loadChosenViews = [];
+
+function whenBallisticsLoadChosen(show) {
+  loadChosenViews.push(show);
+}
+
+function tellLoadChosen(load) {
+  loadChosenViews.forEach(function (show) { show(load); });
+}
+
 // Reads the chosen load; a choice whose load is gone counts as none, so that no summary of a
 // deleted load stays on screen.
 function loadBallisticsData() {
@@ -39,7 +51,7 @@ function loadBallisticsData() {
     select.value = '';
     summary.hidden = true;
     currentBallisticsLoad = null;
-    showTruingFor(null);
+    tellLoadChosen(null);
     markBallisticsResults();
     return;
   }
@@ -49,7 +61,7 @@ function loadBallisticsData() {
   document.getElementById('sumBC').textContent = storedText(load.bc) + ' (' + (load.bcType || 'G1') + ')';
   document.getElementById('sumVelocity').textContent = storedText(load.velocity) + ' fps';
   summary.hidden = false;
-  showTruingFor(load);
+  tellLoadChosen(load);
   markBallisticsResults();
 }
 
@@ -307,5 +319,5 @@ function calculateMPBR() {
 }
 
 Object.assign(globalThis, { fieldTexts, loadBallisticsData, refreshBallisticsViews, calculateBallistics, calculateMPBR,
-  renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults, trajectoryPlanOrComplain });
+  renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults, trajectoryPlanOrComplain, whenBallisticsLoadChosen });
 })();

@@ -1,10 +1,10 @@
 // The truing block of the Ballistics tab: the muzzle velocity that gives the drop the shooter
 // observed at a far distance, shown beside the recipe's and stored on the load on request; and
 // the line that says a load holds a trued velocity, with the choice to fly the recipe's instead.
-/* exported showTruingFor, trueVelocityToDrop, storeTruedVelocity */
+/* exported trueVelocityToDrop, storeTruedVelocity */
 /* global appData, ballisticsValuesOrComplain, calculateBallistics, currentBallisticsLoad, currentTrajectoryData,
    markBallisticsResults, saveData, showToast, storedTruedVelocity, todayISO, trajectoryPlanOrComplain,
-   trueMuzzleVelocity, truedVelocityMismatch, truedVelocityRecord, truingFields, truingSummary */
+   trueMuzzleVelocity, truedVelocityMismatch, truedVelocityRecord, truingFields, truingSummary, whenBallisticsLoadChosen */
 
 (function () {
 
@@ -93,5 +93,7 @@ async function storeTruedVelocity() {
   showToast('Trued velocity stored on the load');
 }
 
-Object.assign(globalThis, { showTruingFor, trueVelocityToDrop, storeTruedVelocity });
+whenBallisticsLoadChosen(showTruingFor);
+
+Object.assign(globalThis, { trueVelocityToDrop, storeTruedVelocity });
 })();
