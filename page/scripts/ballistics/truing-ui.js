@@ -80,7 +80,7 @@ async function storeTruedVelocity() {
   // The recipe stays the same record: only its truing changes, so the tab's results for it
   // still belong to it.
   load.truedVelocity = solved.record;
-  await saveData();
+  await saveData(['loads']);
   solved = null;
   showSolved(null);
   var useTrued = document.getElementById('useTruedVelocity');
