@@ -1,9 +1,11 @@
 // Lint of the page's scripts, and of the hostApi script the host injects into the page
 // (src/lib/host_api.js). Markup is never built from strings (see page/scripts/core/dom.js), and
 // every file says at its top which globals it defines for others (/* exported */) and which it
-// uses from other files (/* global */), so that a call to a name nobody defines fails here.
+// uses from other files (/* global */), so that a call to a name nobody defines fails here. The
+// page's scripts load in dependency order and use each other in no loop (tools/eslint-page-order.js).
 const globals = require('globals');
 const nounsanitized = require('eslint-plugin-no-unsanitized');
+const pageOrder = require('./tools/eslint-page-order');
 
 module.exports = [
   {
@@ -23,5 +25,10 @@ module.exports = [
       'no-redeclare': 'error',
       'no-implicit-globals': ['error', { lexicalBindings: true }],
     },
+  },
+  {
+    files: ['page/scripts/**/*.js'],
+    plugins: { page: pageOrder },
+    rules: { 'page/load-order': 'error' },
   },
 ];

@@ -209,23 +209,28 @@ test('saving and deleting refresh every load selector', async () => {
   const questions = [];
   const { page, context } = await openLoads(data, { onDialog: (d) => { questions.push(d.message()); return d.accept(); } });
   await page.evaluate(() => {
-    window.refreshed = [];
-    window.updateTrajectoryCompareDropdowns = () => window.refreshed.push('trajectory');
-    window.updateComparisonDropdowns = () => window.refreshed.push('comparison');
     document.body.appendChild(Object.assign(document.createElement('select'), { id: 'ballisticsLoad' }));
   });
+  // The trajectory comparison's and the load comparison's selectors: their options' texts, and
+  // the texts the stored loads give them.
+  const comparisonSelectors = () => page.evaluate(() => ['trajCompare1', 'compareLoad1']
+    .map((id) => Array.from(document.getElementById(id).options, (o) => o.textContent)));
+  const storedLoadTexts = () => page.evaluate(() => [
+    ['-- Select --', ...appData.loads.map(trajectoryCompareLoadLabel)],
+    ['-- Select Load --', ...appData.loads.map(loadOptionText)]]);
   await page.click('#loadsGrid button:has-text("Edit")');
   await page.fill('#loadBullet', 'ELD-M');
   await page.click('#addLoadForm button[type=submit]');
   await waitForToast(page, 'Load updated');
   assert.deepEqual(await page.$$eval('#ballisticsLoad option', (o) => o.map((x) => x.textContent)),
     ['-- Select a load --', '.308 Winchester - 175gr ELD-M (Tikka T3x)']);
-  assert.deepEqual(await page.evaluate(() => window.refreshed), ['trajectory', 'comparison']);
+  assert.match((await storedLoadTexts())[1][1], /ELD-M/);
+  assert.deepEqual(await comparisonSelectors(), await storedLoadTexts());
   await page.click('#loadsGrid button:has-text("Delete")');
   await waitForToast(page, 'Load deleted');
   assert.deepEqual(questions, ['Delete this load recipe?']);
   assert.deepEqual(await page.$$eval('#ballisticsLoad option', (o) => o.map((x) => x.textContent)), ['-- Select a load --']);
-  assert.deepEqual(await page.evaluate(() => window.refreshed), ['trajectory', 'comparison', 'trajectory', 'comparison']);
+  assert.deepEqual(await comparisonSelectors(), [['-- Select --'], ['-- Select Load --']]);
   assert.deepEqual((await storedDocument(page)).loads, []);
   assert.equal(await page.locator('#statLoads').textContent(), '0');
   await context.close();

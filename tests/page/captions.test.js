@@ -3,7 +3,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
-const ctx = loadScripts('records/captions.js');
+const ctx = loadScripts('core/format.js', 'records/captions.js');
 ctx.appData = {
   firearms: [{ id: 'F1', make: 'Tikka', model: 'T3x', caliber: '.308 Win' }, { id: 'F1', make: 'Second' }, { id: 'F2' }],
 };

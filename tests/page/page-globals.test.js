@@ -10,7 +10,6 @@ const { loadScripts, PAGE_LIBRARIES } = require('./load-scripts');
 
 const ROOT = process.env.BRASSNOTE_SOURCE || path.join(__dirname, '../..');
 const PAGE = path.join(ROOT, 'page');
-const { FEATURES_TO_COME } = loadScripts('core/features.js');
 
 function scriptFiles(dir = path.join(PAGE, 'scripts')) {
   return fs.readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
@@ -60,19 +59,18 @@ test('each name is defined by one script, and every name a script uses from othe
   assert.deepEqual(undefinedUses, []);
 });
 
-test('the markup and calls by name reach defined functions or features still to come', () => {
+test('the markup and calls by name reach defined functions', () => {
   const handlers = [...markup.matchAll(/\son[a-z]+="([^"]*)"/g)].map((m) => m[1]);
   const called = new Set();
   for (const code of handlers) {
     for (const m of code.matchAll(/(?<![\w$.])([A-Za-z_$][\w$]*)\s*\(/g)) called.add(m[1]);
   }
   const byName = [markup, ...scripts.map((s) => s.text)].join('\n');
-  for (const pattern of [/callIfPresent\('([\w$]+)'/g, /data-(?:feature|close)="([\w$]+)"/g,
-    /typeof window\.([\w$]+) === 'function'/g]) {
+  for (const pattern of [/data-close="([\w$]+)"/g, /typeof window\.([\w$]+) === 'function'/g]) {
     for (const m of byName.matchAll(pattern)) called.add(m[1]);
   }
-  const reachesNothing = [...called].filter((name) => !definedBy.has(name) && !FEATURES_TO_COME.includes(name));
+  const reachesNothing = [...called].filter((name) => !definedBy.has(name));
   assert.deepEqual(reachesNothing, []);
-  // The check sees what it should: the frame's handlers, and the features not yet in the page.
-  for (const name of ['switchTab', 'saveLoad', 'showDataManagementModal', 'renderAllAnalysis']) assert.ok(called.has(name), name);
+  // The check sees what it should: the frame's handlers, and the dialogs' own close functions.
+  for (const name of ['switchTab', 'saveLoad', 'showDataManagementModal', 'printRangeCard']) assert.ok(called.has(name), name);
 });

@@ -1,13 +1,15 @@
 // The load comparison's columns: recipe texts and performance figures from the stored tests, and
 // which cells hold the best shown average SD and MOA. No DOM.
 /* exported comparisonColumn, bestShownValues, comparisonFigures */
-/* global formatFixed, analysisText, analysisTextOrDash, finiteNumbers, meanOf, smallestOf, roundHalfUp,
+/* global formatFixed, recordText, textOrDash, finiteNumbers, meanOf, smallestOf, roundHalfUp,
    sortByTemperature, temperatureSensitivity */
+
+(function () {
 
 // The figures of one chosen load. firearm: the load's firearm or null; analysis: appData.analysis.
 function comparisonColumn(load, firearm, analysis) {
   var own = function (list) {
-    return (Array.isArray(list) ? list : []).filter(function (t) { return t && analysisText(t.loadId) === analysisText(load.id); });
+    return (Array.isArray(list) ? list : []).filter(function (t) { return t && recordText(t.loadId) === recordText(load.id); });
   };
   var sdTests = own(analysis.sdTests);
   var groupTests = own(analysis.groupTests);
@@ -16,16 +18,16 @@ function comparisonColumn(load, firearm, analysis) {
   var moas = finiteNumbers(groupTests.map(function (t) { return t.moa; }));
   var sensitivity = temperatureSensitivity(sortByTemperature(own(analysis.tempTests)));
   return {
-    caliber: analysisText(load.caliber),
-    bullet: analysisText(load.bulletWeight) + 'gr ' + analysisText(load.bullet),
-    firearm: firearm ? analysisText(firearm.make) + ' ' + analysisText(firearm.model) : '-',
-    powder: analysisText(load.powder),
-    charge: analysisText(load.charge) + 'gr',
-    velocity: analysisTextOrDash(load.velocity) + ' fps',
-    bc: analysisText(load.bc) + ' ' + analysisText(load.bcType),
-    oal: analysisTextOrDash(load.oal),
-    primer: analysisTextOrDash(load.primer),
-    brass: analysisTextOrDash(load.brass),
+    caliber: recordText(load.caliber),
+    bullet: recordText(load.bulletWeight) + 'gr ' + recordText(load.bullet),
+    firearm: firearm ? recordText(firearm.make) + ' ' + recordText(firearm.model) : '-',
+    powder: recordText(load.powder),
+    charge: recordText(load.charge) + 'gr',
+    velocity: textOrDash(load.velocity) + ' fps',
+    bc: recordText(load.bc) + ' ' + recordText(load.bcType),
+    oal: textOrDash(load.oal),
+    primer: textOrDash(load.primer),
+    brass: textOrDash(load.brass),
     avgSd: sds.length ? formatFixed(meanOf(sds), 1) : '-',
     sdCount: sdTests.length,
     avgEs: ess.length ? String(roundHalfUp(meanOf(ess))) : '-',
@@ -79,3 +81,6 @@ function comparisonFigures(columns) {
     ],
   };
 }
+
+Object.assign(globalThis, { comparisonColumn, bestShownValues, comparisonFigures });
+})();

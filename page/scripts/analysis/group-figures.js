@@ -2,6 +2,8 @@
 /* exported groupMoa, groupLiveMoa, groupTestRecord, groupCardFigures */
 /* global countOf, formatFixed, formatShortest, parseIntegerField, parseDecimalField, finiteNumbers, meanOf, smallestOf */
 
+(function () {
+
 // Inches per 100 yards over the 1.047 inches that one minute of angle subtends there.
 function groupMoa(groupSize, distance) {
   return groupSize / distance * 100 / 1.047;
@@ -59,3 +61,6 @@ function groupCardFigures(tests) {
     bestMoa: best !== null ? formatFixed(best, 2) : '-',
   };
 }
+
+Object.assign(globalThis, { groupMoa, groupLiveMoa, groupTestRecord, groupCardFigures });
+})();

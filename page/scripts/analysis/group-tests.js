@@ -1,6 +1,6 @@
 // Group tests: the dialog with its live MOA field, and one card per load with a table and tiles.
 /* exported showAddGroupTestModal, saveGroupTest, renderGroupTests, editGroupTest, deleteGroupTest, updateGroupMOA */
-/* global testField, setTestField, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
+/* global fieldValue, setFieldValue, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
    testsByLoad, loadTitle, testCard, dataTable, statTiles, groupLiveMoa, groupTestRecord, groupCardFigures, formatFixed */
 
 (function () {
@@ -14,27 +14,16 @@ var GROUP_TEST_KIND = {
   loadField: 'groupLoad',
   dateField: 'groupDate',
   titles: ['Add Group Data', 'Edit Group Data'],
-  saved: 'Group data saved',
-  question: 'Delete this group data?',
-  deleted: 'Group data deleted',
-  fill: function (test) {
-    setTestField('groupDistance', test.distance);
-    setTestField('groupShots', test.shots);
-    setTestField('groupSize', test.groupSize);
-    setTestField('groupMOA', test.moa == null ? '' : formatFixed(test.moa, 2));
-    setTestField('groupConditions', test.conditions);
-    setTestField('groupNotes', test.notes);
-  },
-  record: function (base) {
-    return groupTestRecord(Object.assign(base, {
-      distance: testField('groupDistance'),
-      shots: testField('groupShots'),
-      groupSize: testField('groupSize'),
-      conditions: testField('groupConditions'),
-      notes: testField('groupNotes'),
-    }));
-  },
-  render: function () { renderGroupTests(); },
+  texts: { saved: 'Group data saved', question: 'Delete this group data?', deleted: 'Group data deleted' },
+  fields: [
+    { key: 'distance', field: 'groupDistance' },
+    { key: 'shots', field: 'groupShots' },
+    { key: 'groupSize', field: 'groupSize' },
+    { key: 'moa', field: 'groupMOA', kind: 'shown', show: function (moa) { return moa == null ? '' : formatFixed(moa, 2); } },
+    { key: 'conditions', field: 'groupConditions' },
+    { key: 'notes', field: 'groupNotes' },
+  ],
+  record: groupTestRecord,
 };
 
 function showAddGroupTestModal() { showAddTestModal(GROUP_TEST_KIND); }
@@ -44,8 +33,8 @@ function deleteGroupTest(id) { return deleteTest(GROUP_TEST_KIND, id); }
 
 // Typing a size or a distance keeps the read-only MOA current while both are numbers.
 function updateGroupMOA() {
-  var moa = groupLiveMoa(testField('groupSize'), testField('groupDistance'));
-  if (moa !== null) setTestField('groupMOA', moa);
+  var moa = groupLiveMoa(fieldValue('groupSize'), fieldValue('groupDistance'));
+  if (moa !== null) setFieldValue('groupMOA', moa);
 }
 
 function groupLoadCard(tests, context) {

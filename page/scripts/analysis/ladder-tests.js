@@ -1,7 +1,7 @@
 // Ladder tests: the dialog, and one card per test with a chart of velocities scaled between the
 // slowest and the fastest charge, group lines and tiles.
 /* exported showAddLadderTestModal, saveLadderTest, renderLadderTests, editLadderTest, deleteLadderTest */
-/* global testField, setTestField, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
+/* global setFieldValue, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
    loadTitle, testCard, barChart, statTiles, ladderTestRecord, ladderPointsText, ladderCardFigures */
 
 (function () {
@@ -15,25 +15,16 @@ var LADDER_TEST_KIND = {
   loadField: 'ladderLoad',
   dateField: 'ladderDate',
   titles: ['Add Ladder Test', 'Edit Ladder Test'],
-  saved: 'Ladder test saved',
-  question: 'Delete this ladder test?',
-  deleted: 'Ladder test deleted',
-  prepareNew: function () { setTestField('ladderDistance', 300); },
-  fill: function (test) {
-    setTestField('ladderDistance', test.distance);
-    setTestField('ladderTarget', test.targetType);
-    setTestField('ladderDataPoints', ladderPointsText(Array.isArray(test.dataPoints) ? test.dataPoints : []));
-    setTestField('ladderNotes', test.notes);
-  },
-  record: function (base) {
-    return ladderTestRecord(Object.assign(base, {
-      distance: testField('ladderDistance'),
-      targetType: testField('ladderTarget'),
-      dataPoints: testField('ladderDataPoints'),
-      notes: testField('ladderNotes'),
-    }));
-  },
-  render: function () { renderLadderTests(); },
+  texts: { saved: 'Ladder test saved', question: 'Delete this ladder test?', deleted: 'Ladder test deleted' },
+  fields: [
+    { key: 'distance', field: 'ladderDistance' },
+    { key: 'targetType', field: 'ladderTarget' },
+    { key: 'dataPoints', field: 'ladderDataPoints',
+      show: function (points) { return ladderPointsText(Array.isArray(points) ? points : []); } },
+    { key: 'notes', field: 'ladderNotes' },
+  ],
+  prepare: function (test) { if (!test) setFieldValue('ladderDistance', 300); },
+  record: ladderTestRecord,
 };
 
 function showAddLadderTestModal() { showAddTestModal(LADDER_TEST_KIND); }

@@ -1,7 +1,8 @@
 // The load comparison: its five load selectors and the side-by-side table, computed afresh on
 // every selector change.
-/* exported updateComparisonDropdowns, updateComparison */
-/* global appData, analysisNodes, findRecordById, loadOptionText, analysisText, comparisonColumn, comparisonFigures */
+/* exported updateComparisonDropdowns, updateComparison, refreshShownComparison, renderAllAnalysis */
+/* global recordOptions, setSelectOptions, appData, el, renderGroupTests, renderLadderTests, renderOCWTests, renderSDTests,
+   renderTempTests, findRecordById, loadOptionText, comparisonColumn, comparisonFigures */
 
 (function () {
 
@@ -10,26 +11,20 @@ var COMPARE_SELECTORS = ['compareLoad1', 'compareLoad2', 'compareLoad3', 'compar
 // Every selector gets "-- Select Load --" and the loads again, and so loses its choice; the table
 // shown stays until a selector changes.
 function updateComparisonDropdowns() {
-  var options = appData.loads.map(function (load) { return [loadOptionText(load), analysisText(load.id)]; });
+  var options = recordOptions('-- Select Load --', appData.loads, loadOptionText);
   COMPARE_SELECTORS.forEach(function (id) {
     var select = document.getElementById(id);
-    if (!select) return;
-    var fragment = document.createDocumentFragment();
-    fragment.appendChild(new Option('-- Select Load --', ''));
-    for (var i = 0; i < options.length; i++) fragment.appendChild(new Option(options[i][0], options[i][1]));
-    select.replaceChildren(fragment);
-    select.value = '';
+    if (select) setSelectOptions(select, options, '');
   });
 }
 
 function comparisonTable(figures) {
-  var text = analysisNodes.text;
   var table = document.createElement('table');
   table.className = 'comparison-table';
   var head = document.createElement('tr');
-  head.appendChild(text('th', null, 'Attribute'));
+  head.appendChild(el('th', { text: 'Attribute' }));
   figures.headers.forEach(function (lines) {
-    var cell = text('th', 'load-header', lines[0]);
+    var cell = el('th', { className: 'load-header', text: lines[0] });
     cell.appendChild(document.createElement('br'));
     cell.appendChild(document.createTextNode(lines[1]));
     head.appendChild(cell);
@@ -41,12 +36,12 @@ function comparisonTable(figures) {
   figures.rows.forEach(function (row) {
     var tr = document.createElement('tr');
     if (row.section) {
-      var section = text('td', 'comparison-section', row.label);
+      var section = el('td', { className: 'comparison-section', text: row.label });
       section.colSpan = figures.headers.length + 1;
       tr.appendChild(section);
     } else {
-      tr.appendChild(text('td', 'comparison-label', row.label));
-      row.cells.forEach(function (cell) { tr.appendChild(text('td', cell.best ? 'highlight-best' : null, cell.text)); });
+      tr.appendChild(el('td', { className: 'comparison-label', text: row.label }));
+      row.cells.forEach(function (cell) { tr.appendChild(el('td', { className: cell.best ? 'highlight-best' : null, text: cell.text })); });
     }
     body.appendChild(tr);
   });
@@ -66,11 +61,31 @@ function updateComparison() {
     columns.push(comparisonColumn(load, findRecordById(appData.firearms, load.firearmId), appData.analysis || {}));
   });
   if (!columns.length) {
-    container.replaceChildren(analysisNodes.text('p', 'comparison-empty', 'Select at least one load to compare.'));
+    container.replaceChildren(el('p', { className: 'comparison-empty', text: 'Select at least one load to compare.' }));
     return;
   }
   container.replaceChildren(comparisonTable(comparisonFigures(columns)));
 }
 
-Object.assign(globalThis, { updateComparisonDropdowns, updateComparison });
+// A comparison shown is worked out again (its selectors, filled afresh, have lost their choice).
+function refreshShownComparison() {
+  var compared = document.getElementById('comparisonResults');
+  if (compared && compared.hasChildNodes()) updateComparison();
+}
+
+// The analysis tab as a whole: the five lists, the comparison's selectors and the comparison shown.
+function renderAllAnalysis() {
+  if (!appData.analysis || typeof appData.analysis !== 'object') {
+    appData.analysis = { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: [] };
+  }
+  renderOCWTests();
+  renderLadderTests();
+  renderGroupTests();
+  renderSDTests();
+  renderTempTests();
+  updateComparisonDropdowns();
+  refreshShownComparison();
+}
+
+Object.assign(globalThis, { updateComparisonDropdowns, updateComparison, refreshShownComparison, renderAllAnalysis });
 })();

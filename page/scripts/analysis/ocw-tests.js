@@ -1,7 +1,7 @@
 // Optimal charge weight tests: the dialog, and one card per test with a chart (tighter groups
 // stand taller) and tiles.
 /* exported showAddOCWTestModal, saveOCWTest, renderOCWTests, editOCWTest, deleteOCWTest */
-/* global testField, setTestField, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
+/* global analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
    loadTitle, testCard, barChart, statTiles, ocwTestRecord, ocwPointsText, ocwCardFigures */
 
 (function () {
@@ -15,17 +15,12 @@ var OCW_TEST_KIND = {
   loadField: 'ocwLoad',
   dateField: 'ocwDate',
   titles: ['Add OCW Test', 'Edit OCW Test'],
-  saved: 'OCW test saved',
-  question: 'Delete this OCW test?',
-  deleted: 'OCW test deleted',
-  fill: function (test) {
-    setTestField('ocwDataPoints', ocwPointsText(Array.isArray(test.dataPoints) ? test.dataPoints : []));
-    setTestField('ocwNotes', test.notes);
-  },
-  record: function (base) {
-    return ocwTestRecord(Object.assign(base, { dataPoints: testField('ocwDataPoints'), notes: testField('ocwNotes') }));
-  },
-  render: function () { renderOCWTests(); },
+  texts: { saved: 'OCW test saved', question: 'Delete this OCW test?', deleted: 'OCW test deleted' },
+  fields: [
+    { key: 'dataPoints', field: 'ocwDataPoints', show: function (points) { return ocwPointsText(Array.isArray(points) ? points : []); } },
+    { key: 'notes', field: 'ocwNotes' },
+  ],
+  record: ocwTestRecord,
 };
 
 function showAddOCWTestModal() { showAddTestModal(OCW_TEST_KIND); }

@@ -1,8 +1,9 @@
 // Velocity statistics (SD/ES) tests: the dialog with its live statistics, and one card per load
 // with a table and tiles.
 /* exported showAddSDTestModal, saveSDTest, renderSDTests, editSDTest, deleteSDTest, calculateSDES */
-/* global testField, setTestField, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
-   testsByLoad, loadTitle, testCard, dataTable, statTiles, sdLiveFields, sdTestRecord, sdCardFigures, analysisText */
+/* global fieldValue, setFieldValue, analysisTests, showAddTestModal, editTest, saveTest, deleteTest,
+   renderTestList, testsByLoad, loadTitle, testCard, dataTable, statTiles, sdLiveFields, sdTestRecord,
+   sdCardFigures, recordText */
 
 (function () {
 
@@ -15,27 +16,18 @@ var SD_TEST_KIND = {
   loadField: 'sdLoad',
   dateField: 'sdDate',
   titles: ['Add SD/ES Data', 'Edit SD/ES Data'],
-  saved: 'SD/ES data saved',
-  question: 'Delete this SD/ES data?',
-  deleted: 'SD/ES data deleted',
-  fill: function (test) {
-    setTestField('sdVelocities', Array.isArray(test.velocities) ? test.velocities.map(analysisText).join(', ') : '');
-    setTestField('sdAvg', test.avg);
-    setTestField('sdSD', test.sd);
-    setTestField('sdES', test.es);
-    setTestField('sdTemp', test.temperature == null || Number(test.temperature) === 0 ? '' : test.temperature);
-    setTestField('sdNotes', test.notes);
-    showReadingsHint();
-  },
-  prepareNew: function () { showReadingsHint(); },
-  record: function (base) {
-    return sdTestRecord(Object.assign(base, {
-      velocities: testField('sdVelocities'),
-      temperature: testField('sdTemp'),
-      notes: testField('sdNotes'),
-    }));
-  },
-  render: function () { renderSDTests(); },
+  texts: { saved: 'SD/ES data saved', question: 'Delete this SD/ES data?', deleted: 'SD/ES data deleted' },
+  fields: [
+    { key: 'velocities', field: 'sdVelocities',
+      show: function (readings) { return Array.isArray(readings) ? readings.map(recordText).join(', ') : ''; } },
+    { key: 'avg', field: 'sdAvg', kind: 'shown' },
+    { key: 'sd', field: 'sdSD', kind: 'shown' },
+    { key: 'es', field: 'sdES', kind: 'shown' },
+    { key: 'temperature', field: 'sdTemp', show: function (t) { return t == null || Number(t) === 0 ? '' : t; } },
+    { key: 'notes', field: 'sdNotes' },
+  ],
+  prepare: function () { showReadingsHint(); },
+  record: sdTestRecord,
 };
 
 function showAddSDTestModal() { showAddTestModal(SD_TEST_KIND); }
@@ -47,17 +39,17 @@ function deleteSDTest(id) { return deleteTest(SD_TEST_KIND, id); }
 // are separated.
 function showReadingsHint() {
   var hint = document.getElementById('sdReadingsHint');
-  if (hint) hint.hidden = !/\d[ \t]*\r?\n\s*[-+.\d]/.test(testField('sdVelocities'));
+  if (hint) hint.hidden = !/\d[ \t]*\r?\n\s*[-+.\d]/.test(fieldValue('sdVelocities'));
 }
 
 // The three read-only fields follow the readings while at least two numbers are typed.
 function calculateSDES() {
   showReadingsHint();
-  var fields = sdLiveFields(testField('sdVelocities'));
+  var fields = sdLiveFields(fieldValue('sdVelocities'));
   if (fields === null) return;
-  setTestField('sdAvg', fields.avg);
-  setTestField('sdSD', fields.sd);
-  setTestField('sdES', fields.es);
+  setFieldValue('sdAvg', fields.avg);
+  setFieldValue('sdSD', fields.sd);
+  setFieldValue('sdES', fields.es);
 }
 
 function sdLoadCard(tests, context) {

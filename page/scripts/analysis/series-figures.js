@@ -6,6 +6,8 @@
 /* global formatFixed, formatShortest, leadingNumber, finiteNumbers, meanOf, smallestOf, largestOf,
    roundHalfUp, shortestOrEmpty, parseIntegerField */
 
+(function () {
+
 // The non-blank lines of a series field: { name, values }, where name says which line it is
 // for messages (counted as the user sees the field) and values are the comma-separated pieces
 // read as numbers (null where a piece is not one).
@@ -164,3 +166,7 @@ function ladderCardFigures(test) {
     tiles: tiles,
   };
 }
+
+Object.assign(globalThis, { readSeriesLines, readOcwPoints, readLadderPoints, ocwPointsText, ladderPointsText,
+  ocwTestRecord, ladderTestRecord, ocwCardFigures, ladderCardFigures });
+})();

@@ -1,7 +1,7 @@
 // Temperature sensitivity: the dialog, and one card per load with a chart, a table and tiles in
 // temperature order.
 /* exported showAddTempTestModal, saveTempTest, renderTempTests, editTempTest, deleteTempTest */
-/* global testField, setTestField, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
+/* global analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
    testsByLoad, loadTitle, testCard, barChart, dataTable, statTiles, tempTestRecord, tempCardFigures */
 
 (function () {
@@ -19,26 +19,15 @@ var TEMP_TEST_KIND = {
   loadField: 'tempLoad',
   dateField: 'tempDate',
   titles: ['Add Temperature Data', 'Edit Temperature Data'],
-  saved: 'Temperature data saved',
-  question: 'Delete this temperature data?',
-  deleted: 'Temperature data deleted',
-  fill: function (test) {
-    setTestField('tempTemperature', test.temperature);
-    setTestField('tempAvgVelocity', test.velocity);
-    setTestField('tempSD', emptyWhenZero(test.sd));
-    setTestField('tempES', emptyWhenZero(test.es));
-    setTestField('tempNotes', test.notes);
-  },
-  record: function (base) {
-    return tempTestRecord(Object.assign(base, {
-      temperature: testField('tempTemperature'),
-      velocity: testField('tempAvgVelocity'),
-      sd: testField('tempSD'),
-      es: testField('tempES'),
-      notes: testField('tempNotes'),
-    }));
-  },
-  render: function () { renderTempTests(); },
+  texts: { saved: 'Temperature data saved', question: 'Delete this temperature data?', deleted: 'Temperature data deleted' },
+  fields: [
+    { key: 'temperature', field: 'tempTemperature' },
+    { key: 'velocity', field: 'tempAvgVelocity' },
+    { key: 'sd', field: 'tempSD', show: emptyWhenZero },
+    { key: 'es', field: 'tempES', show: emptyWhenZero },
+    { key: 'notes', field: 'tempNotes' },
+  ],
+  record: tempTestRecord,
 };
 
 function showAddTempTestModal() { showAddTestModal(TEMP_TEST_KIND); }

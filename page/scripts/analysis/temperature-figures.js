@@ -4,6 +4,8 @@
 /* global countOf, formatFixed, formatShortest, parseIntegerField, parseDecimalField, finiteNumbers,
    smallestOf, largestOf, shownOrDash */
 
+(function () {
+
 // fields: { id, loadId, date, temperature, velocity, sd, es, notes } as typed.
 function tempTestRecord(fields) {
   var sd = parseFloat(fields.sd);
@@ -72,3 +74,6 @@ function tempCardFigures(points) {
     ],
   };
 }
+
+Object.assign(globalThis, { tempTestRecord, sortByTemperature, temperatureSensitivity, tempCardFigures });
+})();

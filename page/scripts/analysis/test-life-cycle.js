@@ -1,25 +1,19 @@
 // The life cycle that the five kinds of test share (add, edit, save, delete), their load
-// selector, the sub-tabs and the whole workspace's render. Each kind describes itself:
-//   { list, modal, form, titleId, idField, loadField, dateField, titles: [add, edit],
-//     saved, question, deleted,              toast and confirmation texts
-//     prepareNew(), fill(test),              its own fields, for a new test and for an edit
-//     record(base) -> { record } | { error }, the record from its fields (base: id, loadId, date)
-//     render() }
-/* exported testField, setTestField, analysisTests, switchAnalysisTab, renderAllAnalysis,
-   showAddTestModal, editTest, saveTest, deleteTest */
-/* global appData, saveData, openModal, closeModal, showToast, newId, todayISO, analysisText, loadOptionText,
-   renderOCWTests, renderLadderTests, renderGroupTests, renderSDTests, renderTempTests, updateComparison,
-   updateComparisonDropdowns */
+// selector and the sub-tabs. Each kind is one description:
+//   { list: 'sdTests',                      its list in appData.analysis; the announced change
+//     modal, form, titleId, idField, loadField, dateField,   the dialog's elements
+//     titles: [add, edit], texts: { saved, question, deleted },
+//     fields: [...]                          its own fields, a field table as the record dialogs
+//                                            have (records/record-forms.js); 'shown' rows are
+//                                            figures the dialog works out, filled but not read
+//     prepare(test)                          (optional) more to fill; test is null for a new one
+//     record(typed) -> { record } | { error } the record from the typed texts (with id, loadId
+//                                            and date), or why the figures cannot use them }
+/* exported analysisTests, switchAnalysisTab, showAddTestModal, editTest, saveTest, deleteTest */
+/* global recordOptions, appData, showTabPanel, closeModal, fillDialogFields, indexOfId, loadOptionText, newId, openModal, readDialogFields,
+   recordText, saveData, setFieldValue, setSelectOptions, showToast, todayISO, fieldValue */
 
 (function () {
-
-function testField(id) {
-  return document.getElementById(id).value;
-}
-
-function setTestField(id, value) {
-  document.getElementById(id).value = analysisText(value);
-}
 
 // A kind's stored list; a document without it reads as empty (the first save creates it).
 function analysisTests(listName) {
@@ -28,51 +22,22 @@ function analysisTests(listName) {
 }
 
 function switchAnalysisTab(type, clickedTab) {
-  document.querySelectorAll('.analysis-tab').forEach(function (tab) { tab.classList.remove('active'); });
-  document.querySelectorAll('.analysis-panel').forEach(function (panel) { panel.classList.remove('active'); });
-  if (clickedTab) clickedTab.classList.add('active');
-  var panel = document.getElementById('analysis-' + type);
-  if (panel) panel.classList.add('active');
-}
-
-function renderAllAnalysis() {
-  if (!appData.analysis || typeof appData.analysis !== 'object') {
-    appData.analysis = { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: [] };
-  }
-  renderOCWTests();
-  renderLadderTests();
-  renderGroupTests();
-  renderSDTests();
-  renderTempTests();
-  // The selectors lose their choices, so a comparison shown goes too.
-  updateComparisonDropdowns();
-  var compared = document.getElementById('comparisonResults');
-  if (compared && compared.hasChildNodes()) updateComparison();
+  showTabPanel('.analysis-tab', '.analysis-panel', 'analysis-' + type, clickedTab);
 }
 
 // "Select load..." and one option per load; the chosen load is selected when it still exists.
-function fillTestLoadSelector(select, chosenId) {
-  var fragment = document.createDocumentFragment();
-  fragment.appendChild(new Option('Select load...', ''));
-  var chosen = analysisText(chosenId);
-  var found = false;
-  appData.loads.forEach(function (load) {
-    var id = analysisText(load.id);
-    fragment.appendChild(new Option(loadOptionText(load), id));
-    if (chosen !== '' && id === chosen) found = true;
-  });
-  select.replaceChildren(fragment);
-  select.value = found ? chosen : '';
+function testLoadOptions() {
+  return recordOptions('Select load...', appData.loads, loadOptionText);
 }
 
 function openTestDialog(kind, test) {
   document.getElementById(kind.titleId).textContent = kind.titles[test ? 1 : 0];
   document.getElementById(kind.form).reset();
-  setTestField(kind.idField, test ? test.id : '');
-  setTestField(kind.dateField, test ? test.date : todayISO());
-  fillTestLoadSelector(document.getElementById(kind.loadField), test ? test.loadId : '');
-  if (test) kind.fill(test);
-  else if (kind.prepareNew) kind.prepareNew();
+  setFieldValue(kind.idField, test ? test.id : '');
+  setFieldValue(kind.dateField, test ? test.date : todayISO());
+  setSelectOptions(document.getElementById(kind.loadField), testLoadOptions(), test ? recordText(test.loadId) : '');
+  if (test) fillDialogFields(kind.fields, test);
+  if (kind.prepare) kind.prepare(test);
   openModal(kind.modal);
 }
 
@@ -80,14 +45,9 @@ function showAddTestModal(kind) {
   openTestDialog(kind, null);
 }
 
-function indexOfTest(list, id) {
-  for (var i = 0; i < list.length; i++) if (list[i] && analysisText(list[i].id) === analysisText(id)) return i;
-  return -1;
-}
-
 function editTest(kind, id) {
   var list = analysisTests(kind.list);
-  var index = indexOfTest(list, id);
+  var index = indexOfId(list, id);
   if (index >= 0) openTestDialog(kind, list[index]);
 }
 
@@ -95,8 +55,9 @@ function editTest(kind, id) {
 // with a message naming the field or line, and then nothing is stored.
 async function saveTest(kind, event) {
   if (event) event.preventDefault();
-  var hiddenId = testField(kind.idField);
-  var result = kind.record({ id: hiddenId || newId(), loadId: testField(kind.loadField), date: testField(kind.dateField) });
+  var hiddenId = fieldValue(kind.idField);
+  var base = { id: hiddenId || newId(), loadId: fieldValue(kind.loadField), date: fieldValue(kind.dateField) };
+  var result = kind.record(Object.assign(base, readDialogFields(kind.fields)));
   if (result.error) {
     showToast(result.error, 'error');
     return;
@@ -104,25 +65,22 @@ async function saveTest(kind, event) {
   if (!Array.isArray(appData.analysis[kind.list])) appData.analysis[kind.list] = [];
   var list = appData.analysis[kind.list];
   // An edited test deleted meanwhile is added back rather than losing what was typed.
-  var index = hiddenId ? indexOfTest(list, hiddenId) : -1;
+  var index = hiddenId ? indexOfId(list, hiddenId) : -1;
   if (index >= 0) list[index] = result.record;
   else list.push(result.record);
-  await saveData();
-  kind.render();
+  await saveData([kind.list]);
   closeModal(kind.modal);
-  showToast(kind.saved);
+  showToast(kind.texts.saved);
 }
 
 async function deleteTest(kind, id) {
-  if (!confirm(kind.question)) return;
+  if (!confirm(kind.texts.question)) return;
   var list = analysisTests(kind.list);
-  for (var i = list.length - 1; i >= 0; i--) {
-    if (list[i] && analysisText(list[i].id) === analysisText(id)) list.splice(i, 1);
-  }
-  await saveData();
-  kind.render();
-  showToast(kind.deleted);
+  var index = indexOfId(list, id);
+  if (index >= 0) list.splice(index, 1);
+  await saveData([kind.list]);
+  showToast(kind.texts.deleted);
 }
 
-Object.assign(globalThis, { testField, setTestField, analysisTests, switchAnalysisTab, renderAllAnalysis, showAddTestModal, editTest, saveTest, deleteTest });
+Object.assign(globalThis, { analysisTests, switchAnalysisTab, showAddTestModal, editTest, saveTest, deleteTest });
 })();

@@ -1,29 +1,20 @@
 // The test cards of the analysis lists: one card, bar chart, data table and tile builder that
-// all five kinds of test share, and the grouping of tests by load. Lists hold thousands of
-// bars and rows, so the builders make nodes with plain DOM calls, and buttons carry their action
+// all five kinds of test share, and the grouping of tests by load. Buttons carry their action
 // for the list's one click listener (see replaceCards).
-/* exported analysisNodes, testCard, barChart, dataTable, statTiles, testsByLoad, loadTitle, renderTestList */
-/* global appData, emptyState, replaceCards, loadCaption, formatCalendarDate, analysisText */
+/* exported testCard, barChart, dataTable, statTiles, testsByLoad, loadTitle, renderTestList */
+/* global el, memoized, appData, emptyState, replaceCards, loadCaption, formatCalendarDate, recordText */
 
-// The two small node makers of the analysis views.
-var analysisNodes = {
-  // An element holding a text.
-  text: function (tag, className, text) {
-    var node = document.createElement(tag);
-    if (className) node.className = className;
-    node.textContent = text;
-    return node;
-  },
-  // A small button whose action the list's click listener runs.
-  button: function (label, style, action) {
-    var button = document.createElement('button');
-    button.type = 'button';
-    button.className = 'btn btn-sm ' + style;
-    button.textContent = label;
-    button.recordAction = action;
-    return button;
-  },
-};
+(function () {
+
+// An element holding a text.
+function textNode(tag, className, text) {
+  return el(tag, { className: className, text: text });
+}
+
+// A small button whose action the list's click listener runs.
+function actionButton(label, style, action) {
+  return el('button', { type: 'button', className: 'btn btn-sm ' + style, text: label, recordAction: action });
+}
 
 // A card: title and subtitle, optional header buttons ({ edit, remove } actions) and its parts
 // (charts, tables, tiles) in order.
@@ -33,14 +24,14 @@ function testCard(title, subtitle, actions, parts) {
   var header = document.createElement('div');
   header.className = 'test-card-header';
   var heading = document.createElement('div');
-  heading.appendChild(analysisNodes.text('h3', 'test-card-title', title));
-  heading.appendChild(analysisNodes.text('div', 'test-card-subtitle', subtitle));
+  heading.appendChild(textNode('h3', 'test-card-title', title));
+  heading.appendChild(textNode('div', 'test-card-subtitle', subtitle));
   header.appendChild(heading);
   if (actions) {
     var buttons = document.createElement('div');
     buttons.className = 'test-card-actions';
-    buttons.appendChild(analysisNodes.button('Edit', 'btn-secondary', actions.edit));
-    buttons.appendChild(analysisNodes.button('Delete', 'btn-danger', actions.remove));
+    buttons.appendChild(actionButton('Edit', 'btn-secondary', actions.edit));
+    buttons.appendChild(actionButton('Delete', 'btn-danger', actions.remove));
     header.appendChild(buttons);
   }
   card.appendChild(header);
@@ -63,14 +54,14 @@ function barChart(bars, bestClass) {
     // same axis whatever is written under it.
     var plot = document.createElement('div');
     plot.className = 'bar-plot';
-    plot.appendChild(analysisNodes.text('div', 'bar-value', b.value));
+    plot.appendChild(textNode('div', 'bar-value', b.value));
     var bar = document.createElement('div');
     bar.className = b.best && bestClass ? 'bar ' + bestClass : 'bar';
     bar.style.height = b.height + 'px';
     plot.appendChild(bar);
     column.appendChild(plot);
-    column.appendChild(analysisNodes.text('div', 'bar-label', b.label));
-    if (b.group) column.appendChild(analysisNodes.text('div', b.group.best ? 'bar-group highlight-best' : 'bar-group', b.group.text));
+    column.appendChild(textNode('div', 'bar-label', b.label));
+    if (b.group) column.appendChild(textNode('div', b.group.best ? 'bar-group highlight-best' : 'bar-group', b.group.text));
     row.appendChild(column);
   }
   chart.appendChild(row);
@@ -82,8 +73,8 @@ function dataTable(headings, rows) {
   var table = document.createElement('table');
   table.className = 'test-data-table';
   var head = document.createElement('tr');
-  for (var h = 0; h < headings.length; h++) head.appendChild(analysisNodes.text('th', null, headings[h]));
-  head.appendChild(analysisNodes.text('th', null, 'Actions'));
+  for (var h = 0; h < headings.length; h++) head.appendChild(textNode('th', null, headings[h]));
+  head.appendChild(textNode('th', null, 'Actions'));
   var thead = document.createElement('thead');
   thead.appendChild(head);
   table.appendChild(thead);
@@ -93,13 +84,13 @@ function dataTable(headings, rows) {
     var cells = rows[r].cells;
     for (var c = 0; c < cells.length; c++) {
       var cell = cells[c];
-      if (typeof cell === 'string') tr.appendChild(analysisNodes.text('td', null, cell));
-      else tr.appendChild(analysisNodes.text('td', cell.best ? 'highlight-best' : null, cell.text));
+      if (typeof cell === 'string') tr.appendChild(textNode('td', null, cell));
+      else tr.appendChild(textNode('td', cell.best ? 'highlight-best' : null, cell.text));
     }
     var actions = document.createElement('td');
     actions.className = 'test-row-actions';
-    actions.appendChild(analysisNodes.button('Edit', 'btn-secondary', rows[r].edit));
-    actions.appendChild(analysisNodes.button('Del', 'btn-danger', rows[r].remove));
+    actions.appendChild(actionButton('Edit', 'btn-secondary', rows[r].edit));
+    actions.appendChild(actionButton('Del', 'btn-danger', rows[r].remove));
     tr.appendChild(actions);
     body.appendChild(tr);
   }
@@ -114,8 +105,8 @@ function statTiles(tiles) {
   for (var i = 0; i < tiles.length; i++) {
     var tile = document.createElement('div');
     tile.className = tiles[i].best ? 'test-stat highlight-best' : 'test-stat';
-    tile.appendChild(analysisNodes.text('div', 'test-stat-label', tiles[i].label));
-    tile.appendChild(analysisNodes.text('div', 'test-stat-value', tiles[i].value));
+    tile.appendChild(textNode('div', 'test-stat-label', tiles[i].label));
+    tile.appendChild(textNode('div', 'test-stat-value', tiles[i].value));
     grid.appendChild(tile);
   }
   return grid;
@@ -125,7 +116,7 @@ function statTiles(tiles) {
 function testsByLoad(tests) {
   var byLoad = new Map();
   for (var i = 0; i < tests.length; i++) {
-    var key = analysisText(tests[i].loadId);
+    var key = recordText(tests[i].loadId);
     var group = byLoad.get(key);
     if (group) group.push(tests[i]);
     else byLoad.set(key, [tests[i]]);
@@ -136,7 +127,7 @@ function testsByLoad(tests) {
 // The card title of a load's id: its caption, or "Unknown Load" once the load is gone.
 // loadsById: a Map of the loads by id as text, made once per render.
 function loadTitle(loadsById, loadId) {
-  var load = loadsById.get(analysisText(loadId));
+  var load = loadsById.get(recordText(loadId));
   return load ? loadCaption(load) : 'Unknown Load';
 }
 
@@ -152,18 +143,12 @@ function renderTestList(containerId, tests, empty, buildCards) {
   }
   var loadsById = new Map();
   appData.loads.forEach(function (load) {
-    var key = analysisText(load && load.id);
+    var key = recordText(load && load.id);
     if (load && !loadsById.has(key)) loadsById.set(key, load);
   });
-  var days = new Map();
-  var formatDay = function (date) {
-    var key = analysisText(date);
-    var text = days.get(key);
-    if (text === undefined) {
-      text = formatCalendarDate(key);
-      days.set(key, text);
-    }
-    return text;
-  };
-  replaceCards(container, buildCards(tests, { loadsById: loadsById, formatDay: formatDay }));
+  replaceCards(container, buildCards(tests, { loadsById: loadsById, formatDay: memoized(formatCalendarDate) }));
 }
+
+Object.assign(globalThis, { testCard, barChart, dataTable, statTiles, testsByLoad, loadTitle,
+  renderTestList });
+})();

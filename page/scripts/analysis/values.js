@@ -1,9 +1,10 @@
-// Values shared by the analysis figures: typed numbers, means, extremes, whole-number rounding,
-// stored values as text.
+// Values shared by the analysis figures: typed numbers, means, extremes, whole-number rounding.
 // No DOM here: Node tests load this file as it is.
 /* exported leadingNumber, finiteNumbers, meanOf, smallestOf, largestOf, roundHalfUp, shownOrDash,
-   shortestOrEmpty, analysisText, analysisTextOrDash */
+   shortestOrEmpty */
 /* global formatShortest */
+
+(function () {
 
 // A typed piece read as a decimal from its start ("12abc" is 12), or null when it does not begin
 // with a number. Infinities ("Infinity", "1e999") count as no number: no figure can use them.
@@ -53,12 +54,6 @@ function shortestOrEmpty(value) {
   return value == null ? '' : formatShortest(value);
 }
 
-// A stored value as text; a missing value is nothing.
-function analysisText(value) {
-  return value == null ? '' : String(value);
-}
-
-function analysisTextOrDash(value) {
-  var text = analysisText(value);
-  return text === '' ? '-' : text;
-}
+Object.assign(globalThis, { leadingNumber, finiteNumbers, meanOf, smallestOf, largestOf, roundHalfUp,
+  shownOrDash, shortestOrEmpty });
+})();

@@ -4,6 +4,8 @@
 /* global countOf, formatFixed, formatShortest, formatAtMost, leadingNumber, finiteNumbers, meanOf, smallestOf, largestOf,
    roundHalfUp, shownOrDash */
 
+(function () {
+
 // Readings are separated by commas only; each piece counts as the number it begins with, and
 // pieces that begin with no number are dropped ("2710\n2715" is one reading, 2710).
 function readVelocityReadings(text) {
@@ -84,3 +86,7 @@ function sdCardFigures(tests) {
     avgEs: ess.length ? formatFixed(meanOf(ess), 0) : '-',
   };
 }
+
+Object.assign(globalThis, { readVelocityReadings, velocityStatistics, sdLiveFields, sdTestRecord,
+  sdCardFigures });
+})();

@@ -2,10 +2,11 @@
 // The solving is done by the DOM-free scripts beside this one.
 /* exported currentBallisticsLoad, currentTrajectoryData, fieldTexts, loadBallisticsData, refreshBallisticsViews,
    calculateBallistics, calculateMPBR, renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults,
-   trajectoryPlanOrComplain, whenBallisticsLoadChosen */
-/* global appData, ballisticsFieldsProblem, el, findFirearm, findLoad, formatFixed, formatShortest, loadCaption,
-   loadHasBallistics, MPBR_FIELDS, mpbrOutcome, parseDecimalField, planTrajectory, readBallisticsFields, replaceContent,
-   revealIfOutOfSight, searchMPBR, showToast, solveTrajectory, storedTruedVelocity, TRAJECTORY_PLAN_FIELDS */
+   trajectoryPlanOrComplain, updateBallisticsLoadDropdown, whenBallisticsLoadChosen */
+/* global appData, ballisticsFieldsProblem, ballisticsLoadLabel, el, findFirearm, findLoad, formatFixed, formatShortest,
+   loadCaption, loadHasBallistics, MPBR_FIELDS, mpbrOutcome, parseDecimalField, planTrajectory, readBallisticsFields,
+   recordOptions, replaceContent, revealIfOutOfSight, searchMPBR, setSelectOptions, showToast, solveTrajectory,
+   storedTruedVelocity, TRAJECTORY_PLAN_FIELDS */
 
 // The load chosen in #ballisticsLoad, as it was in appData when chosen, or null.
 var currentBallisticsLoad = null;
@@ -39,6 +40,13 @@ function whenBallisticsLoadChosen(show) {
 
 function tellLoadChosen(load) {
   loadChosenViews.forEach(function (show) { show(load); });
+}
+
+function updateBallisticsLoadDropdown() {
+  var select = document.getElementById('ballisticsLoad');
+  if (!select) return;
+  var options = recordOptions('-- Select a load --', appData.loads, ballisticsLoadLabel);
+  setSelectOptions(select, options, select.value);
 }
 
 // Reads the chosen load; a choice whose load is gone counts as none, so that no summary of a
@@ -319,5 +327,6 @@ function calculateMPBR() {
 }
 
 Object.assign(globalThis, { fieldTexts, loadBallisticsData, refreshBallisticsViews, calculateBallistics, calculateMPBR,
-  renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults, trajectoryPlanOrComplain, whenBallisticsLoadChosen });
+  renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults, trajectoryPlanOrComplain, updateBallisticsLoadDropdown,
+  whenBallisticsLoadChosen });
 })();

@@ -1,9 +1,9 @@
 // The trajectory comparison: five load selectors, the chart canvas and its legend.
 /* exported lastTrajectoryData, updateTrajectoryCompareDropdowns, calculateTrajectoryComparison,
    drawTrajectoryChart, markComparisonChart, refreshComparisonChart */
-/* global appData, ballisticsValuesOrComplain, calculateTrajectoryForLoad, COMPARISON_FIELDS, comparisonConditionsText,
+/* global recordOptions, appData, ballisticsValuesOrComplain, calculateTrajectoryForLoad, COMPARISON_FIELDS, comparisonConditionsText,
    comparisonLoads, el, fieldTexts, findLoad,
-   fillSelect, paintTrajectoryChart, replaceContent, revealIfOutOfSight, SCREEN_CHART_LOOK, showToast, trajectoryColors,
+   setSelectOptions, paintTrajectoryChart, replaceContent, revealIfOutOfSight, SCREEN_CHART_LOOK, showToast, trajectoryColors,
    trajectoryCompareLoadLabel, trajectoryLegendText */
 
 // The last chart drawn, kept for printing: { trajectories, zeroRange, maxRange, displayUnit,
@@ -21,11 +21,10 @@ var COMPARISON_INPUTS = TRAJECTORY_COMPARE_SELECTORS.concat(['trajCompareZero', 
 var chartShownFor = null;
 
 function updateTrajectoryCompareDropdowns() {
-  var options = [['-- Select --', '']];
-  appData.loads.forEach(function (load) { options.push([trajectoryCompareLoadLabel(load), load.id]); });
+  var options = recordOptions('-- Select --', appData.loads, trajectoryCompareLoadLabel);
   TRAJECTORY_COMPARE_SELECTORS.forEach(function (id) {
     var select = document.getElementById(id);
-    if (select) fillSelect(select, options);
+    if (select) setSelectOptions(select, options, select.value);
   });
   markComparisonChart();
 }

@@ -6,6 +6,8 @@
 /* exported CLICK_VALUES, DOPE_RANGES, clickValue, roundToClick, dopeCard */
 /* global formatFixed, formatShortest, solveTrajectory, SPIN_DRIFT_LEFT_OUT */
 
+(function () {
+
 // Turret clicks a card can be rounded to; `decimals` shows every multiple of the click exactly.
 var CLICK_VALUES = [
   { value: 'moa-0.25', unit: 'moa', click: 0.25, label: '1/4 MOA', decimals: 2 },
@@ -113,3 +115,6 @@ function dopeCard(plan, clickChoice) {
     spinDriftNote: shot.spinDriftNote,
   };
 }
+
+Object.assign(globalThis, { CLICK_VALUES, DOPE_RANGES, clickValue, roundToClick, dopeCard });
+})();

@@ -2,6 +2,8 @@
 // Mach number, ascending. These are the application's own values and are used as listed.
 /* exported G1_DRAG_TABLE, G7_DRAG_TABLE */
 
+(function () {
+
 // G1: flat base, 2-calibre ogive nose.
 var G1_DRAG_TABLE = [
   { mach: 0.00, cd: 0.2629 }, { mach: 0.05, cd: 0.2558 }, { mach: 0.10, cd: 0.2487 }, { mach: 0.15, cd: 0.2413 },
@@ -51,3 +53,6 @@ var G7_DRAG_TABLE = [
   { mach: 4.20, cd: 0.2654 }, { mach: 4.40, cd: 0.2647 }, { mach: 4.60, cd: 0.2641 }, { mach: 4.80, cd: 0.2636 },
   { mach: 5.00, cd: 0.2632 }
 ];
+
+Object.assign(globalThis, { G1_DRAG_TABLE, G7_DRAG_TABLE });
+})();

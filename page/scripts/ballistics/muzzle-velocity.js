@@ -6,6 +6,8 @@
 /* exported storedTruedVelocity, dragModelName, truedVelocityMismatch, sensitivityText, recipeReferencePoint, muzzleVelocityFor */
 /* global finiteNumbers, formatFixed, formatShortest, parseDecimalField, sortByTemperature, temperatureSensitivity */
 
+(function () {
+
 // The load's trued velocity when it holds a usable one: { velocity, date, distance, drop,
 // dropUnit, bc, bcType, recipeVelocity, conditions }, or null. A record brought in from elsewhere
 // without a positive, finite velocity counts as none.
@@ -136,3 +138,7 @@ function muzzleVelocityFor(load, tempTests, powderTemperature, options) {
     note: note,
   };
 }
+
+Object.assign(globalThis, { storedTruedVelocity, dragModelName, truedVelocityMismatch, sensitivityText,
+  recipeReferencePoint, muzzleVelocityFor });
+})();

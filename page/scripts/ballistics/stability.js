@@ -7,6 +7,8 @@
    millerStability, stabilityWarning, stabilityText, litzSpinDrift, spinDriftSetup */
 /* global formatFixed, formatShortest */
 
+(function () {
+
 // How the text that says why spin drift is left out begins.
 var SPIN_DRIFT_LEFT_OUT = 'Spin drift left out: ';
 
@@ -118,3 +120,8 @@ function spinDriftSetup(load, firearm) {
   }
   return { spin: { weight: weight, diameter: diameter, length: length, twist: twist, direction: twistDirectionOf(firearm) } };
 }
+
+Object.assign(globalThis, { SPIN_DRIFT_LEFT_OUT, TWIST_LIMITS, BULLET_LENGTH_LIMITS, BULLET_DIAMETER_LIMITS,
+  parseTwistRate, twistDirectionOf, millerStability, stabilityWarning, stabilityText, litzSpinDrift,
+  spinDriftSetup });
+})();

@@ -6,6 +6,8 @@
 /* global TRAJECTORY_FIELDS, POWDER_TEMPERATURE_FIELD, ballisticsFieldsProblem, loadHasBallistics,
    muzzleVelocityFor, spinDriftSetup */
 
+(function () {
+
 // The fields a trajectory reads: the calculator's ten and the powder temperature.
 var TRAJECTORY_PLAN_FIELDS = TRAJECTORY_FIELDS.concat([POWDER_TEMPERATURE_FIELD]);
 
@@ -37,3 +39,6 @@ function planTrajectory(load, firearm, tempTests, values, options) {
     settings: Object.assign({}, values),
   };
 }
+
+Object.assign(globalThis, { TRAJECTORY_PLAN_FIELDS, planTrajectory });
+})();

@@ -6,6 +6,8 @@
    truedVelocityRecord, truingSummary */
 /* global formatShortest, parseDecimalField, trajectoryHeightAt */
 
+(function () {
+
 // The units a drop can be observed in; `max` only catches typing slips (a drop no flight reaches
 // is refused by the solve itself).
 var TRUING_DROP_UNITS = [
@@ -130,3 +132,8 @@ function truingSummary(record) {
     truingDropUnit(record.dropUnit).label + ' at ' + formatShortest(record.distance) + " yds; the recipe's velocity is " +
     formatShortest(record.recipeVelocity) + ' fps';
 }
+
+Object.assign(globalThis, { TRUING_DROP_UNITS, TRUING_TOLERANCE_IN, TRUING_VELOCITY_RESOLUTION,
+  TRUING_BRACKET, truingDropUnit, truingFields, observedDropInches, trueMuzzleVelocity, truedVelocityRecord,
+  truingSummary });
+})();

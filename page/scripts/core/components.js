@@ -24,38 +24,14 @@ function cardTemplate(details, actions) {
     actions.map(function (a) { return a[0] + '\u0003' + a[1] + '\u0003' + (a[3] || ''); }).join('\u0001');
   var template = cardTemplates.get(key);
   if (template) return template;
-  var card = document.createElement('div');
-  card.className = 'data-card';
-  var header = document.createElement('div');
-  header.className = 'data-card-header';
-  header.appendChild(document.createElement('h3'));
-  var sub = document.createElement('div');
-  sub.className = 'subtitle';
-  header.appendChild(sub);
-  card.appendChild(header);
-  var list = document.createElement('div');
-  list.className = 'data-card-details';
-  for (var i = 0; i < details.length; i++) {
-    var label = document.createElement('span');
-    label.className = 'detail-label';
-    label.textContent = details[i][0];
-    var value = document.createElement('span');
-    value.className = 'detail-value';
-    list.appendChild(label);
-    list.appendChild(value);
-  }
-  card.appendChild(list);
-  var row = document.createElement('div');
-  row.className = 'data-card-actions';
-  for (var a = 0; a < actions.length; a++) {
-    var button = document.createElement('button');
-    button.type = 'button';
-    button.className = 'btn btn-sm ' + actions[a][1];
-    button.textContent = actions[a][0];
-    if (actions[a][3]) button.title = actions[a][3];
-    row.appendChild(button);
-  }
-  card.appendChild(row);
+  var card = el('div', { className: 'data-card' },
+    el('div', { className: 'data-card-header' }, el('h3'), el('div', { className: 'subtitle' })),
+    el('div', { className: 'data-card-details' }, details.map(function (detail) {
+      return [el('span', { className: 'detail-label', text: detail[0] }), el('span', { className: 'detail-value' })];
+    })),
+    el('div', { className: 'data-card-actions' }, actions.map(function (action) {
+      return el('button', { type: 'button', className: 'btn btn-sm ' + action[1], text: action[0], title: action[3] || null });
+    })));
   cardTemplates.set(key, card);
   return card;
 }

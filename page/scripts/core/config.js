@@ -2,6 +2,9 @@
 // settings of its own beyond these.
 /* exported BRASSNOTE_CONFIG, openDocumentation */
 /* global showToast */
+
+(function () {
+
 var BRASSNOTE_CONFIG = Object.freeze({
   // The online user manual, opened by the "Docs" tab in the system browser.
   documentationUrl: 'https://brassnote.app/docs/',
@@ -20,3 +23,6 @@ function openDocumentation() {
     window.open(url, '_blank', 'noopener');
   }
 }
+
+Object.assign(globalThis, { BRASSNOTE_CONFIG, openDocumentation });
+})();

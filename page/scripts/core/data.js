@@ -1,9 +1,11 @@
-// The app data document, its path to the host, loading and saving.
+// The app data document, its path to the host, loading and saving, and a data file changed
+// outside. Loading tells every view (renderAll); a save tells the views of the collections its
+// caller names (see core/changes.js).
 /* exported appData, loadFailure, dataLocationText, EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, saveFailure,
-   resumeSaving, pauseSaving, requestDataLocation, invoke, writeDocumentFile */
-/* global clearOutsideChange, completeDocument, documentProblem, el, isOutsideChange, noticeOutsideChange,
-   outsideChangePending, OUTSIDE_CHANGE_TEXT, parseJSONText, renderAll, repairRecordIds, replaceContent, showToast,
-   startProgress */
+   resumeSaving, pauseSaving, requestDataLocation, invoke, writeDocumentFile, OUTSIDE_CHANGE_TEXT, isOutsideChange,
+   outsideChangePending, noticeOutsideChange, clearOutsideChange, loadOutsideVersion, keepMyVersion */
+/* global announceChange, completeDocument, documentProblem, el, parseJSONText, renderAll, repairRecordIds,
+   replaceContent, showToast, startProgress */
 
 // The app data document in memory: the empty document from start-up until loadData replaces it.
 var appData;
@@ -325,7 +327,9 @@ async function saveFailure() {
 // Sends the document to the host and resolves to whether it was saved. A failure is shown
 // here (a change made outside by its banner); the change stays in memory until the next
 // successful save, and an ordinary record operation carries on after it as after a success.
-async function saveData() {
+// The views of the collections named in `changed` are told once the save is over, whatever
+// its outcome: they show the document in memory.
+async function saveData(changed) {
   var failure = await saveFailure();
   if (failure === SAVING_PAUSED) {
     showToast('Not saved: the data file could not be loaded. Restore a backup or delete all data to save again.', 'error');
@@ -334,6 +338,7 @@ async function saveData() {
   } else if (failure !== null && failure !== OUTSIDE_CHANGE_TEXT) {
     showToast('Failed to save data: ' + failure, 'error');
   }
+  if (changed) announceChange(changed);
   return failure === null;
 }
 
@@ -372,6 +377,101 @@ function showLoadFailure() {
   banner.hidden = false;
 }
 
+// A data file changed by another program (a sync tool, a second computer): the host never
+// saves over it. The page hears of it when the host's file monitor notices the change, or when
+// a save is refused, and shows a banner that lets the user choose: load the changed file (the
+// document in memory is first kept as a backup copy) or keep the document in memory (the
+// changed file is first kept as a backup copy). Until then nothing is saved; edits stay in
+// memory.
+// The host's rejection of such a save, and the banner's text.
+var OUTSIDE_CHANGE_TEXT = 'The data file was changed outside Brassnote.';
+
+var pending = false;
+var choosing = false;  // a choice is being carried out: its buttons wait for it
+
+function isOutsideChange(error) {
+  return errorText(error) === OUTSIDE_CHANGE_TEXT;
+}
+
+function outsideChangePending() {
+  return pending;
+}
+
+function noticeOutsideChange() {
+  pending = true;
+  showBanner();
+}
+
+function clearOutsideChange() {
+  pending = false;
+  showBanner();
+}
+
+function showBanner() {
+  var banner = document.getElementById('outsideChangeBanner');
+  if (!banner) return;
+  if (!pending) {
+    banner.hidden = true;
+    banner.replaceChildren();
+    return;
+  }
+  replaceContent(banner,
+    el('span', { className: 'outside-change-text' },
+      el('strong', { text: OUTSIDE_CHANGE_TEXT }),
+      ' Nothing is saved until you choose.'),
+    el('span', { className: 'outside-change-actions' },
+      el('button', { type: 'button', className: 'btn btn-primary btn-sm', text: 'Load it', disabled: choosing,
+        title: 'Open the changed file; your data in this window is kept as a backup copy first',
+        onclick: loadOutsideVersion }),
+      el('button', { type: 'button', className: 'btn btn-secondary btn-sm', text: 'Keep mine', disabled: choosing,
+        title: 'Save your data in this window over it; the changed file is kept as a backup copy first',
+        onclick: keepMyVersion })));
+  banner.hidden = false;
+}
+
+async function choose(step) {
+  if (choosing) return;
+  choosing = true;
+  showBanner();
+  try {
+    await step();
+  } finally {
+    choosing = false;
+    showBanner();
+  }
+}
+
+// "Load it": the document in memory goes to the backup folder, then the changed file is loaded
+// (loadData clears the banner once it has it).
+function loadOutsideVersion() {
+  return choose(async function () {
+    try {
+      showToast(await invoke('keep_unsaved_copy', { data: JSON.stringify(appData) }));
+    } catch (error) {
+      console.error('Keeping your data failed:', error);
+      showToast('Not loaded: your data could not be kept first: ' + errorText(error), 'error');
+      return;
+    }
+    await loadData();
+  });
+}
+
+// "Keep mine": the changed file goes to the backup folder, then the document in memory is saved.
+function keepMyVersion() {
+  return choose(async function () {
+    try {
+      showToast(await invoke('keep_outside_copy'));
+    } catch (error) {
+      console.error('Keeping the changed file failed:', error);
+      showToast('Not saved: the changed file could not be kept first: ' + errorText(error), 'error');
+      return;
+    }
+    pending = false;
+    await saveData();
+  });
+}
+
 Object.assign(globalThis, { EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, saveFailure, resumeSaving, pauseSaving,
-  requestDataLocation, writeDocumentFile });
+  requestDataLocation, writeDocumentFile, OUTSIDE_CHANGE_TEXT, isOutsideChange, outsideChangePending,
+  noticeOutsideChange, clearOutsideChange, loadOutsideVersion, keepMyVersion });
 })();

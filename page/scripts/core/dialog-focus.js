@@ -201,7 +201,7 @@ function isTab(event) {
 document.addEventListener('keydown', function (event) {
   if (isTab(event) && !event.altKey && !event.ctrlKey && !event.metaKey) keepTabInDialog(event);
 });
-globalThis.topmostDialog = topDialog;
+Object.assign(globalThis, { topmostDialog: topDialog });
 if (document.body) watchDialogs();
 else document.addEventListener('DOMContentLoaded', watchDialogs);
 })();

@@ -4,6 +4,8 @@
 /* exported INVENTORY_CATEGORIES, ANALYSIS_LISTS, isPlainObject, documentProblem, completeDocument, repairRecordIds,
    MAX_NESTING, NESTING_PROBLEM, nestingProblem, parseJSONText */
 
+(function () {
+
 var INVENTORY_CATEGORIES = ['powder', 'primers', 'bullets', 'brass', 'shellholders', 'dies', 'misc'];
 var ANALYSIS_LISTS = ['ocwTests', 'ladderTests', 'groupTests', 'sdTests', 'tempTests'];
 
@@ -183,3 +185,7 @@ function repairRecordIds(doc, now) {
   });
   return repaired;
 }
+
+Object.assign(globalThis, { INVENTORY_CATEGORIES, ANALYSIS_LISTS, isPlainObject, documentProblem,
+  completeDocument, repairRecordIds, MAX_NESTING, NESTING_PROBLEM, nestingProblem, parseJSONText });
+})();

@@ -1,6 +1,6 @@
 // The element builder: the short way to build views is the safe way. Values become text
 // nodes and properties, never markup.
-/* exported el, replaceContent, fillSelect, revealIfOutOfSight */
+/* exported el, replaceContent, setSelectOptions, revealIfOutOfSight */
 
 (function () {
 
@@ -41,17 +41,18 @@ function replaceContent(node) {
   node.replaceChildren(fragment);
 }
 
-// Refills a <select> with (text, value) pairs, keeping the current choice when it is still offered.
-function fillSelect(select, options) {
-  var current = select.value;
+// Replaces a selector's options ([text, value] pairs) and selects `selected` when offered,
+// otherwise the first option. Given the selector's own value, it keeps the current choice while
+// that is still offered.
+function setSelectOptions(select, options, selected) {
   var fragment = document.createDocumentFragment();
-  var found = false;
+  var index = 0;
   for (var i = 0; i < options.length; i++) {
     fragment.appendChild(new Option(options[i][0], options[i][1]));
-    if (options[i][1] === current) found = true;
+    if (selected && options[i][1] === selected && index === 0) index = i;
   }
   select.replaceChildren(fragment);
-  select.value = found ? current : '';
+  select.selectedIndex = options.length ? index : -1;
 }
 
 // Scrolls a result that was just shown into view when its beginning cannot be seen (in a narrow
@@ -65,5 +66,5 @@ function revealIfOutOfSight(node) {
   node.scrollIntoView({ block: rect.height > window.innerHeight ? 'start' : 'nearest' });
 }
 
-Object.assign(globalThis, { el, replaceContent, fillSelect, revealIfOutOfSight });
+Object.assign(globalThis, { el, replaceContent, setSelectOptions, revealIfOutOfSight });
 })();

@@ -1,9 +1,19 @@
-// Number and date formatting, and the parsing of typed number fields. No DOM here: Node tests
-// load this file as it is.
-/* exported formatFixed, formatShortest, formatAtMost, formatCount, countOf, formatMoney, todayISO,
+// Stored values as text, number and date formatting, and the parsing of typed number fields. No
+// DOM here: Node tests load this file as it is.
+/* exported recordText, textOrDash, formatFixed, formatShortest, formatAtMost, formatCount, countOf, formatMoney, todayISO,
    parseCalendarDate, formatCalendarDate, formatDayMonthYear, parseIntegerField, parseDecimalField, escapeHtml */
 
 (function () {
+
+// A stored value as text; a missing value shows as nothing.
+function recordText(value) {
+  return value == null ? '' : String(value);
+}
+
+function textOrDash(value) {
+  var text = recordText(value);
+  return text === '' ? '-' : text;
+}
 
 // A figure shown with n decimals: the exact stored value rounded as toFixed does.
 function formatFixed(value, decimals) {
@@ -104,6 +114,6 @@ function escapeHtml(value) {
     .replace(/'/g, '&#39;');
 }
 
-Object.assign(globalThis, { formatFixed, formatShortest, formatAtMost, formatCount, countOf, formatMoney, todayISO,
+Object.assign(globalThis, { recordText, textOrDash, formatFixed, formatShortest, formatAtMost, formatCount, countOf, formatMoney, todayISO,
   parseCalendarDate, formatCalendarDate, formatDayMonthYear, parseIntegerField, parseDecimalField, escapeHtml });
 })();

@@ -1,14 +1,13 @@
-// Start-up: drop areas and the buttons of missing features once the markup is parsed; data once
-// the window has loaded.
-/* global callIfPresent, loadData, markMissingFeatures, requestDataLocation */
+// Start-up: the photo drop areas once the markup is parsed; data once the window has loaded; the
+// banner of a data file changed outside whenever the host's file monitor notices one.
+/* global loadData, noticeOutsideChange, requestDataLocation, setupDragDrop */
 
-document.addEventListener('DOMContentLoaded', function () {
-  callIfPresent('setupDragDrop');
-  markMissingFeatures();
-});
+document.addEventListener('DOMContentLoaded', setupDragDrop);
 
 window.addEventListener('load', function () {
   document.getElementById('appContainer').classList.add('visible');
   requestDataLocation();
   loadData();
 });
+
+window.addEventListener('brassnote-data-file-changed', noticeOutsideChange);

@@ -2,29 +2,15 @@
 // deleting all data.
 /* exported showDataManagementModal, createBackup, downloadBackupFallback, restoreBackup, exportData,
    downloadBlob, importData, shareLoad, clearAllData */
-/* global appData:writable, loadFailure, EMPTY_DOCUMENT_TEXT, saveFailure, resumeSaving, pauseSaving, completeDocument,
-   repairRecordIds, parseJSONText, renderAll, openModal, closeModal, showToast, fillSelect, convertToCSV, buildBackup,
+/* global recordOptions, appData:writable, loadFailure, EMPTY_DOCUMENT_TEXT, saveFailure, resumeSaving, pauseSaving, completeDocument,
+   repairRecordIds, parseJSONText, renderAll, openModal, closeModal, showToast, setSelectOptions, convertToCSV, buildBackup,
    backupFileName, backupText, backupProblem, restoreQuestion, restoredDateText, importId, readImportText, mergeImport,
-   importedMessage, IMPORT_NEEDS_JSON, buildLoadRecipe, recipeFileName, startProgress, writeDocumentFile */
+   importedMessage, IMPORT_NEEDS_JSON, buildLoadRecipe, recipeFileName, startProgress, writeDocumentFile,
+   findRecordById, firearmMakeModel, loadOptionText */
 
 (function () {
 
 var dataManagement = (function () {
-  function text(value) {
-    return value === undefined || value === null ? '' : String(value);
-  }
-
-  function findById(list, id) {
-    for (var i = 0; i < list.length; i++) if (list[i].id === id) return list[i];
-    return undefined;
-  }
-
-  function shareLabel(load) {
-    var firearm = findById(appData.firearms, load.firearmId);
-    return text(load.caliber) + ' - ' + text(load.bulletWeight) + 'gr ' + text(load.bullet) + ' ' +
-      (firearm ? '(' + text(firearm.make) + ' ' + text(firearm.model) + ')' : '');
-  }
-
   function hostCanSave() {
     return typeof window.hostApi === 'object' && window.hostApi !== null &&
       typeof window.hostApi.saveFileDialog === 'function' && typeof window.hostApi.writeTextFile === 'function';
@@ -83,7 +69,7 @@ var dataManagement = (function () {
   }
 
   return {
-    errorText: errorText, exportBaseNames: exportBaseNames, text: text, findById: findById, shareLabel: shareLabel,
+    errorText: errorText, exportBaseNames: exportBaseNames,
     hostCanSave: hostCanSave, prettyJSON: prettyJSON, chosenFileText: chosenFileText, notSaved: notSaved,
     oneAtATime: oneAtATime
   };
@@ -116,10 +102,9 @@ var downloadToasts = (function () {
 })();
 
 function showDataManagementModal() {
-  var options = [['-- Select Load --', '']];
-  appData.loads.forEach(function (load) { options.push([dataManagement.shareLabel(load), load.id]); });
+  var options = recordOptions('-- Select Load --', appData.loads, loadOptionText);
   var select = document.getElementById('shareLoadSelect');
-  fillSelect(select, options);
+  setSelectOptions(select, options, select.value);
   select.value = '';
   openModal('dataManagementModal');
 }
@@ -216,8 +201,8 @@ function exportData(dataType, format) {
   var data = appData[dataType];
   if (dataType === 'loads') {
     data = data.map(function (load) {
-      var firearm = dataManagement.findById(appData.firearms, load.firearmId);
-      var name = firearm ? dataManagement.text(firearm.make) + ' ' + dataManagement.text(firearm.model) : '';
+      var firearm = findRecordById(appData.firearms, load.firearmId);
+      var name = firearm ? firearmMakeModel(firearm) : '';
       return Object.assign({}, load, { firearmName: name });
     });
   }
@@ -265,9 +250,9 @@ function shareLoad() {
     showToast('Please select a load to share', 'error');
     return;
   }
-  var load = dataManagement.findById(appData.loads, id);
+  var load = findRecordById(appData.loads, id);
   if (!load) return;
-  var recipe = buildLoadRecipe(load, dataManagement.findById(appData.firearms, load.firearmId), new Date());
+  var recipe = buildLoadRecipe(load, findRecordById(appData.firearms, load.firearmId), new Date());
   downloadToasts.offer(new Blob([dataManagement.prettyJSON(recipe)], { type: 'application/json' }),
     recipeFileName(load), 'Load recipe exported for sharing');
 }

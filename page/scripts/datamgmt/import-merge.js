@@ -1,7 +1,7 @@
 // Merging the records of an import file into the document, receiving a shared load recipe, and
 // the file of one shared load recipe. No DOM: Node tests load it.
 /* exported importId, IMPORT_NEEDS_JSON, readImportText, mergeImport, importedMessage, buildLoadRecipe, recipeFileName */
-/* global INVENTORY_CATEGORIES, ANALYSIS_LISTS, parseJSONText, nestingProblem, countOf */
+/* global recordText, INVENTORY_CATEGORIES, ANALYSIS_LISTS, parseJSONText, nestingProblem, countOf */
 
 (function () {
 
@@ -75,8 +75,7 @@ var LOAD_KEYS = ['caliber', 'bullet', 'bulletWeight', 'bc', 'bcType', 'powder', 
 var UNSHARED_LOAD_FIELDS = { trimLength: '', shoulderBump: '', neckTension: '' };
 
 function sameText(a, b) {
-  function text(value) { return value === undefined || value === null ? '' : String(value).trim().toLowerCase(); }
-  return text(a) === text(b);
+  return recordText(a).trim().toLowerCase() === recordText(b).trim().toLowerCase();
 }
 
 // The user's firearm that the recipe was worked up in: same make, model and caliber, told
@@ -183,8 +182,7 @@ var KIND_NAMES = {
 };
 
 function firearmText(firearm) {
-  function text(value) { return value === undefined || value === null ? '' : String(value); }
-  return text(firearm.make) + ' ' + text(firearm.model);
+  return recordText(firearm.make) + ' ' + recordText(firearm.model);
 }
 
 // The toast after an import that was saved.
@@ -232,8 +230,7 @@ function buildLoadRecipe(load, firearm, now) {
 // "-", in lower case. A name never begins with "-", which tools read as an option: ".308 Win"
 // gives "308-win-...".
 function recipeFileName(load) {
-  function text(value) { return value === undefined || value === null ? '' : String(value); }
-  var name = text(load.caliber) + '-' + text(load.bulletWeight) + 'gr-' + text(load.bullet);
+  var name = recordText(load.caliber) + '-' + recordText(load.bulletWeight) + 'gr-' + recordText(load.bullet);
   return name.replace(/[^A-Za-z0-9]/g, '-').replace(/^-+/, '').toLowerCase() + '.json';
 }
 

@@ -1,6 +1,8 @@
 // Size arithmetic of photo reduction. Touches no DOM so that it can be checked on its own.
 /* exported PHOTO_JPEG_QUALITY, scaledSize, drawReducedPhoto */
 
+(function () {
+
 var PHOTO_JPEG_QUALITY = 0.8;
 
 // The size a w x h image is drawn at: unchanged when it fits within maxWidth x maxHeight
@@ -40,3 +42,6 @@ function drawReducedPhoto(context, source, size) {
   context.imageSmoothingQuality = 'high';
   context.drawImage(source, 0, 0, size.width, size.height);
 }
+
+Object.assign(globalThis, { PHOTO_JPEG_QUALITY, scaledSize, drawReducedPhoto });
+})();

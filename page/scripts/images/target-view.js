@@ -1,13 +1,12 @@
 // The read-only target photo view that a session card's thumbnail opens: the photo and, when it
 // has one, its stored analysis. The dialog is built each time it is opened and removed on closing.
 /* exported viewSessionTarget */
-/* global appData, targetPhotoEntry, fillAnalysisResults */
+/* global findSession, recordText, targetPhotoEntry, fillAnalysisResults */
+
+(function () {
 
 function viewSessionTarget(sessionId, imageIndex) {
-  var session = null;
-  for (var i = 0; i < appData.sessions.length; i++) {
-    if (String(appData.sessions[i].id) === String(sessionId)) session = appData.sessions[i];
-  }
+  var session = findSession(sessionId);
   if (!session || !Array.isArray(session.targetImages)) return;
   var entry = session.targetImages[imageIndex];
   if (entry == null) return;
@@ -28,7 +27,7 @@ function viewSessionTarget(sessionId, imageIndex) {
     var block = document.querySelector('#resultsPanel .analyzer-results').cloneNode(true);
     block.querySelectorAll('[id]').forEach(function (node) { node.removeAttribute('id'); });
     block.querySelector('[data-result="extremeSpreadLabel"]').textContent = 'Extreme Spread';
-    fillAnalysisResults(block, analysis, session.distance == null ? '' : String(session.distance));
+    fillAnalysisResults(block, analysis, recordText(session.distance));
     place.appendChild(block);
   } else {
     var none = document.createElement('p');
@@ -42,3 +41,6 @@ function viewSessionTarget(sessionId, imageIndex) {
   });
   document.body.appendChild(modal);
 }
+
+Object.assign(globalThis, { viewSessionTarget });
+})();

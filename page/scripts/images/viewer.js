@@ -1,7 +1,7 @@
 // The photo strip of firearm and load cards, and the full-window viewer of their photos.
 /* exported currentViewerType, currentViewerId, currentImageIndex, buildImageGallery, openImageViewer,
    updateImageViewer, navigateImage, closeImageViewer, deleteCurrentImage */
-/* global callIfPresent, el, findFirearm, findLoad, saveData, showToast */
+/* global el, findFirearm, findLoad, handleKeysFirst, saveData, showToast */
 
 var currentViewerType = null;
 var currentViewerId = null;
@@ -92,8 +92,7 @@ async function deleteCurrentImage() {
   var type = currentViewerType;
   var id = currentViewerId;
   record.images.splice(currentImageIndex, 1);
-  await saveData();
-  callIfPresent(type === 'firearm' ? 'renderFirearms' : 'renderLoads');
+  await saveData([type === 'firearm' ? 'firearms' : 'loads']);
   // The viewer may have been closed or moved on while the document was being saved.
   if (currentViewerType === type && currentViewerId === id) {
     if (record.images.length === 0) {
@@ -105,6 +104,18 @@ async function deleteCurrentImage() {
   }
   showToast('Image deleted');
 }
+
+// While the viewer is open, the arrows step through the photos and Escape closes it.
+handleKeysFirst(function (event) {
+  var viewer = document.getElementById('imageViewerModal');
+  if (!viewer || !viewer.classList.contains('active')) return false;
+  if (event.key === 'Escape') closeImageViewer();
+  else if (event.key === 'ArrowLeft') navigateImage(-1);
+  else if (event.key === 'ArrowRight') navigateImage(1);
+  else return false;
+  event.preventDefault();
+  return true;
+});
 
 Object.assign(globalThis, { buildImageGallery, openImageViewer, updateImageViewer, navigateImage,
   closeImageViewer, deleteCurrentImage });

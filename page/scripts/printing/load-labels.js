@@ -4,89 +4,86 @@
 /* global currentBallisticsLoad, findLoad, findFirearm, el, replaceContent, showToast,
    labelLines, layoutLabelSheets, readLabelRequest, printThroughPrintArea */
 
-var printLoadLabel;
-var printLoadLabelDirect;
-var showLabelPrintModal;
-var closeLabelPrintModal;
-var executeLabelPrint;
-
 (function () {
-  // The sheet's page for this printout; the sheets themselves start at the page's top-left
-  // corner inside the margins, so the print area's own padding goes.
-  var LABEL_PAGE_RULE = '@page { size: 8.5in 11in; margin: 0.5in 0.1875in; }\n' +
-    '@media print { #printArea.print-area { padding: 0; } }';
 
-  function linesOf(load) {
-    return labelLines(load, findFirearm(load.firearmId));
-  }
+// The sheet's page for this printout; the sheets themselves start at the page's top-left
+// corner inside the margins, so the print area's own padding goes.
+var LABEL_PAGE_RULE = '@page { size: 8.5in 11in; margin: 0.5in 0.1875in; }\n' +
+  '@media print { #printArea.print-area { padding: 0; } }';
 
-  // A number field's text as typed. A number field reads empty when what was typed is not a
-  // number; that is refused like any other wrong count rather than taken for an empty field.
-  function typedCount(id) {
-    var field = document.getElementById(id);
-    if (!field) return '';
-    return field.validity && field.validity.badInput ? 'not a number' : field.value;
-  }
+function linesOf(load) {
+  return labelLines(load, findFirearm(load.firearmId));
+}
 
-  function printedLabel(lines) {
-    return el('div', { className: 'print-label' },
-      el('div', { className: 'print-label-header', text: lines.header }),
-      lines.rows.map(function (row) {
-        return el('div', { className: 'print-label-row' }, el('span', { text: row[0] }), el('span', { text: row[1] }));
-      }));
-  }
+// A number field's text as typed. A number field reads empty when what was typed is not a
+// number; that is refused like any other wrong count rather than taken for an empty field.
+function typedCount(id) {
+  var field = document.getElementById(id);
+  if (!field) return '';
+  return field.validity && field.validity.badInput ? 'not a number' : field.value;
+}
 
-  // One element per sheet; a blank position is an empty cell of the grid.
-  function labelSheets(lines, quantity, start) {
-    var label = printedLabel(lines);
-    return layoutLabelSheets(quantity, start).map(function (slots) {
-      return el('div', { className: 'label-sheet' }, slots.map(function (filled) {
-        return filled ? label.cloneNode(true) : el('div', { className: 'label-blank' });
-      }));
-    });
-  }
-
-  printLoadLabel = function () {
-    var load = typeof currentBallisticsLoad === 'undefined' ? null : currentBallisticsLoad;
-    if (!load || !findLoad(load.id)) {
-      showToast('Select a load first', 'error');
-      return;
-    }
-    printLoadLabelDirect(load.id);
-  };
-
-  printLoadLabelDirect = function (loadId) {
-    var load = findLoad(loadId);
-    if (load) showLabelPrintModal(load);
-  };
-
-  showLabelPrintModal = function (load) {
-    closeLabelPrintModal();
-    var modal = document.getElementById('labelPrintModalTemplate').content.firstElementChild.cloneNode(true);
-    var lines = linesOf(load);
-    modal.querySelector('.label-preview-header').textContent = lines.header;
-    replaceContent(modal.querySelector('.label-preview-rows'), lines.rows.map(function (row) {
-      return el('div', { className: 'label-preview-row', text: row[0] + ' ' + row[1] });
+function printedLabel(lines) {
+  return el('div', { className: 'print-label' },
+    el('div', { className: 'print-label-header', text: lines.header }),
+    lines.rows.map(function (row) {
+      return el('div', { className: 'print-label-row' }, el('span', { text: row[0] }), el('span', { text: row[1] }));
     }));
-    var loadId = load.id;
-    modal.querySelector('.label-print-button').addEventListener('click', function () { executeLabelPrint(loadId); });
-    document.body.appendChild(modal);
-  };
+}
 
-  closeLabelPrintModal = function () {
-    var modal = document.getElementById('labelPrintModal');
-    if (modal) modal.remove();
-  };
+// One element per sheet; a blank position is an empty cell of the grid.
+function labelSheets(lines, quantity, start) {
+  var label = printedLabel(lines);
+  return layoutLabelSheets(quantity, start).map(function (slots) {
+    return el('div', { className: 'label-sheet' }, slots.map(function (filled) {
+      return filled ? label.cloneNode(true) : el('div', { className: 'label-blank' });
+    }));
+  });
+}
 
-  executeLabelPrint = function (loadId) {
-    var load = findLoad(loadId);
-    if (!load) return;
-    var request = readLabelRequest(typedCount('labelQuantity'), typedCount('labelStartPosition'));
-    if (request.error) {
-      showToast(request.error, 'error');
-      return;
-    }
-    closeLabelPrintModal();
-    printThroughPrintArea(labelSheets(linesOf(load), request.quantity, request.start), LABEL_PAGE_RULE);
-  };
+function printLoadLabel() {
+  var load = typeof currentBallisticsLoad === 'undefined' ? null : currentBallisticsLoad;
+  if (!load || !findLoad(load.id)) {
+    showToast('Select a load first', 'error');
+    return;
+  }
+  printLoadLabelDirect(load.id);
+}
+
+function printLoadLabelDirect(loadId) {
+  var load = findLoad(loadId);
+  if (load) showLabelPrintModal(load);
+}
+
+function showLabelPrintModal(load) {
+  closeLabelPrintModal();
+  var modal = document.getElementById('labelPrintModalTemplate').content.firstElementChild.cloneNode(true);
+  var lines = linesOf(load);
+  modal.querySelector('.label-preview-header').textContent = lines.header;
+  replaceContent(modal.querySelector('.label-preview-rows'), lines.rows.map(function (row) {
+    return el('div', { className: 'label-preview-row', text: row[0] + ' ' + row[1] });
+  }));
+  var loadId = load.id;
+  modal.querySelector('.label-print-button').addEventListener('click', function () { executeLabelPrint(loadId); });
+  document.body.appendChild(modal);
+}
+
+function closeLabelPrintModal() {
+  var modal = document.getElementById('labelPrintModal');
+  if (modal) modal.remove();
+}
+
+function executeLabelPrint(loadId) {
+  var load = findLoad(loadId);
+  if (!load) return;
+  var request = readLabelRequest(typedCount('labelQuantity'), typedCount('labelStartPosition'));
+  if (request.error) {
+    showToast(request.error, 'error');
+    return;
+  }
+  closeLabelPrintModal();
+  printThroughPrintArea(labelSheets(linesOf(load), request.quantity, request.start), LABEL_PAGE_RULE);
+}
+
+Object.assign(globalThis, { printLoadLabel, printLoadLabelDirect, showLabelPrintModal, closeLabelPrintModal, executeLabelPrint });
 })();

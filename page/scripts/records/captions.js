@@ -1,14 +1,11 @@
 // How records are named across the views, and finding records by id. Each naming form is
 // written once here; a missing value shows as nothing, never as "undefined".
-/* exported recordText, firearmMakeModel, firearmName, loadCaption, loadOptionText, ballisticsLoadLabel,
+/* exported firearmMakeModel, firearmName, loadCaption, loadOptionText, ballisticsLoadLabel,
    trajectoryCompareLoadLabel, loadSummaryText, indexOfId, findRecordById, findFirearm, findLoad,
    findSession, recordsById */
-/* global appData */
+/* global appData, recordText */
 
-// A stored value as text; a missing value shows as nothing.
-function recordText(value) {
-  return value == null ? '' : String(value);
-}
+(function () {
 
 // "make model": the firearm on cards and beside a load's name.
 function firearmMakeModel(firearm) {
@@ -86,3 +83,8 @@ function recordsById(list) {
   }
   return map;
 }
+
+Object.assign(globalThis, { firearmMakeModel, firearmName, loadCaption, loadOptionText, ballisticsLoadLabel,
+  trajectoryCompareLoadLabel, loadSummaryText, indexOfId, findRecordById, findFirearm, findLoad, findSession,
+  recordsById });
+})();

@@ -1,11 +1,10 @@
-// Firearms: the list, the dialog, save and delete.
+// Firearms: their description (field table, dialog, list), their card, and the named functions
+// the markup calls.
 /* exported renderFirearms, showAddFirearmModal, editFirearm, saveFirearm, deleteFirearm,
    viewLoadsForFirearm */
-/* global appData, callIfPresent, cardGallery, closeModal, emptyState, fieldValue, fillDialogFields,
-   findFirearm, firearmMakeModel, formatMoney, indexOfId, openModal, photoList, readDialogFields,
-   recordCard, recordText, renderLoads, replaceCards, replaceContent, saveData, setFieldValue, showToast,
-   storeRecord, switchTab, tempFirearmImages: writable, textOrDash, twistDirectionOf, updateBallisticsLoadDropdown,
-   updateLoadFilterDropdown, updateStats */
+/* global buildImageGallery, deleteRecord, editRecord, firearmMakeModel, formatMoney, photoList, recordCard,
+   recordText, renderFirearmImagePreview, renderLoads, renderRecords, saveRecord, setFieldValue,
+   showRecordDialog, switchTab, tempFirearmImages: writable, textOrDash, twistDirectionOf */
 
 (function () {
 
@@ -29,22 +28,12 @@ function firearmCard(firearm) {
       ['Rounds', rounds === '' ? '0' : rounds],
       ['Price', firearmPriceText(firearm.purchasePrice)],
     ],
-    cardGallery('firearm', firearm),
+    buildImageGallery('firearm', firearm),
     [
       ['View Loads', 'btn-primary', function () { viewLoadsForFirearm(id); }, 'View load recipes for this firearm'],
       ['Edit', 'btn-secondary', function () { editFirearm(id); }],
       ['Delete', 'btn-danger', function () { deleteFirearm(id); }],
     ]);
-}
-
-function renderFirearms() {
-  var grid = document.getElementById('firearmsGrid');
-  if (!grid) return;
-  if (appData.firearms.length === 0) {
-    replaceContent(grid, emptyState('🎯', 'No Firearms Yet', 'Add your first firearm to get started.'));
-    return;
-  }
-  replaceCards(grid, appData.firearms.map(firearmCard));
 }
 
 // A round count that was never stored shows as 0, as in a new firearm's dialog.
@@ -68,65 +57,32 @@ var FIREARM_FIELDS = [
   { key: 'notes', field: 'firearmNotes' },
 ];
 
-function showFirearmPhotos(images) {
-  tempFirearmImages = images;
-  callIfPresent('renderFirearmImagePreview');
-}
+var FIREARM_KIND = {
+  collection: 'firearms',
+  fields: FIREARM_FIELDS,
+  modal: 'addFirearmModal',
+  form: 'addFirearmForm',
+  titleId: 'firearmModalTitle',
+  idField: 'firearmId',
+  titles: ['Add Firearm', 'Edit Firearm'],
+  texts: { added: 'Firearm added', updated: 'Firearm updated', question: 'Delete this firearm?', deleted: 'Firearm deleted' },
+  prepare: function (firearm) {
+    if (!firearm) setFieldValue('firearmRounds', 0);
+    // A firearm stored before it had a twist direction may name a left hand in its twist rate.
+    setFieldValue('firearmTwistDirection', twistDirectionOf(firearm));
+    tempFirearmImages = photoList(firearm && firearm.images);
+    renderFirearmImagePreview();
+  },
+  grid: 'firearmsGrid',
+  empty: ['🎯', 'No Firearms Yet', 'Add your first firearm to get started.'],
+  cards: function () { return firearmCard; },
+};
 
-function showAddFirearmModal() {
-  document.getElementById('firearmModalTitle').textContent = 'Add Firearm';
-  document.getElementById('addFirearmForm').reset();
-  setFieldValue('firearmId', '');
-  setFieldValue('firearmRounds', 0);
-  showFirearmPhotos([]);
-  openModal('addFirearmModal');
-}
-
-function editFirearm(id) {
-  var firearm = findFirearm(id);
-  if (!firearm) return;
-  document.getElementById('firearmModalTitle').textContent = 'Edit Firearm';
-  document.getElementById('addFirearmForm').reset();
-  fillDialogFields(FIREARM_FIELDS, firearm);
-  // A firearm stored before it had a twist direction may name a left hand in its twist rate.
-  setFieldValue('firearmTwistDirection', twistDirectionOf(firearm));
-  showFirearmPhotos(photoList(firearm.images));
-  openModal('addFirearmModal');
-}
-
-// Views that show firearm names: the firearm list, the load filter with the load list that reads
-// it, the session cards, the load selectors and the dashboard.
-function refreshAfterFirearmChange() {
-  renderFirearms();
-  updateLoadFilterDropdown();
-  callIfPresent('renderLoads');
-  callIfPresent('renderSessions');
-  updateBallisticsLoadDropdown();
-  callIfPresent('updateTrajectoryCompareDropdowns');
-  callIfPresent('updateComparisonDropdowns');
-  updateStats();
-}
-
-async function saveFirearm(event) {
-  if (event) event.preventDefault();
-  var editing = fieldValue('firearmId') !== '';
-  var firearm = readDialogFields(FIREARM_FIELDS);
-  storeRecord(appData.firearms, firearm, editing);
-  await saveData();
-  refreshAfterFirearmChange();
-  closeModal('addFirearmModal');
-  showToast(editing ? 'Firearm updated' : 'Firearm added');
-}
-
-async function deleteFirearm(id) {
-  if (!confirm('Delete this firearm?')) return;
-  var index = indexOfId(appData.firearms, id);
-  if (index < 0) return;
-  appData.firearms.splice(index, 1);
-  await saveData();
-  refreshAfterFirearmChange();
-  showToast('Firearm deleted');
-}
+function renderFirearms() { renderRecords(FIREARM_KIND); }
+function showAddFirearmModal() { showRecordDialog(FIREARM_KIND, null); }
+function editFirearm(id) { editRecord(FIREARM_KIND, id); }
+function saveFirearm(event) { return saveRecord(FIREARM_KIND, event); }
+function deleteFirearm(id) { return deleteRecord(FIREARM_KIND, id); }
 
 function viewLoadsForFirearm(firearmId) {
   var tab = document.querySelector('.nav-tab[onclick*="\'loads\'"]');

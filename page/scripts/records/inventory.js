@@ -1,9 +1,12 @@
-// Component inventory: seven categories of plain items with a quantity, one shared dialog.
-/* exported switchInventoryTab, renderAllInventory, renderInventory, showAddInventoryModal,
-   editInventoryItem, saveInventoryItem, deleteInventoryItem */
-/* global appData, closeModal, emptyState, fieldValue, fillDialogFields, findRecordById, indexOfId,
-   openModal, readDialogFields, recordCard, recordText, replaceCards, replaceContent, saveData,
-   setFieldValue, showToast, storeRecord */
+// Component inventory: seven categories of plain items with a quantity, one shared dialog. Each
+// category is a record kind of its own, with its own list and collection ('inventory.powder', ...),
+// so that a change to one renders only its list.
+/* exported INVENTORY_COLLECTIONS, switchInventoryTab, renderAllInventory, renderInventory, renderChangedInventory,
+   showAddInventoryModal, editInventoryItem, saveInventoryItem, deleteInventoryItem */
+/* global appData, showTabPanel, deleteRecord, editRecord, fieldValue, recordCard, recordText, renderRecords, saveRecord,
+   setFieldValue, showRecordDialog, WHOLE_DOCUMENT */
+
+var INVENTORY_COLLECTIONS;
 
 (function () {
 
@@ -31,11 +34,7 @@ var INVENTORY_FIELDS = [
 ];
 
 function switchInventoryTab(type, clickedTab) {
-  document.querySelectorAll('.inv-tab').forEach(function (tab) { tab.classList.remove('active'); });
-  document.querySelectorAll('.inv-panel').forEach(function (panel) { panel.classList.remove('active'); });
-  if (clickedTab) clickedTab.classList.add('active');
-  var panel = document.getElementById('inv-' + type);
-  if (panel) panel.classList.add('active');
+  showTabPanel('.inv-tab', '.inv-panel', 'inv-' + type, clickedTab);
 }
 
 function inventoryItems(type) {
@@ -55,74 +54,70 @@ function inventoryCard(type, item) {
   ]);
 }
 
-function renderInventory(type) {
+// The category's description: the shared dialog, shown for this category, and its own list.
+function inventoryKind(type) {
   var category = INVENTORY_TYPES[type];
-  if (!category) return;
-  var items = inventoryItems(type);
-  var grid = document.getElementById(type + 'Grid');
-  if (!grid) return;
-  if (items.length === 0) {
-    replaceContent(grid, emptyState(category.icon, 'No ' + category.name + ' Yet', 'Add your first item to start tracking.'));
-    return;
-  }
-  replaceCards(grid, items.map(function (item) { return inventoryCard(type, item); }));
+  return {
+    collection: 'inventory.' + type,
+    list: function () { return inventoryItems(type); },
+    fields: INVENTORY_FIELDS,
+    modal: 'addInventoryModal',
+    form: 'addInventoryForm',
+    titleId: 'inventoryModalTitle',
+    idField: 'inventoryId',
+    titles: ['Add ' + category.name, 'Edit ' + category.name],
+    texts: { added: 'Item added', updated: 'Item updated', question: 'Delete this item?', deleted: 'Item deleted' },
+    prepare: function () {
+      setFieldValue('inventoryType', type);
+      document.getElementById('invUnit').placeholder = category.unit;
+      document.getElementById('invCaliberGroup').hidden = !category.caliber;
+      document.getElementById('invLotGroup').hidden = !category.lot;
+    },
+    grid: type + 'Grid',
+    empty: [category.icon, 'No ' + category.name + ' Yet', 'Add your first item to start tracking.'],
+    cards: function () { return function (item) { return inventoryCard(type, item); }; },
+  };
+}
+
+var INVENTORY_KINDS = {};
+Object.keys(INVENTORY_TYPES).forEach(function (type) { INVENTORY_KINDS[type] = inventoryKind(type); });
+INVENTORY_COLLECTIONS = Object.keys(INVENTORY_TYPES).map(function (type) { return 'inventory.' + type; });
+
+function renderInventory(type) {
+  if (INVENTORY_KINDS[type]) renderRecords(INVENTORY_KINDS[type]);
 }
 
 function renderAllInventory() {
   Object.keys(INVENTORY_TYPES).forEach(renderInventory);
 }
 
-function prepareInventoryDialog(type, title) {
-  var category = INVENTORY_TYPES[type];
-  document.getElementById('inventoryModalTitle').textContent = title + ' ' + category.name;
-  document.getElementById('addInventoryForm').reset();
-  setFieldValue('inventoryType', type);
-  document.getElementById('invUnit').placeholder = category.unit;
-  document.getElementById('invCaliberGroup').hidden = !category.caliber;
-  document.getElementById('invLotGroup').hidden = !category.lot;
+// The lists of the categories named in a change (every one after a change of the whole document).
+function renderChangedInventory(changed) {
+  Object.keys(INVENTORY_TYPES).forEach(function (type) {
+    if (changed.indexOf('inventory.' + type) >= 0 || changed.indexOf(WHOLE_DOCUMENT) >= 0) renderInventory(type);
+  });
 }
 
 function showAddInventoryModal(type) {
-  if (!INVENTORY_TYPES[type]) return;
-  prepareInventoryDialog(type, 'Add');
-  setFieldValue('inventoryId', '');
-  openModal('addInventoryModal');
+  if (INVENTORY_KINDS[type]) showRecordDialog(INVENTORY_KINDS[type], null);
 }
 
 function editInventoryItem(type, id) {
-  if (!INVENTORY_TYPES[type]) return;
-  var item = findRecordById(inventoryItems(type), id);
-  if (!item) return;
-  prepareInventoryDialog(type, 'Edit');
-  fillDialogFields(INVENTORY_FIELDS, item);
-  openModal('addInventoryModal');
+  if (INVENTORY_KINDS[type]) editRecord(INVENTORY_KINDS[type], id);
 }
 
-async function saveInventoryItem(event) {
+function saveInventoryItem(event) {
+  var kind = INVENTORY_KINDS[fieldValue('inventoryType')];
+  if (kind) return saveRecord(kind, event);
   if (event) event.preventDefault();
-  var type = fieldValue('inventoryType');
-  if (!INVENTORY_TYPES[type]) return;
-  var editing = fieldValue('inventoryId') !== '';
-  var item = readDialogFields(INVENTORY_FIELDS);
-  storeRecord(inventoryItems(type), item, editing);
-  await saveData();
-  renderInventory(type);
-  closeModal('addInventoryModal');
-  showToast(editing ? 'Item updated' : 'Item added');
+  return Promise.resolve();
 }
 
-async function deleteInventoryItem(type, id) {
-  if (!INVENTORY_TYPES[type]) return;
-  if (!confirm('Delete this item?')) return;
-  var items = inventoryItems(type);
-  var index = indexOfId(items, id);
-  if (index < 0) return;
-  items.splice(index, 1);
-  await saveData();
-  renderInventory(type);
-  showToast('Item deleted');
+function deleteInventoryItem(type, id) {
+  if (INVENTORY_KINDS[type]) return deleteRecord(INVENTORY_KINDS[type], id);
+  return Promise.resolve();
 }
 
-Object.assign(globalThis, { switchInventoryTab, renderAllInventory, renderInventory,
+Object.assign(globalThis, { switchInventoryTab, renderAllInventory, renderInventory, renderChangedInventory,
   showAddInventoryModal, editInventoryItem, saveInventoryItem, deleteInventoryItem });
 })();

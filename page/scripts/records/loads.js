@@ -1,10 +1,11 @@
-// Load recipes: the filtered list, the dialog with its caliber auto-fill, save and delete.
-/* exported renderLoads, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad, deleteLoad */
-/* global appData, callIfPresent, cardGallery, closeModal, emptyState, fieldValue, fillDialogFields,
-   findFirearm, findLoad, firearmMakeModel, firearmSelectOptions, indexOfId, openModal, photoList,
-   readDialogFields, recordCard, recordsById, recordText, replaceCards, replaceContent, saveData,
-   setFieldValue, setSelectOptions, showToast, storeRecord, tempLoadImages: writable, textOrDash,
-   updateBallisticsLoadDropdown, updateStats */
+// Load recipes: their description (field table, dialog, filtered list), their card, the dialog's
+// caliber auto-fill, and the named functions the markup calls.
+/* exported renderLoads, updateLoadFilterDropdown, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad,
+   deleteLoad */
+/* global recordOptions, appData, buildImageGallery, deleteRecord, editRecord, fieldValue, setSelectOptions, findFirearm,
+   firearmMakeModel, firearmName, firearmSelectOptions, photoList, printLoadLabelDirect, recordCard,
+   recordsById, recordText, renderLoadImagePreview, renderRecords, saveRecord, setFieldValue, showRecordDialog,
+   tempLoadImages: writable, textOrDash */
 
 (function () {
 
@@ -31,47 +32,25 @@ function loadCard(load, firearmsById) {
       ['BC', loadBcText(load)],
       ['OAL', textOrDash(load.oal)],
     ],
-    cardGallery('load', load),
+    buildImageGallery('load', load),
     [
       ['Edit', 'btn-secondary', function () { editLoad(id); }],
-      ['🏷️', 'btn-secondary', function () { callIfPresent('printLoadLabelDirect', id); }, 'Print Labels'],
+      ['🏷️', 'btn-secondary', function () { printLoadLabelDirect(id); }, 'Print Labels'],
       ['Delete', 'btn-danger', function () { deleteLoad(id); }],
     ]);
 }
 
-function renderLoads() {
-  var grid = document.getElementById('loadsGrid');
-  if (!grid) return;
-  var filterSelect = document.getElementById('loadFilterFirearm');
-  var filter = filterSelect ? filterSelect.value : '';
-  var loads = filter ? appData.loads.filter(function (l) { return l.firearmId === filter; }) : appData.loads;
-  if (loads.length === 0) {
-    replaceContent(grid, emptyState('📊', 'No Load Recipes',
-      filter ? 'No load recipes for this firearm.' : 'Add your first load recipe to start tracking.'));
-    return;
-  }
-  var firearmsById = recordsById(appData.firearms);
-  replaceCards(grid, loads.map(function (load) { return loadCard(load, firearmsById); }));
+// The firearm filter above the list: "All Firearms" and each firearm, keeping its choice.
+function updateLoadFilterDropdown() {
+  var select = document.getElementById('loadFilterFirearm');
+  if (!select) return;
+  var options = recordOptions('All Firearms', appData.firearms, firearmName);
+  setSelectOptions(select, options, select.value);
 }
 
-function showLoadPhotos(images) {
-  tempLoadImages = images;
-  callIfPresent('renderLoadImagePreview');
-}
-
-// A new recipe is for the firearm whose loads the list shows (after "View Loads"), when it
-// shows one firearm's: that firearm is chosen, with its caliber, as if picked in the dialog.
-function showAddLoadModal() {
-  document.getElementById('loadModalTitle').textContent = 'Add Load Recipe';
-  document.getElementById('addLoadForm').reset();
-  setFieldValue('loadId', '');
-  var filter = document.getElementById('loadFilterFirearm');
-  var shown = filter && findFirearm(filter.value) ? filter.value : '';
-  setSelectOptions(document.getElementById('loadFirearm'), firearmSelectOptions(), shown);
-  if (shown) autoFillLoadCaliber();
-  setFieldValue('loadBCType', 'G1');
-  showLoadPhotos([]);
-  openModal('addLoadModal');
+function loadFilter() {
+  var select = document.getElementById('loadFilterFirearm');
+  return select ? select.value : '';
 }
 
 // A stored 0 in a decimal field is shown as an empty field.
@@ -110,16 +89,53 @@ var LOAD_FIELDS = [
   { key: 'notes', field: 'loadNotes' },
 ];
 
-function editLoad(id) {
-  var load = findLoad(id);
-  if (!load) return;
-  document.getElementById('loadModalTitle').textContent = 'Edit Load Recipe';
-  document.getElementById('addLoadForm').reset();
-  setSelectOptions(document.getElementById('loadFirearm'), firearmSelectOptions(), recordText(load.firearmId));
-  fillDialogFields(LOAD_FIELDS, load);
-  showLoadPhotos(photoList(load.images));
-  openModal('addLoadModal');
-}
+var LOAD_KIND = {
+  collection: 'loads',
+  fields: LOAD_FIELDS,
+  modal: 'addLoadModal',
+  form: 'addLoadForm',
+  titleId: 'loadModalTitle',
+  idField: 'loadId',
+  titles: ['Add Load Recipe', 'Edit Load Recipe'],
+  // What the dialog does not show (a velocity trued at the range, keys written by a newer
+  // version) stays on the record when it is edited, after the dialog's keys.
+  store: function (list, load, index) {
+    if (index < 0) return;
+    Object.keys(list[index]).forEach(function (key) {
+      if (!(key in load)) load[key] = list[index][key];
+    });
+  },
+  texts: { added: 'Load added', updated: 'Load updated', question: 'Delete this load recipe?', deleted: 'Load deleted' },
+  // A new recipe is for the firearm whose loads the list shows (after "View Loads"), when it
+  // shows one firearm's: that firearm is chosen, with its caliber, as if picked in the dialog.
+  prepare: function (load) {
+    var shown = findFirearm(loadFilter()) ? loadFilter() : '';
+    setSelectOptions(document.getElementById('loadFirearm'), firearmSelectOptions(), load ? recordText(load.firearmId) : shown);
+    if (!load && shown) autoFillLoadCaliber();
+    if (!load) setFieldValue('loadBCType', 'G1');
+    tempLoadImages = photoList(load && load.images);
+    renderLoadImagePreview();
+  },
+  grid: 'loadsGrid',
+  shown: function () {
+    var filter = loadFilter();
+    return filter ? appData.loads.filter(function (l) { return l.firearmId === filter; }) : appData.loads;
+  },
+  emptyText: function () {
+    return ['📊', 'No Load Recipes',
+      loadFilter() ? 'No load recipes for this firearm.' : 'Add your first load recipe to start tracking.'];
+  },
+  cards: function () {
+    var firearmsById = recordsById(appData.firearms);
+    return function (load) { return loadCard(load, firearmsById); };
+  },
+};
+
+function renderLoads() { renderRecords(LOAD_KIND); }
+function showAddLoadModal() { showRecordDialog(LOAD_KIND, null); }
+function editLoad(id) { editRecord(LOAD_KIND, id); }
+function saveLoad(event) { return saveRecord(LOAD_KIND, event); }
+function deleteLoad(id) { return deleteRecord(LOAD_KIND, id); }
 
 // Choosing a firearm in the dialog puts its caliber into Caliber, whatever that held.
 function autoFillLoadCaliber() {
@@ -127,48 +143,6 @@ function autoFillLoadCaliber() {
   if (firearm && recordText(firearm.caliber) !== '') setFieldValue('loadCaliber', firearm.caliber);
 }
 
-// The load list, every selector that names recipes, the session cards that show them, and the
-// dashboard.
-function refreshAfterLoadChange() {
-  renderLoads();
-  updateBallisticsLoadDropdown();
-  callIfPresent('updateTrajectoryCompareDropdowns');
-  callIfPresent('updateComparisonDropdowns');
-  callIfPresent('renderSessions');
-  updateStats();
-}
-
-// What the dialog does not show (a velocity trued at the range, keys written by a newer version)
-// stays on the record when it is edited, after the dialog's keys.
-function keepUnshownKeys(load, stored) {
-  if (!stored) return;
-  Object.keys(stored).forEach(function (key) {
-    if (!(key in load)) load[key] = stored[key];
-  });
-}
-
-async function saveLoad(event) {
-  if (event) event.preventDefault();
-  var editing = fieldValue('loadId') !== '';
-  var load = readDialogFields(LOAD_FIELDS);
-  if (editing) keepUnshownKeys(load, findLoad(load.id));
-  storeRecord(appData.loads, load, editing);
-  await saveData();
-  refreshAfterLoadChange();
-  closeModal('addLoadModal');
-  showToast(editing ? 'Load updated' : 'Load added');
-}
-
-async function deleteLoad(id) {
-  if (!confirm('Delete this load recipe?')) return;
-  var index = indexOfId(appData.loads, id);
-  if (index < 0) return;
-  appData.loads.splice(index, 1);
-  await saveData();
-  refreshAfterLoadChange();
-  showToast('Load deleted');
-}
-
-Object.assign(globalThis, { renderLoads, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad,
+Object.assign(globalThis, { renderLoads, updateLoadFilterDropdown, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad,
   deleteLoad });
 })();

@@ -1,14 +1,12 @@
-// Helpers shared by the record views and dialogs: dialog fields and their tables, selectors,
-// storing a rebuilt record, photo buffers.
-/* exported textOrDash, fieldValue, setFieldValue, fillDialogFields, readDialogFields, setSelectOptions,
-   firearmSelectOptions, memoized, storeRecord, photoList, targetPhotoEntry, targetPhotoList, cardGallery */
-/* global appData, buildImageGallery, firearmName, indexOfId, newId, parseDecimalField, parseIntegerField,
-   recordText */
+// The record kinds' one life cycle (show, edit, save, delete, render), read from each kind's
+// description, and what it builds on: dialog fields and their tables, selectors, photo buffers.
+/* exported fieldValue, setFieldValue, fillDialogFields, readDialogFields,
+   firearmSelectOptions, recordOptions, memoized, photoList, targetPhotoEntry, targetPhotoList, recordList,
+   showRecordDialog, editRecord, saveRecord, deleteRecord, renderRecords */
+/* global appData, closeModal, emptyState, firearmName, indexOfId, newId, openModal, parseDecimalField,
+   parseIntegerField, recordText, replaceCards, replaceContent, saveData, showToast */
 
-function textOrDash(value) {
-  var text = recordText(value);
-  return text === '' ? '-' : text;
-}
+(function () {
 
 function fieldValue(id) {
   return document.getElementById(id).value;
@@ -27,6 +25,7 @@ function setFieldValue(id, value) {
 //   'decimal'  the leading decimal number, 0 when there is none;
 //   'choice'   a selector whose options depend on other records: read as chosen, but filled by
 //              the dialog itself, which builds its options.
+//   'shown'    a figure the dialog works out from other fields: filled, never read back.
 // `show` turns a stored value into the field's text where that differs from the stored text.
 // A row without a field (a photo buffer) gives its value through `read`.
 
@@ -50,28 +49,20 @@ function readDialogFields(fields) {
   };
   var record = {};
   fields.forEach(function (row) {
+    if (row.kind === 'shown') return;
     record[row.key] = row.read ? row.read() : readers[row.kind || 'text'](fieldValue(row.field));
   });
   return record;
 }
 
-// Replaces a selector's options ([text, value] pairs) and selects `selected` when offered,
-// otherwise the first option.
-function setSelectOptions(select, options, selected) {
-  var fragment = document.createDocumentFragment();
-  var index = 0;
-  for (var i = 0; i < options.length; i++) {
-    fragment.appendChild(new Option(options[i][0], options[i][1]));
-    if (selected && options[i][1] === selected && index === 0) index = i;
-  }
-  select.replaceChildren(fragment);
-  select.selectedIndex = options.length ? index : -1;
+// A selector's options for records: `first` (value '') and one option per record, its text
+// given by `label`.
+function recordOptions(first, records, label) {
+  return [[first, '']].concat(records.map(function (record) { return [label(record), recordText(record.id)]; }));
 }
 
 function firearmSelectOptions() {
-  var options = [['Select firearm...', '']];
-  appData.firearms.forEach(function (f) { options.push([firearmName(f), recordText(f.id)]); });
-  return options;
+  return recordOptions('Select firearm...', appData.firearms, firearmName);
 }
 
 // One render formats many sessions of the same day: each distinct text is formatted once.
@@ -86,13 +77,6 @@ function memoized(format) {
     }
     return text;
   };
-}
-
-// Puts a rebuilt record in place of the stored one with its id, or appends it.
-function storeRecord(list, record, editing) {
-  var index = editing ? indexOfId(list, record.id) : -1;
-  if (index >= 0) list[index] = record;
-  else list.push(record);
 }
 
 function photoList(images) {
@@ -110,7 +94,81 @@ function targetPhotoList(entries) {
   return Array.isArray(entries) ? entries.map(targetPhotoEntry) : [];
 }
 
-// The photo strip of a firearm or load card, built by the photo feature when it is present.
-function cardGallery(type, record) {
-  return typeof buildImageGallery === 'function' ? buildImageGallery(type, record) : null;
+// A record kind is one description; the kind's file adds its field table and its card:
+//   { collection: 'firearms',            the announced change, and appData's list of that name
+//     list()                             (optional) its records, when not appData[collection]
+//     fields: FIREARM_FIELDS,            the dialog's field table (see above)
+//     modal, form, titleId, idField,     the dialog's elements
+//     titles: [add, edit], texts: { added, updated, question, deleted },
+//     prepare(record)                    (optional) what the dialog fills itself (selectors,
+//                                        photos, defaults); record is null for a new one
+//     store(list, record, index)         (optional) keeps other records in step before the record
+//                                        is stored at index (-1: added); remove(record) likewise
+//     grid, empty: [icon, heading, sentence] (or emptyText() giving them),
+//     shown()                            (optional) the records the list shows, when not all
+//     cards() -> card(record)            the card maker for one render (lookups made once) }
+// Each kind's named functions (showAddFirearmModal, saveFirearm, renderFirearms, ...) are one-line
+// calls of these.
+
+function recordList(kind) {
+  return kind.list ? kind.list() : appData[kind.collection];
 }
+
+// Opens the kind's dialog for a new record (null) or filled with a stored one.
+function showRecordDialog(kind, record) {
+  document.getElementById(kind.titleId).textContent = kind.titles[record ? 1 : 0];
+  document.getElementById(kind.form).reset();
+  if (record) fillDialogFields(kind.fields, record);
+  else setFieldValue(kind.idField, '');
+  if (kind.prepare) kind.prepare(record);
+  openModal(kind.modal);
+}
+
+function editRecord(kind, id) {
+  var index = indexOfId(recordList(kind), id);
+  if (index >= 0) showRecordDialog(kind, recordList(kind)[index]);
+}
+
+// Stores the record the dialog holds in place of the one it edits; a record that vanished while
+// its dialog was open is stored again rather than lost.
+async function saveRecord(kind, event) {
+  if (event) event.preventDefault();
+  var editing = fieldValue(kind.idField) !== '';
+  var record = readDialogFields(kind.fields);
+  var list = recordList(kind);
+  var index = editing ? indexOfId(list, record.id) : -1;
+  if (kind.store) kind.store(list, record, index);
+  if (index >= 0) list[index] = record;
+  else list.push(record);
+  await saveData([kind.collection]);
+  closeModal(kind.modal);
+  showToast(index >= 0 ? kind.texts.updated : kind.texts.added);
+}
+
+async function deleteRecord(kind, id) {
+  if (!confirm(kind.texts.question)) return;
+  var list = recordList(kind);
+  var index = indexOfId(list, id);
+  if (index < 0) return;
+  if (kind.remove) kind.remove(list[index]);
+  list.splice(index, 1);
+  await saveData([kind.collection]);
+  showToast(kind.texts.deleted);
+}
+
+function renderRecords(kind) {
+  var grid = document.getElementById(kind.grid);
+  if (!grid) return;
+  var records = kind.shown ? kind.shown() : recordList(kind);
+  if (records.length === 0) {
+    var empty = kind.empty || kind.emptyText();
+    replaceContent(grid, emptyState(empty[0], empty[1], empty[2]));
+    return;
+  }
+  replaceCards(grid, records.map(kind.cards()));
+}
+
+Object.assign(globalThis, { fieldValue, setFieldValue, fillDialogFields, readDialogFields,
+  firearmSelectOptions, recordOptions, recordOptions, memoized, photoList, targetPhotoEntry, targetPhotoList, recordList, showRecordDialog,
+  editRecord, saveRecord, deleteRecord, renderRecords });
+})();

@@ -1,13 +1,13 @@
-// Range sessions: the list with target thumbnails, the dialog with its dependent load selector,
-// save and delete, which keep the firearms' round counts.
+// Range sessions: their description (field table, dialog, list with target thumbnails), their
+// card, the dialog's dependent load selector, and the named functions the markup calls. Saving
+// and deleting keep the firearms' round counts.
 /* exported renderSessions, updateSessionLoadDropdown, showAddSessionModal, editSession, saveSession,
    deleteSession */
-/* global addSessionRounds, appData, callIfPresent, closeModal, emptyState, fieldValue, fillDialogFields,
-   findSession, firearmMakeModel, firearmSelectOptions, formatCalendarDate, formatFixed, indexOfId,
-   loadSummaryText, memoized, moveSessionRounds, openModal, readDialogFields, recordCard, recordsById,
-   recordText, removeSessionRounds, renderFirearms, replaceCards, replaceContent, saveData, setFieldValue,
-   setSelectOptions, showToast, targetPhotoEntry, targetPhotoList, tempSessionImages: writable, textOrDash,
-   todayISO, updateStats */
+/* global addSessionRounds, appData, el, deleteRecord, editRecord, fieldValue, firearmMakeModel, firearmSelectOptions,
+   formatCalendarDate, formatFixed, loadSummaryText, memoized, moveSessionRounds, recordCard, recordsById,
+   recordText, removeSessionRounds, renderRecords, renderSessionImagePreview, saveRecord, setFieldValue,
+   setSelectOptions, showRecordDialog, targetPhotoEntry, targetPhotoList, tempSessionImages: writable,
+   textOrDash, todayISO, viewSessionTarget */
 
 (function () {
 
@@ -22,46 +22,26 @@ function sessionTargetStrip(session) {
   var entries = Array.isArray(session.targetImages) ? session.targetImages : [];
   if (entries.length === 0) return null;
   var id = session.id;
-  var strip = document.createElement('div');
-  strip.className = 'session-targets';
-  entries.forEach(function (raw, index) {
+  return el('div', { className: 'session-targets' }, entries.map(function (raw, index) {
     var entry = targetPhotoEntry(raw);
-    var thumb = document.createElement('div');
-    thumb.className = 'session-target';
-    thumb.title = 'Target ' + (index + 1);
-    thumb.recordAction = function () { callIfPresent('viewSessionTarget', id, index); };
-    var img = document.createElement('img');
-    img.alt = 'Target ' + (index + 1);
-    img.decoding = 'async';
-    img.loading = 'lazy';  // lists in hidden tabs decode their photos only once they are shown
-    img.src = recordText(entry.image);
-    thumb.appendChild(img);
     var badge = targetBadgeText(entry.analysis);
-    if (badge !== null) {
-      var tag = document.createElement('span');
-      tag.className = 'session-target-badge';
-      tag.textContent = badge;
-      thumb.appendChild(tag);
-    }
-    strip.appendChild(thumb);
-  });
-  return strip;
-}
-
-function textLine(text) {
-  var line = document.createElement('div');
-  line.textContent = text;
-  return line;
+    return el('div', {
+      className: 'session-target',
+      title: 'Target ' + (index + 1),
+      recordAction: function () { viewSessionTarget(id, index); },
+    },
+    // Lists in hidden tabs decode their photos only once they are shown.
+    el('img', { alt: 'Target ' + (index + 1), decoding: 'async', loading: 'lazy', src: recordText(entry.image) }),
+    badge === null ? null : el('span', { className: 'session-target-badge', text: badge }));
+  }));
 }
 
 // The firearm and recipe lines under the header; a dangling or empty reference leaves its line out.
 function sessionReferences(firearm, load) {
   if (!firearm && !load) return null;
-  var block = document.createElement('div');
-  block.className = 'session-refs';
-  if (firearm) block.appendChild(textLine('🔫 ' + firearmMakeModel(firearm)));
-  if (load) block.appendChild(textLine('💊 ' + loadSummaryText(load)));
-  return block;
+  return el('div', { className: 'session-refs' },
+    firearm ? el('div', { text: '🔫 ' + firearmMakeModel(firearm) }) : null,
+    load ? el('div', { text: '💊 ' + loadSummaryText(load) }) : null);
 }
 
 function sessionCard(session, firearmsById, loadsById, formatDay) {
@@ -84,19 +64,6 @@ function sessionCard(session, firearmsById, loadsById, formatDay) {
     ]);
 }
 
-function renderSessions() {
-  var grid = document.getElementById('sessionsGrid');
-  if (!grid) return;
-  if (appData.sessions.length === 0) {
-    replaceContent(grid, emptyState('📈', 'No Range Sessions Yet', 'Log your first range session.'));
-    return;
-  }
-  var firearmsById = recordsById(appData.firearms);
-  var loadsById = recordsById(appData.loads);
-  var formatDay = memoized(formatCalendarDate);
-  replaceCards(grid, appData.sessions.map(function (s) { return sessionCard(s, firearmsById, loadsById, formatDay); }));
-}
-
 // The load selector follows the chosen firearm: nothing chosen, a firearm without recipes, or
 // the firearm's recipes.
 function sessionLoadOptions(firearmId) {
@@ -110,22 +77,6 @@ function sessionLoadOptions(firearmId) {
 
 function updateSessionLoadDropdown() {
   setSelectOptions(document.getElementById('sessionLoad'), sessionLoadOptions(fieldValue('sessionFirearm')), '');
-}
-
-function showSessionPhotos(entries) {
-  tempSessionImages = entries;
-  callIfPresent('renderSessionImagePreview');
-}
-
-function showAddSessionModal() {
-  document.getElementById('sessionModalTitle').textContent = 'Add Range Session';
-  document.getElementById('addSessionForm').reset();
-  setFieldValue('sessionId', '');
-  setFieldValue('sessionDate', todayISO());
-  showSessionPhotos([]);
-  setSelectOptions(document.getElementById('sessionFirearm'), firearmSelectOptions(), '');
-  setSelectOptions(document.getElementById('sessionLoad'), sessionLoadOptions(''), '');
-  openModal('addSessionModal');
 }
 
 // The session dialog's fields, in the order a session stores its keys.
@@ -143,53 +94,45 @@ var SESSION_FIELDS = [
   { key: 'targetImages', read: function () { return targetPhotoList(tempSessionImages); } },
 ];
 
-function editSession(id) {
-  var session = findSession(id);
-  if (!session) return;
-  document.getElementById('sessionModalTitle').textContent = 'Edit Range Session';
-  document.getElementById('addSessionForm').reset();
-  fillDialogFields(SESSION_FIELDS, session);
-  showSessionPhotos(targetPhotoList(session.targetImages));
-  var firearmId = recordText(session.firearmId);
-  setSelectOptions(document.getElementById('sessionFirearm'), firearmSelectOptions(), firearmId);
-  setSelectOptions(document.getElementById('sessionLoad'), sessionLoadOptions(firearmId), recordText(session.loadId));
-  openModal('addSessionModal');
-}
+var SESSION_KIND = {
+  collection: 'sessions',
+  fields: SESSION_FIELDS,
+  modal: 'addSessionModal',
+  form: 'addSessionForm',
+  titleId: 'sessionModalTitle',
+  idField: 'sessionId',
+  titles: ['Add Range Session', 'Edit Range Session'],
+  texts: { added: 'Session added', updated: 'Session updated', question: 'Delete this range session?',
+    deleted: 'Session deleted' },
+  prepare: function (session) {
+    if (!session) setFieldValue('sessionDate', todayISO());
+    tempSessionImages = targetPhotoList(session && session.targetImages);
+    renderSessionImagePreview();
+    var firearmId = session ? recordText(session.firearmId) : '';
+    setSelectOptions(document.getElementById('sessionFirearm'), firearmSelectOptions(), firearmId);
+    setSelectOptions(document.getElementById('sessionLoad'), sessionLoadOptions(firearmId),
+      session ? recordText(session.loadId) : '');
+  },
+  store: function (sessions, session, index) {
+    if (index >= 0) moveSessionRounds(appData.firearms, sessions[index], session);
+    else addSessionRounds(appData.firearms, session);
+  },
+  remove: function (session) { removeSessionRounds(appData.firearms, session); },
+  grid: 'sessionsGrid',
+  empty: ['📈', 'No Range Sessions Yet', 'Log your first range session.'],
+  cards: function () {
+    var firearmsById = recordsById(appData.firearms);
+    var loadsById = recordsById(appData.loads);
+    var formatDay = memoized(formatCalendarDate);
+    return function (session) { return sessionCard(session, firearmsById, loadsById, formatDay); };
+  },
+};
 
-function refreshAfterSessionChange() {
-  renderSessions();
-  renderFirearms();
-  updateStats();
-}
-
-async function saveSession(event) {
-  if (event) event.preventDefault();
-  var session = readDialogFields(SESSION_FIELDS);
-  var index = fieldValue('sessionId') !== '' ? indexOfId(appData.sessions, session.id) : -1;
-  if (index >= 0) {
-    moveSessionRounds(appData.firearms, appData.sessions[index], session);
-    appData.sessions[index] = session;
-  } else {
-    // A session that vanished while its dialog was open is stored again rather than lost.
-    addSessionRounds(appData.firearms, session);
-    appData.sessions.push(session);
-  }
-  await saveData();
-  refreshAfterSessionChange();
-  closeModal('addSessionModal');
-  showToast(index >= 0 ? 'Session updated' : 'Session added');
-}
-
-async function deleteSession(id) {
-  if (!confirm('Delete this range session?')) return;
-  var index = indexOfId(appData.sessions, id);
-  if (index < 0) return;
-  removeSessionRounds(appData.firearms, appData.sessions[index]);
-  appData.sessions.splice(index, 1);
-  await saveData();
-  refreshAfterSessionChange();
-  showToast('Session deleted');
-}
+function renderSessions() { renderRecords(SESSION_KIND); }
+function showAddSessionModal() { showRecordDialog(SESSION_KIND, null); }
+function editSession(id) { editRecord(SESSION_KIND, id); }
+function saveSession(event) { return saveRecord(SESSION_KIND, event); }
+function deleteSession(id) { return deleteRecord(SESSION_KIND, id); }
 
 Object.assign(globalThis, { renderSessions, updateSessionLoadDropdown, showAddSessionModal, editSession,
   saveSession, deleteSession });

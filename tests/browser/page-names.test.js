@@ -30,24 +30,7 @@ test('the page defines every name its scripts export, and keeps their private he
   await context.close();
 });
 
-test('a button whose feature is not in the page yet is disabled, says so, and a call by name does no harm', async () => {
-  const { page, context, errors } = await env.openApp();
-  const disabled = await page.evaluate(() => {
-    const button = document.createElement('button');
-    button.setAttribute('data-feature', 'featureNotYetThere');
-    document.body.appendChild(button);
-    markMissingFeatures();
-    return { disabled: button.disabled, title: button.title };
-  });
-  assert.deepEqual(disabled, { disabled: true, title: 'Coming soon' });
-  // A feature that is in the page keeps its button as its view sets it.
-  assert.equal(await page.locator('#printRangeCardBtn').getAttribute('title'), null);
-  await page.evaluate(() => callIfPresent('featureNotYetThere'));
-  assert.deepEqual(errors, []);
-  await context.close();
-});
-
-test('once a feature defines its function, its button works with no other change', async () => {
+test('the header\'s Data button opens the data dialog', async () => {
   const { page, context, errors } = await env.openApp();
   const data = page.locator('button', { hasText: '📁 Data' });
   assert.ok(await data.isEnabled());

@@ -1,0 +1,43 @@
+// The change table: each view of the document, once, with the collections it shows. When a save,
+// a load, a restore, an import or Delete All Data announces what changed (core/changes.js), the
+// views of those collections refresh, in this order: the firearm filter before the load list,
+// which reads it. WHOLE_DOCUMENT rows keep a result the user computed and check it only when the
+// document changed as a whole. A new view adds its row here, after the views it reads.
+/* global closeTargetAnalyzer, INVENTORY_COLLECTIONS, refreshBallisticsViews, refreshComparisonChart,
+   refreshShownComparison, renderChangedInventory, renderFirearms, renderGroupTests, renderLadderTests, renderLoads,
+   renderOCWTests, renderSDTests, renderSessions, renderTempTests, showsChanges, updateBallisticsLoadDropdown,
+   updateComparisonDropdowns, updateLoadFilterDropdown, updateStats, updateTrajectoryCompareDropdowns,
+   WHOLE_DOCUMENT */
+
+(function () {
+
+// The target analyzer works on a photo of a session that may no longer exist.
+function closeOpenTargetAnalyzer() {
+  var analyzer = document.getElementById('targetAnalyzerModal');
+  if (analyzer && analyzer.classList.contains('active')) closeTargetAnalyzer();
+}
+
+var VIEWS = [
+  // The firearm cards show the round counts that sessions keep.
+  [['firearms', 'sessions'], renderFirearms],
+  [['firearms'], updateLoadFilterDropdown],
+  [['firearms', 'loads'], renderLoads],
+  [['firearms', 'loads', 'sessions'], renderSessions],
+  [INVENTORY_COLLECTIONS, renderChangedInventory],
+  [['ocwTests'], renderOCWTests],
+  [['ladderTests'], renderLadderTests],
+  [['groupTests'], renderGroupTests],
+  [['sdTests'], renderSDTests],
+  [['tempTests'], renderTempTests],
+  [['firearms', 'loads'], updateComparisonDropdowns],
+  [[WHOLE_DOCUMENT], refreshShownComparison],
+  [['firearms', 'loads'], updateBallisticsLoadDropdown],
+  [['firearms', 'loads'], updateTrajectoryCompareDropdowns],
+  [[WHOLE_DOCUMENT], refreshBallisticsViews],
+  [[WHOLE_DOCUMENT], refreshComparisonChart],
+  [[WHOLE_DOCUMENT], closeOpenTargetAnalyzer],
+  [['firearms', 'loads', 'sessions'], updateStats],
+];
+
+VIEWS.forEach(function (row) { showsChanges(row[0], row[1]); });
+})();
