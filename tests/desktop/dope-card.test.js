@@ -3,11 +3,8 @@
 // with the ranges from 100 to 1000 yd, the come-ups in the chosen clicks and the conditions.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const path = require('node:path');
 const { execFileSync } = require('node:child_process');
-const { Desktop } = require('./harness.js');
-const { waitFor } = require('./webdriver.js');
+const { startPrinting } = require('./harness.js');
 
 const DOCUMENT = {
   firearms: [{ id: 'f1', make: 'Tikka', model: 'T3x', caliber: '.308 Win', twistRate: '1:10', twistDirection: 'right' }],
@@ -49,21 +46,7 @@ let desktop;
 let printed;
 
 before(async () => {
-  desktop = await Desktop.start({
-    driver: false,
-    files: {
-      'drive.js': DRIVE,
-      'data/com.brassnote.Brassnote/brassnote_data.json': JSON.stringify(DOCUMENT),
-    },
-    hostArgs: (d) => [`--probe-script=${path.join(d.root, 'drive.js')}`, `--probe-file=${path.join(d.root, 'probe.log')}`],
-  });
-  const probe = path.join(desktop.root, 'probe.log');
-  printed = await waitFor(() => {
-    const log = fs.existsSync(probe) ? fs.readFileSync(probe, 'utf8') : '';
-    if (log.includes('error ')) throw new Error(log);
-    const files = desktop.events().filter((e) => e[0] === 'print').map((e) => e[1]);
-    return files.length === 1 && files[0];
-  }, 90000, 'the DOPE card printed');
+  ({ desktop, printed: [printed] } = await startPrinting(DRIVE, DOCUMENT, 1));
 });
 
 after(async () => {
