@@ -9,6 +9,9 @@
 // the best of its runs, since on a busy machine other work only ever adds time.
 //
 // Result: { renderMs, floorMs, ratio, cards, nodes, stepMs } (stepMs: each list's render by name).
+// The runs and their figures are timeAgainstFloor's (page-timing.js).
+
+/* global timeAgainstFloor */
 
 async function analysisWorkload(options) {
   var opts = Object.assign({ loads: 200, tests: 1000, runs: 11 }, options || {});
@@ -220,53 +223,23 @@ async function analysisWorkload(options) {
     });
   }
 
-  function time(fn) {
-    var start = performance.now();
-    fn();
-    return performance.now() - start;
-  }
-  function best(list) { return Math.min.apply(null, list); }
-  function settle() {
-    if (typeof window.gc === 'function') window.gc();
-    return new Promise(function (resolve) { setTimeout(resolve, 0); });
-  }
   var steps = ['renderOCWTests', 'renderLadderTests', 'renderGroupTests', 'renderSDTests', 'renderTempTests', 'updateComparisonDropdowns'];
-  var stepTimes = {};
-  var originals = {};
-  steps.forEach(function (name) {
-    originals[name] = window[name];
-    stepTimes[name] = [];
-    window[name] = function () {
-      var start = performance.now();
-      try { return originals[name].apply(this, arguments); } finally { stepTimes[name].push(performance.now() - start); }
-    };
-  });
-  var renderTimes = [];
-  var floorTimes = [];
+  var timed;
   try {
-    renderAllAnalysis();
-    floor();
-    await settle();
-    for (var run = 0; run < opts.runs; run++) {
-      renderTimes.push(time(renderAllAnalysis));
-      await settle();
-      floorTimes.push(time(floor));
-      await settle();
-    }
+    timed = await timeAgainstFloor(renderAllAnalysis, floor, opts.runs, steps);
   } finally {
-    steps.forEach(function (name) { window[name] = originals[name]; });
     var nodes = document.getElementById('analysis').getElementsByTagName('*').length;
     hosts.forEach(function (host) { host.remove(); });
     appData = saved;
     renderAll();
   }
-  var stepMs = {};
-  steps.forEach(function (name) { stepMs[name] = best(stepTimes[name].slice(1)); });
   var cards = plan.ocw.length + plan.ladder.length + plan.group.length + plan.sd.length + plan.temp.length;
-  var renderMs = best(renderTimes);
-  var floorMs = best(floorTimes);
-  return { renderMs: renderMs, floorMs: floorMs, ratio: renderMs / floorMs, cards: cards, nodes: nodes, stepMs: stepMs };
+  return { renderMs: timed.ms, floorMs: timed.floorMs, ratio: timed.ratio, cards: cards, nodes: nodes, stepMs: timed.stepMs };
 }
 
-// For Node: the function's source, to be evaluated in a page as `(source)(options)`.
-if (typeof module !== 'undefined') module.exports = { analysisWorkloadSource: analysisWorkload.toString() };
+// For Node: the function's source with its timing harness, to be evaluated in a page as
+// `(source)(options)`.
+if (typeof module !== 'undefined') {
+  const { withTiming } = require('./page-timing');
+  module.exports = { analysisWorkloadSource: withTiming(analysisWorkload) };
+}

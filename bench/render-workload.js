@@ -2,15 +2,17 @@
 // evaluate (Chromium through Playwright here, WebKitGTK through WebDriver in the real program).
 //
 // It replaces appData in memory by a generated large document (nothing is saved), then times
-// renderAll against a floor: the same number of cards with the same nodes, built with plain
-// createElement/textContent in one loop and inserted once. Runs alternate; each figure is the best
-// of its runs, since on a busy machine other work only ever adds time.
+// renderAll against a floor: the same cards with the same nodes and texts, built as a careful
+// plain page would (copies of a cached template, one delegated listener) and inserted once. The
+// runs and their figures are timeAgainstFloor's (page-timing.js).
 //
 // Result: { renderAllMs, floorMs, ratio, cards, stepMs } (stepMs: each step of renderAll by name).
 //
 // In another page: evaluate this file's text (it defines renderWorkload and exports nothing outside
 // Node), then e.g. through WebDriver's asynchronous script:
 //   renderWorkload({ runs: 11 }).then(arguments[arguments.length - 1]);
+
+/* global timeAgainstFloor */
 
 async function renderWorkload(options) {
   var opts = Object.assign({ firearms: 100, loads: 1000, sessions: 3000, inventory: 700, photos: 40, runs: 11 }, options || {});
@@ -55,95 +57,131 @@ async function renderWorkload(options) {
       loadId: s % 3 ? String(base + 100000 + s % (opts.loads + 10)) : '', rounds: 5 + s % 50, distance: '100 yds', groupSize: s % 2 ? '0.75 MOA' : '',
       conditions: '', notes: '', targetImages: target });
   }
-  var categories = ['powder', 'primers', 'bullets', 'brass', 'shellholders', 'dies', 'misc'];
-  categories.forEach(function (key) { doc.inventory[key] = []; });
+  ['powder', 'primers', 'bullets', 'brass', 'shellholders', 'dies', 'misc'].forEach(function (key) { doc.inventory[key] = []; });
+  var kinds = Object.keys(doc.inventory);
   for (var n = 0; n < opts.inventory; n++) {
-    doc.inventory[categories[n % 7]].push({ id: String(base + 300000 + n), name: 'Item ' + n, brand: n % 3 ? 'Brand ' + n % 9 : '',
+    doc.inventory[kinds[n % 7]].push({ id: String(base + 300000 + n), name: 'Item ' + n, brand: n % 3 ? 'Brand ' + n % 9 : '',
       quantity: n % 4 + 0.5, unit: n % 2 ? 'pcs' : '', caliber: n % 5 ? '' : '.308', lotNumber: n % 6 ? '' : 'L' + n, notes: '' });
   }
 
-  // The floor: the same cards, each built in one loop with plain DOM calls.
-  function floorCard(title, subtitle, details, refs, images, buttons) {
-    // The same nodes and classes as the list cards.
+  // The floor: the same cards as a careful plain page builds them. Each card is a copy of a
+  // template made once (one per number of buttons), its texts filled in from the record as the
+  // lists show them (names looked up by id, dates formatted once each), and one listener on the
+  // list answers every button through the card's data attributes.
+  function text(value) { return value == null ? '' : String(value); }
+  function dash(value) { var t = text(value); return t === '' ? '-' : t; }
+  var money = new Intl.NumberFormat('en-US', { style: 'currency', currency: 'USD' });
+  function makeModel(firearm) { return text(firearm.make) + ' ' + text(firearm.model); }
+  function loadSummary(load) {
+    return text(load.caliber) + ' - ' + text(load.bulletWeight) + 'gr ' + text(load.bullet) + ' - ' +
+      text(load.charge) + 'gr ' + text(load.powder);
+  }
+  var templates = {};
+  function template(buttons) {
+    if (templates[buttons]) return templates[buttons];
     var card = document.createElement('div');
     card.className = 'data-card';
-    var header = document.createElement('div');
+    var header = card.appendChild(document.createElement('div'));
     header.className = 'data-card-header';
-    var h3 = document.createElement('h3');
-    h3.textContent = title;
-    var sub = document.createElement('div');
-    sub.className = 'subtitle';
-    sub.textContent = subtitle;
-    header.appendChild(h3);
-    header.appendChild(sub);
-    card.appendChild(header);
-    if (refs) {
+    header.appendChild(document.createElement('h3'));
+    header.appendChild(document.createElement('div')).className = 'subtitle';
+    card.appendChild(document.createElement('div')).className = 'data-card-details';
+    var actions = card.appendChild(document.createElement('div'));
+    actions.className = 'data-card-actions';
+    for (var b = 0; b < buttons; b++) {
+      var button = actions.appendChild(document.createElement('button'));
+      button.type = 'button';
+      button.className = 'btn btn-sm btn-secondary';
+    }
+    templates[buttons] = card;
+    return card;
+  }
+  function floorCard(id, title, subtitle, details, refs, images, actions) {
+    var card = template(actions.length).cloneNode(true);
+    card.dataset.id = id;
+    var header = card.firstChild;
+    header.firstChild.textContent = title;
+    header.lastChild.textContent = subtitle;
+    var list = header.nextSibling;
+    for (var d = 0; d < details.length; d++) {
+      var label = list.appendChild(document.createElement('span'));
+      label.className = 'detail-label';
+      label.textContent = details[d][0];
+      var value = list.appendChild(document.createElement('span'));
+      value.className = 'detail-value';
+      value.textContent = details[d][1];
+    }
+    if (refs.length) {
       var block = document.createElement('div');
       block.className = 'session-refs';
-      for (var r = 0; r < refs.length; r++) {
-        var line = document.createElement('div');
-        line.textContent = refs[r];
-        block.appendChild(line);
-      }
-      card.appendChild(block);
+      for (var r = 0; r < refs.length; r++) block.appendChild(document.createElement('div')).textContent = refs[r];
+      card.insertBefore(block, list);
     }
-    var list = document.createElement('div');
-    list.className = 'data-card-details';
-    for (var d = 0; d < details.length; d += 2) {
-      var label = document.createElement('span');
-      label.className = 'detail-label';
-      label.textContent = details[d];
-      var value = document.createElement('span');
-      value.className = 'detail-value';
-      value.textContent = details[d + 1];
-      list.appendChild(label);
-      list.appendChild(value);
-    }
-    card.appendChild(list);
-    if (images && images.length) {
+    if (images.length) {
       var strip = document.createElement('div');
       strip.className = 'image-gallery';
       for (var i = 0; i < images.length; i++) {
-        var img = document.createElement('img');
+        var img = strip.appendChild(document.createElement('img'));
         img.className = 'image-thumb';
         img.src = images[i];
-        strip.appendChild(img);
       }
-      card.appendChild(strip);
+      card.insertBefore(strip, list.nextSibling);
     }
-    var actions = document.createElement('div');
-    actions.className = 'data-card-actions';
-    for (var b = 0; b < buttons; b++) {
-      var button = document.createElement('button');
-      button.type = 'button';
-      button.className = 'btn btn-sm btn-secondary';
-      button.textContent = 'Edit';
-      button.addEventListener('click', noop);
-      actions.appendChild(button);
+    var buttons = card.lastChild.children;
+    for (var b = 0; b < actions.length; b++) {
+      buttons[b].textContent = actions[b];
+      buttons[b].dataset.action = actions[b];
     }
-    card.appendChild(actions);
     return card;
   }
-  function noop() {}
 
   var host = document.createElement('div');
   host.style.display = 'none';
+  var clicked = null;
+  host.addEventListener('click', function (event) {
+    var button = event.target.closest('button[data-action]');
+    if (button) clicked = { action: button.dataset.action, id: button.closest('.data-card').dataset.id };
+  });
   document.body.appendChild(host);
+  var categories = ['powder', 'primers', 'bullets', 'brass', 'shellholders', 'dies', 'misc'];
   function floor() {
+    var firearmsById = new Map(doc.firearms.map(function (x) { return [x.id, x]; }));
+    var loadsById = new Map(doc.loads.map(function (x) { return [x.id, x]; }));
+    var days = new Map();
+    var day = function (d) {
+      if (!days.has(d)) days.set(d, formatCalendarDate(d));
+      return days.get(d);
+    };
     var fragment = document.createDocumentFragment();
     doc.firearms.forEach(function (x) {
-      fragment.appendChild(floorCard(x.make + ' ' + x.model, x.caliber, ['Barrel', x.barrelLength || '-', 'Twist', x.twistRate, 'Rounds', String(x.roundCount), 'Price', x.purchasePrice || '-'], null, x.images.slice(0, 3), 3));
+      var price = text(x.purchasePrice);
+      fragment.appendChild(floorCard(x.id, makeModel(x), text(x.caliber),
+        [['Barrel', dash(x.barrelLength)], ['Twist', dash(x.twistRate)], ['Rounds', text(x.roundCount) || '0'],
+          ['Price', price === '' ? '-' : money.format(Number(price))]],
+        [], x.images.slice(0, 3), ['View Loads', 'Edit', 'Delete']));
     });
     doc.loads.forEach(function (x) {
-      fragment.appendChild(floorCard(x.caliber, 'Make Model • ' + x.bulletWeight + 'gr ' + x.bullet, ['Powder', x.powder + ' ' + x.charge + 'gr', 'Velocity', (x.velocity || '-') + ' fps', 'BC', String(x.bc), 'OAL', x.oal || '-'], null, x.images.slice(0, 3), 3));
+      var firearm = firearmsById.get(x.firearmId);
+      fragment.appendChild(floorCard(x.id, text(x.caliber),
+        (firearm ? makeModel(firearm) : 'No firearm') + ' • ' + text(x.bulletWeight) + 'gr ' + text(x.bullet),
+        [['Powder', text(x.powder) + ' ' + text(x.charge) + 'gr'], ['Velocity', dash(x.velocity) + ' fps'],
+          ['BC', x.bc ? x.bc + ' ' + x.bcType : '-'], ['OAL', dash(x.oal)]],
+        [], x.images.slice(0, 3), ['Edit', '🏷️', 'Delete']));
     });
     doc.sessions.forEach(function (x) {
-      fragment.appendChild(floorCard(x.date, x.location || 'No location', ['Rounds', String(x.rounds), 'Distance', x.distance || '-', 'Group', x.groupSize || '-'],
-        x.firearmId ? ['🔫 Make Model', '💊 Bullet 150gr / Powder 42.0gr'] : null, x.targetImages.map(function (t) { return t.image; }), 2));
+      var firearm = x.firearmId ? firearmsById.get(x.firearmId) : null;
+      var load = x.loadId ? loadsById.get(x.loadId) : null;
+      var refs = [];
+      if (firearm) refs.push('🔫 ' + makeModel(firearm));
+      if (load) refs.push('💊 ' + loadSummary(load));
+      fragment.appendChild(floorCard(x.id, day(x.date), text(x.location) || 'No location',
+        [['Rounds', text(x.rounds)], ['Distance', dash(x.distance)], ['Group', dash(x.groupSize)]],
+        refs, x.targetImages.map(function (t) { return t.image; }), ['Edit', 'Delete']));
     });
     categories.forEach(function (key) {
       doc.inventory[key].forEach(function (x) {
-        fragment.appendChild(floorCard(x.name, x.brand || 'No brand', ['Quantity', x.quantity + ' ' + (x.unit || 'pcs')], null, null, 2));
+        fragment.appendChild(floorCard(x.id, text(x.name), text(x.brand) || 'No brand',
+          [['Quantity', text(x.quantity) + ' ' + (text(x.unit) || 'pcs')]], [], [], ['Edit', 'Delete']));
       });
     });
     host.replaceChildren(fragment);
@@ -151,63 +189,28 @@ async function renderWorkload(options) {
 
   var saved = appData;
   appData = doc;
-  function time(fn) {
-    var start = performance.now();
-    fn();
-    return performance.now() - start;
-  }
-  function best(list) {
-    return Math.min.apply(null, list);
-  }
-  // Between runs: let the page settle, and collect garbage where the browser allows it, so that
-  // one run's garbage is not charged to the next.
-  function settle() {
-    if (typeof window.gc === 'function') window.gc();
-    return new Promise(function (resolve) { setTimeout(resolve, 0); });
-  }
-  // Each step of renderAll is timed as well, where it calls a global by name, by wrapping it.
+  // Each step of renderAll is timed as well, where it calls a global by name.
   var steps = ['renderFirearms', 'updateLoadFilterDropdown', 'renderLoads', 'renderSessions', 'renderAllInventory',
     'renderAllAnalysis', 'updateBallisticsLoadDropdown', 'updateTrajectoryCompareDropdowns', 'updateStats'];
-  var stepTimes = {};
-  var originals = {};
-  steps.forEach(function (name) {
-    if (typeof window[name] !== 'function') return;
-    originals[name] = window[name];
-    stepTimes[name] = [];
-    window[name] = function () {
-      var start = performance.now();
-      try { return originals[name].apply(this, arguments); } finally { stepTimes[name].push(performance.now() - start); }
-    };
-  });
-  var renderTimes = [];
-  var floorTimes = [];
+  var timed;
   try {
-    renderAll();
-    floor();
-    await settle();
-    for (var run = 0; run < opts.runs; run++) {
-      renderTimes.push(time(renderAll));
-      await settle();
-      floorTimes.push(time(floor));
-      await settle();
-    }
+    timed = await timeAgainstFloor(renderAll, floor, opts.runs, steps);
+    // The floor's one listener answers for every card: a click on a button names its record.
+    host.querySelector('.data-card:last-child button').click();
+    if (!clicked || clicked.id !== doc.inventory.misc[doc.inventory.misc.length - 1].id)
+      throw new Error('the floor\'s buttons do not answer');
   } finally {
-    Object.keys(originals).forEach(function (name) { window[name] = originals[name]; });
     host.remove();
     appData = saved;
     renderAll();
   }
-  var stepMs = {};
-  // A step that renderAll calls inside its own file is not reached through the global, and
-  // shows only in the whole.
-  Object.keys(stepTimes).forEach(function (name) {
-    if (stepTimes[name].length > 1) stepMs[name] = best(stepTimes[name].slice(1));
-  });
   var cards = doc.firearms.length + doc.loads.length + doc.sessions.length + opts.inventory;
-  var renderAllMs = best(renderTimes);
-  var floorMs = best(floorTimes);
-  return { renderAllMs: renderAllMs, floorMs: floorMs, ratio: renderAllMs / floorMs, cards: cards, stepMs: stepMs };
+  return { renderAllMs: timed.ms, floorMs: timed.floorMs, ratio: timed.ratio, cards: cards, stepMs: timed.stepMs };
 }
 
-// For Node: the function's source, to be evaluated in a page as `(source)(options)`.
-if (typeof module !== 'undefined') module.exports = { renderWorkloadSource: renderWorkload.toString() };
+// For Node: the function's source with its timing harness, to be evaluated in a page as
+// `(source)(options)`.
+if (typeof module !== 'undefined') {
+  const { withTiming } = require('./page-timing');
+  module.exports = { renderWorkloadSource: withTiming(renderWorkload) };
+}

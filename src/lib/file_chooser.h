@@ -8,8 +8,8 @@
 #include <string>
 
 #include "allowed_paths.h"
-#include "app.h"
 #include "event_log.h"
+#include "host_options.h"
 #include "last_folders.h"
 
 namespace brassnote {

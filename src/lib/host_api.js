@@ -19,6 +19,10 @@
 // a list or an object in place of a text crosses as an empty one (the host then refuses it),
 // lists are measured before they are walked, and a value that cannot be sent at all (a
 // function) fails the call at once.
+//
+// The host reads these messages in transport.cpp; bridge.cpp checks the key and holds the
+// table of operations. keepTexts and keptTexts carry the photos that photoHandover
+// (page/scripts/core/data.js) hands over and takes back; the host keeps them in kept_texts.
 (function () {
   'use strict';
   // Only the main view: a window that the page opens (a print window) shares this script, and

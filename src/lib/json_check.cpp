@@ -4,6 +4,7 @@
 #include "json_check.h"
 
 #include <simdjson.h>
+#include <sys/mman.h>
 
 #include <cstdint>
 #include <mutex>
@@ -281,6 +282,22 @@ std::optional<std::string> check_json_grammar(std::string_view text) { return ca
 
 bool is_valid_utf8(std::string_view text) {
     return simdjson::validate_utf8(text.data(), text.size());
+}
+
+static_assert(text_padding >= simdjson::SIMDJSON_PADDING, "a reserved text must be checkable in place");
+
+void reserve_text(std::string& text, std::size_t size) {
+    constexpr std::uintptr_t huge_page = std::uintptr_t{1} << 21;
+    text.clear();
+    if (text.capacity() >= size + text_padding) return;
+    std::string().swap(text);  // no copy of the old content into the new buffer
+    text.reserve(size + text_padding);
+    if (size < 4 * huge_page) return;
+    // Only the huge pages wholly inside the buffer; the advice is a hint, so a refusal is harmless.
+    auto start = reinterpret_cast<std::uintptr_t>(text.data());
+    std::uintptr_t first = (start + huge_page - 1) & ~(huge_page - 1);
+    std::uintptr_t last = (start + text.capacity()) & ~(huge_page - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 }  // namespace brassnote

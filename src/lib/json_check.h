@@ -26,4 +26,13 @@ std::optional<std::string> check_json_grammar(std::string_view text);
 // True when `text` is valid UTF-8.
 bool is_valid_utf8(std::string_view text);
 
+// Spare room after a text that lets the check read it in place.
+constexpr std::size_t text_padding = 64;
+
+// Empties `text` and gives it room for `size` bytes plus text_padding, so that the check can
+// read it in place once it is filled. A large buffer asks the system for huge pages before it
+// is first written: filling 20 MB of fresh small pages costs thousands of page faults, which
+// on a virtual machine take longer than the copy.
+void reserve_text(std::string& text, std::size_t size);
+
 }  // namespace brassnote

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "json_check.h"
-#include "store.h"
 
 namespace brassnote {
 

@@ -7,10 +7,10 @@
 #include <webkit2/webkit2.h>
 
 #include "allowed_paths.h"
-#include "app.h"
 #include "downloads.h"
 #include "event_log.h"
 #include "file_chooser.h"
+#include "host_options.h"
 #include "last_folders.h"
 #include "navigation.h"
 #include "printing.h"

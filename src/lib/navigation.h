@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "app.h"
 #include "event_log.h"
+#include "host_options.h"
 #include "result.h"
 
 namespace brassnote {

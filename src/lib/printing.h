@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "app.h"
 #include "event_log.h"
+#include "host_options.h"
 #include "navigation.h"
 
 namespace brassnote {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "allowed_paths.h"
-#include "app.h"
 #include "event_log.h"
+#include "host_options.h"
 #include "last_folders.h"
 #include "result.h"
 

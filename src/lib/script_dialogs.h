@@ -7,8 +7,8 @@
 #include <deque>
 #include <string>
 
-#include "app.h"
 #include "event_log.h"
+#include "host_options.h"
 
 namespace brassnote {
 

@@ -4,14 +4,14 @@
 #include <cstddef>
 #include <ctime>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "file_io.h"
+#include "data_folder_lock.h"
 #include "file_state.h"
 #include "result.h"
+#include "save_step.h"
 
 namespace brassnote {
 
@@ -22,29 +22,10 @@ extern const char* const empty_document;
 // has changed since the store last read or wrote it.
 extern const char* const changed_outside_text;
 
-// Spare room after a text that lets the JSON check read it in place.
-constexpr std::size_t text_padding = 64;
-
-// Empties `text` and gives it room for `size` bytes plus text_padding. A large buffer asks
-// the system for huge pages before it is first written: filling 20 MB of fresh small pages
-// costs thousands of page faults, which on a virtual machine take longer than the copy.
-void reserve_text(std::string& text, std::size_t size);
-
-// The steps of a save (and of an import) at which tests stop the process, to see that a
-// crash at any moment leaves only whole files behind.
-enum class SaveStep {
-    copy_written,   // a backup copy that could not be linked is written, not yet under its name
-    copy_taken,     // the backup copy is under its final name
-    temp_written,   // the new document is in the temporary file, not yet synced
-    before_rename,  // the temporary file is synced, the data file not yet replaced
-};
-
 class Store {
 public:
     // The time that names backup copies (seconds since the epoch, shown in local time).
     using Clock = std::function<std::time_t()>;
-    // Called as a save reaches each step (tests only); it may run on a second thread.
-    using StepHook = std::function<void(SaveStep)>;
 
     // `data_home` is the per-user data folder (normally g_get_user_data_dir()); the store
     // keeps its files in data_home/com.brassnote.Brassnote. An empty `data_home` means
@@ -107,7 +88,7 @@ private:
     Clock clock_;
     StepHook step_hook_;
     std::optional<FileState> known_;  // nothing until the data file is first read or written
-    std::unique_ptr<Fd> lock_;
+    DataFolderLock lock_;
 };
 
 }  // namespace brassnote

@@ -1,6 +1,6 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { setup, storedDocument } = require('./harness');
+const { setup, storedDocument, toastsShown } = require('./harness');
 
 let env;
 before(async () => { env = await setup(); });
@@ -21,7 +21,7 @@ test('a first start shows the frame, zero counters, the browser data location an
   assert.deepEqual(await counters(page), ['0', '0', '0', '0']);
   assert.equal(await page.locator('#dataLocation').inputValue(), 'Browser LocalStorage');
   assert.equal(await page.locator('.data-location').getAttribute('title'), 'Browser LocalStorage');
-  assert.equal(await page.locator('.toast.success').first().textContent(), '✓Data loaded');
+  assert.equal((await toastsShown(page)).find((t) => t.className.split(' ').includes('success')).text, '✓Data loaded');
   assert.ok(await page.locator('#appContainer.visible').isVisible());
   assert.deepEqual(await page.locator('.nav-tab').allTextContents(),
     ['Dashboard', 'Firearms', 'Load Data', 'Range Sessions', 'Analysis', 'Ballistics', 'Inventory', 'Docs ↗']);
@@ -107,7 +107,8 @@ test('Escape closes every open dialog at once, each its own way', async () => {
 
 test('toasts stack newest at the bottom and each leaves 3000 ms after it appeared', async () => {
   const { page, context } = await env.openApp({ clock: true });
-  await page.clock.runFor(3000); // "Data loaded" goes
+  // From here time moves only as the test moves it, however long each step takes on a busy machine.
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 3000)); // "Data loaded" goes
   await page.evaluate(() => {
     showToast('one');
     showToast('two <b>bold</b>', 'error');

@@ -52,6 +52,23 @@ async function setup(extraRoutes) {
   };
 }
 
+// Keeps every toast the page shows, { className, text }, in window.toastsShown. A toast is on
+// screen for three seconds, which a busy machine (test files running side by side) can let pass
+// before a test looks for it; what the test waits on is that it was shown.
+function recordToasts() {
+  window.toastsShown = [];
+  new MutationObserver((records) => {
+    for (const record of records) {
+      if (record.target.id !== 'toastContainer') continue;
+      for (const node of record.addedNodes) {
+        if (node.classList && node.classList.contains('toast')) {
+          window.toastsShown.push({ className: node.className, text: node.textContent });
+        }
+      }
+    }
+  }).observe(document, { childList: true, subtree: true });
+}
+
 // Opens the app in a fresh context. `data`: a document (object) or raw text stored under
 // brassnote_data before start; `waitFor`: text of a toast to wait for ("Data loaded" by default,
 // null for none); `clock`: install Playwright's fake clock; `initScript`: run before the page. Returns { page, context, console, errors }.
@@ -71,6 +88,7 @@ async function openApp(browser, origin, options = {}) {
   page.on('dialog', (dialog) => (options.onDialog ? options.onDialog(dialog) : dialog.dismiss()));
   // A script run before the page's own, e.g. a stand-in for the program's host bridge.
   if (options.initScript) await context.addInitScript(options.initScript);
+  await context.addInitScript(recordToasts);
   // A fake clock lets tests move time on (toast lifetimes) without waiting.
   if (options.clock) await page.clock.install();
   if (options.data !== undefined) {
@@ -80,8 +98,13 @@ async function openApp(browser, origin, options = {}) {
   }
   await page.goto(origin + '/index.html');
   const waitFor = options.waitFor === undefined ? 'Data loaded' : options.waitFor;
-  if (waitFor) await page.locator('#toastContainer .toast', { hasText: waitFor }).first().waitFor();
+  if (waitFor) await page.waitForFunction((text) => window.toastsShown.some((t) => t.text.includes(text)), waitFor);
   return { page, context, console: consoleMessages, errors };
+}
+
+// The toasts the page has shown so far, whether or not they are still on screen.
+function toastsShown(page) {
+  return page.evaluate(() => window.toastsShown);
 }
 
 // A whole document: every collection empty but those given.
@@ -100,4 +123,4 @@ async function storedDocument(page) {
   return JSON.parse(await page.evaluate(() => localStorage.getItem('brassnote_data')));
 }
 
-module.exports = { setup, storedDocument, documentWith, PAGE_PATH, CHROMIUM_ARGS };
+module.exports = { setup, storedDocument, documentWith, toastsShown, recordToasts, PAGE_PATH, CHROMIUM_ARGS };

@@ -132,7 +132,8 @@ function pauseSaving(reason) {
 // what is not photos. Whenever that fails, the whole document is sent. Loading goes the same
 // way round: the host keeps the photos of the file it read and answers the document naming
 // them, and the page takes each photo back on its own (no long text to join and parse), so
-// the first save after the start hands nothing over.
+// the first save after the start hands nothing over. The host's side: src/lib/kept_texts.h
+// (keeping and putting back), src/lib/transport.cpp (its messages), src/lib/host_api.js.
 var photoHandover = (function () {
   var LONG_TEXT = 4096;
   var handedOver = new Map();  // text -> name: what the host holds, as of the last save sent
