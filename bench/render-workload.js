@@ -165,8 +165,8 @@ async function renderWorkload(options) {
       fragment.appendChild(floorCard(x.id, text(x.caliber),
         (firearm ? makeModel(firearm) : 'No firearm') + ' • ' + text(x.bulletWeight) + 'gr ' + text(x.bullet),
         [['Powder', text(x.powder) + ' ' + text(x.charge) + 'gr'], ['Velocity', dash(x.velocity) + ' fps'],
-          ['BC', x.bc ? x.bc + ' ' + x.bcType : '-'], ['OAL', dash(x.oal)]],
-        [], x.images.slice(0, 3), ['Edit', '🏷️', 'Delete']));
+          ['BC', x.bc ? x.bc + ' ' + x.bcType : '-'], ['OAL', dash(x.oal)], ['Cost', '-']],
+        [], x.images.slice(0, 3), ['Load rounds…', 'Edit', '🏷️', 'Delete']));
     });
     doc.sessions.forEach(function (x) {
       var firearm = x.firearmId ? firearmsById.get(x.firearmId) : null;
@@ -180,8 +180,11 @@ async function renderWorkload(options) {
     });
     categories.forEach(function (key) {
       doc.inventory[key].forEach(function (x) {
+        // A brass card also shows its life, with its trim and anneal buttons.
+        var brass = key === 'brass';
         fragment.appendChild(floorCard(x.id, text(x.name), text(x.brand) || 'No brand',
-          [['Quantity', text(x.quantity) + ' ' + (text(x.unit) || 'pcs')]], [], [], ['Edit', 'Delete']));
+          [['Quantity', text(x.quantity) + ' ' + (text(x.unit) || 'pcs')]].concat(brass ? [['Life', 'Fired 0 of 5']] : []),
+          [], [], brass ? ['Trimmed', 'Annealed', 'Edit', 'Delete'] : ['Edit', 'Delete']));
       });
     });
     host.replaceChildren(fragment);

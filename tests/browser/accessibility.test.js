@@ -97,6 +97,7 @@ test('every dialog and the photo viewer have no serious or critical accessibilit
     ['editLoad("L1")', '#addLoadModal'],
     ['editSession("S1")', '#addSessionModal'],
     ['editInventoryItem("powder", "P1")', '#addInventoryModal'],
+    ['showBatchModal("L1")', '#batchModal'],
     ['editOCWTest("O1")', '#addOCWTestModal'],
     ['editLadderTest("D1")', '#addLadderTestModal'],
     ['editGroupTest("G1")', '#addGroupTestModal'],

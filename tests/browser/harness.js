@@ -113,6 +113,7 @@ function documentWith(parts) {
     firearms: [], loads: [], sessions: [],
     inventory: { powder: [], primers: [], bullets: [], brass: [], shellholders: [], dies: [], misc: [] },
     analysis: { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: [] },
+    batches: [],
     settings: {},
     ...parts,
   };

@@ -59,14 +59,14 @@ test('cards show the recipe with its fallbacks', async () => {
   const { page, context } = await openLoads(data);
   assert.deepEqual(await cards(page), [
     { title: '.308 Winchester', subtitle: 'Tikka T3x • 175gr Sierra MatchKing',
-      details: ['Powder', 'Varget 42.50gr', 'Velocity', '2650 fps', 'BC', '0.505 G7', 'OAL', '2.800"'],
-      buttons: [['Edit', ''], ['🏷️', 'Print Labels'], ['Delete', '']] },
+      details: ['Powder', 'Varget 42.50gr', 'Velocity', '2650 fps', 'BC', '0.505 G7', 'OAL', '2.800"', 'Cost', '-'],
+      buttons: [['Edit', ''], ['Load rounds…', ''], ['🏷️', 'Print Labels'], ['Delete', '']] },
     { title: '.308 Winchester', subtitle: 'No firearm • 175gr Sierra MatchKing',
-      details: ['Powder', 'Varget 42.50gr', 'Velocity', '- fps', 'BC', '0.505 G1', 'OAL', '-'],
-      buttons: [['Edit', ''], ['🏷️', 'Print Labels'], ['Delete', '']] },
+      details: ['Powder', 'Varget 42.50gr', 'Velocity', '- fps', 'BC', '0.505 G1', 'OAL', '-', 'Cost', '-'],
+      buttons: [['Edit', ''], ['Load rounds…', ''], ['🏷️', 'Print Labels'], ['Delete', '']] },
     { title: '.308 Winchester', subtitle: 'Ruger American • gr Sierra MatchKing',
-      details: ['Powder', 'Varget 42.50gr', 'Velocity', '2650 fps', 'BC', '-', 'OAL', '2.800"'],
-      buttons: [['Edit', ''], ['🏷️', 'Print Labels'], ['Delete', '']] },
+      details: ['Powder', 'Varget 42.50gr', 'Velocity', '2650 fps', 'BC', '-', 'OAL', '2.800"', 'Cost', '-'],
+      buttons: [['Edit', ''], ['Load rounds…', ''], ['🏷️', 'Print Labels'], ['Delete', '']] },
   ]);
   await context.close();
 });

@@ -22,10 +22,12 @@ function payloadDocument() {
   const load = {
     id: LOAD_ID, firearmId: FIREARM_ID, caliber: BOTH, bullet: BOTH, bulletWeight: BOTH, bc: BOTH, bcType: BOTH, powder: BOTH,
     charge: BOTH, velocity: BOTH, oal: BOTH, cbto: BOTH, primer: BOTH, brass: BOTH, trimLength: BOTH, shoulderBump: BOTH,
-    neckTension: BOTH, images: [JPEG], notes: BOTH,
+    neckTension: BOTH, images: [JPEG], notes: BOTH, powderItemId: BOTH + 'powder',
   };
+  const batch = { id: BOTH, loadId: LOAD_ID, date: BOTH, count: BOTH, cost: BOTH,
+    items: { powder: { itemId: BOTH + 'powder', name: BOTH, lotNumber: BOTH, amount: BOTH, unit: BOTH } } };
   const session = {
-    id: BOTH, date: BOTH, location: BOTH, firearmId: FIREARM_ID, loadId: LOAD_ID, rounds: BOTH, distance: BOTH,
+    id: BOTH, date: BOTH, location: BOTH, firearmId: FIREARM_ID, loadId: LOAD_ID, batchId: BOTH, rounds: BOTH, distance: BOTH,
     groupSize: BOTH, conditions: BOTH, notes: BOTH,
     targetImages: [{ image: JPEG, analysis: { extremeSpread: BOTH } }, JPEG],
   };
@@ -33,7 +35,7 @@ function payloadDocument() {
   const inventory = {};
   for (const key of ['powder', 'primers', 'bullets', 'brass', 'shellholders', 'dies', 'misc']) inventory[key] = [item(BOTH + key)];
   return {
-    firearms: [firearm], loads: [load], sessions: [session], inventory,
+    firearms: [firearm], loads: [load], sessions: [session], inventory, batches: [batch],
     analysis: { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: [] }, settings: {},
   };
 }
@@ -59,7 +61,8 @@ test('markup in every record field shows as text in cards, selectors, subtitles 
 
   const tabs = [
     ['Firearms', '#firearmsGrid', [`${TAG} ${BREAK}`, BOTH]],
-    ['Load Data', '#loadsGrid', [BOTH, `${TAG} ${BREAK} • ${BOTH}gr ${BOTH}`, `${BOTH} ${BOTH}gr`, `${BOTH} fps`]],
+    ['Load Data', '#loadsGrid', [BOTH, `${TAG} ${BREAK} • ${BOTH}gr ${BOTH}`, `${BOTH} ${BOTH}gr`, `${BOTH} fps`,
+      `${BOTH} · 0 rounds · Powder lot ${BOTH}`]],
     ['Range Sessions', '#sessionsGrid', [BOTH, `🔫 ${TAG} ${BREAK}`, `💊 ${BOTH} ${BOTH}gr / ${BOTH} ${BOTH}gr`]],
     ['Inventory', '#powderGrid', [BOTH, `${BOTH} ${BOTH}`]],
   ];
@@ -94,10 +97,12 @@ test('markup in every record field shows as text in cards, selectors, subtitles 
   assert.equal(await page.inputValue('#sessionLocation'), BOTH);
   assert.equal(await page.inputValue('#sessionLoad'), LOAD_ID);
   assert.equal(await page.locator('#sessionLoad option:checked').textContent(), `${BOTH} ${BOTH}gr / ${BOTH} ${BOTH}gr`);
+  assert.equal(await page.locator('#sessionBatch option:checked').textContent(), `${BOTH} · 0 rounds · Powder lot ${BOTH}`);
   await page.selectOption('#sessionFirearm', '');
   await page.selectOption('#sessionFirearm', FIREARM_ID);
   // The load chosen again leaves the dialog as it opened, so Cancel has nothing to ask.
   await page.selectOption('#sessionLoad', LOAD_ID);
+  await page.selectOption('#sessionBatch', BOTH);
   await page.click('#addSessionModal button:has-text("Cancel")');
   await assertNothingRan(page, dialogs, 'firearm, load and session dialogs');
 

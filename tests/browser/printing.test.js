@@ -147,7 +147,7 @@ test('the label dialog: preview, fields, one at a time, removed by Escape, ×, C
       title: modal.querySelector('h2').textContent,
       header: modal.querySelector('.label-preview-header').textContent,
       rows: Array.from(modal.querySelectorAll('.label-preview-row'), (r) => r.textContent),
-      fields: Array.from(modal.querySelectorAll('.form-group'), (g) => [g.querySelector('label').textContent,
+      fields: Array.from(modal.querySelectorAll('.form-group:has(input)'), (g) => [g.querySelector('label').textContent,
         g.querySelector('input').id, g.querySelector('input').value, g.querySelector('input').min, g.querySelector('input').max]),
       hint: modal.querySelector('.form-hint').textContent,
       buttons: Array.from(modal.querySelectorAll('button'), (b) => b.textContent),

@@ -100,12 +100,14 @@ test('a firearm export imported back doubles the list with new ids and leaves th
   assert.deepEqual(doc.firearms.slice(2).map((f) => [f.id, f.make]), [['new1', 'Acme'], ['new2', 'Bolt']]);
 });
 
-test('imported loads lose their firearm; sessions keep their references, as text', () => {
+test('imported loads lose their firearm and inventory links; sessions keep their references, as text', () => {
   const doc = emptyDocument();
-  imported(doc, 'loads', [{ ...LOAD, firearmName: 'A B' }]);
+  const links = { powderItemId: '3', primerItemId: '4', bulletItemId: '', brassItemId: '6' };
+  imported(doc, 'loads', [{ ...LOAD, firearmName: 'A B', ...links }]);
   assert.deepEqual(copy(doc.loads[0]), { ...LOAD, id: 'new1', firearmId: '', firearmName: 'A B' });
-  imported(doc, 'sessions', [{ ...SESSION, firearmId: 9, loadId: '5' }]);
-  assert.deepEqual([doc.sessions[0].id, doc.sessions[0].firearmId, doc.sessions[0].loadId], ['new1', '9', '5']);
+  imported(doc, 'sessions', [{ ...SESSION, firearmId: 9, loadId: '5', batchId: 12 }]);
+  assert.deepEqual([doc.sessions[0].id, doc.sessions[0].firearmId, doc.sessions[0].loadId, doc.sessions[0].batchId],
+    ['new1', '9', '5', '12']);
 });
 
 test('only records of the kind chosen are imported; the others are skipped and counted', () => {
@@ -230,6 +232,8 @@ test('the question before a restore names what the backup holds and when it was 
     'Replace all your data with this backup from 2 Jan 2025 (1 firearm, 1 load, 1 session, 1 inventory item, 1 test)?'],
     [{ data: { inventory: { powder: [ITEM, ITEM] } } },
       'Replace all your data with this backup of unknown date (0 firearms, 0 loads, 0 sessions, 2 inventory items, 0 tests)?'],
+    [{ created: '2025-01-02T12:00:00.000Z', data: data({ batches: [{ id: 'B1' }, { id: 'B2' }] }) },
+      'Replace all your data with this backup from 2 Jan 2025 (0 firearms, 0 loads, 0 sessions, 0 tests, 2 loaded batches)?'],
     [{ created: 'last week', data: data({}) },
       'Replace all your data with this backup of unknown date (0 firearms, 0 loads, 0 sessions, 0 tests)?'],
   ];

@@ -31,6 +31,8 @@ test('a part of the wrong kind is refused, and the message names it', () => {
     [{ analysis: 'tests' }, '"analysis" is not an object'],
     [{ analysis: { sdTests: 3 } }, '"analysis.sdTests" is not a list'],
     [{ analysis: { tempTests: [{}, null] } }, 'record 2 of "analysis.tempTests" is not an object'],
+    [{ batches: {} }, '"batches" is not a list'],
+    [{ batches: [{ id: 'B1' }, 'B2'] }, 'record 2 of "batches" is not an object'],
   ];
   for (const [doc, message] of cases) assert.equal(ctx.documentProblem(doc), message, JSON.stringify(doc));
 });
@@ -47,7 +49,8 @@ test('a document of the right kinds passes, with parts missing or unknown', () =
 
 test('missing parts are completed in the usual key order; present parts and unknown keys stay', () => {
   const done = plain(ctx.completeDocument({ custom: 1, loads: [{ id: 'L' }], inventory: { bullets: [{ id: 'B' }] } }));
-  assert.deepEqual(Object.keys(done), ['firearms', 'loads', 'sessions', 'inventory', 'analysis', 'settings', 'custom']);
+  assert.deepEqual(Object.keys(done), ['firearms', 'loads', 'sessions', 'inventory', 'analysis', 'batches', 'settings', 'custom']);
+  assert.deepEqual(done.batches, []);
   assert.deepEqual(done.loads, [{ id: 'L' }]);
   assert.deepEqual(Object.keys(done.inventory), ['bullets', 'powder', 'primers', 'brass', 'shellholders', 'dies', 'misc']);
   assert.deepEqual(done.inventory.bullets, [{ id: 'B' }]);
@@ -57,7 +60,7 @@ test('missing parts are completed in the usual key order; present parts and unkn
 
   const whole = JSON.parse('{"firearms":[],"loads":[],"sessions":[],"inventory":{"powder":[],"primers":[],' +
     '"bullets":[],"brass":[],"shellholders":[],"dies":[],"misc":[]},"analysis":{"ocwTests":[],"ladderTests":[],' +
-    '"groupTests":[],"sdTests":[],"tempTests":[]},"settings":{"x":1}}');
+    '"groupTests":[],"sdTests":[],"tempTests":[]},"batches":[],"settings":{"x":1}}');
   assert.equal(ctx.completeDocument(whole), whole, 'a whole document is used as it is');
 });
 
@@ -97,6 +100,20 @@ test('numeric ids and references become their text on both sides, and links hold
   assert.deepEqual(doc.loads.map((l) => [l.id, l.firearmId]), [['5', '17'], ['6', '18'], ['7.5', '']]);
   assert.deepEqual(doc.sessions.map((s) => [s.id, s.firearmId, s.loadId]), [['1', '17', '5'], ['2', '18', '7.5']]);
   assert.deepEqual(doc.analysis.groupTests[0], { id: '3', loadId: '5' });
+});
+
+test('the loading bench links become text too: batches, their items, and the recipe and session links to them', () => {
+  const { doc, count } = repaired({
+    loads: [{ id: 5, powderItemId: 30, primerItemId: '31', bulletItemId: '', brassItemId: 33 }],
+    sessions: [{ id: 1, loadId: 5, batchId: 40 }],
+    inventory: { powder: [{ id: 30 }], brass: [{ id: 33 }] },
+    batches: [{ id: 40, loadId: 5, items: { powder: { itemId: 30, lotNumber: 7 }, brass: { itemId: 33 } } }, {}],
+  });
+  assert.equal(count, 1, 'only the batch without an id gets a fresh one');
+  assert.deepEqual(doc.loads[0], { id: '5', powderItemId: '30', primerItemId: '31', bulletItemId: '', brassItemId: '33' });
+  assert.equal(doc.sessions[0].batchId, '40');
+  assert.deepEqual(doc.batches[0], { id: '40', loadId: '5', items: { powder: { itemId: '30', lotNumber: 7 }, brass: { itemId: '33' } } });
+  assert.equal(typeof doc.batches[1].id, 'string');
 });
 
 test('a number and its text are one id: the later record is the repeat', () => {

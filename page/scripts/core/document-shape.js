@@ -1,7 +1,7 @@
 // The app data document's shape: the check that refuses a document whose parts the views could
 // only show by emptying them, completing the parts a document lacks, and making record ids unique.
 // No DOM: Node tests load it, and restoring a backup and importing use the same check.
-/* exported INVENTORY_CATEGORIES, ANALYSIS_LISTS, isPlainObject, documentProblem, completeDocument, repairRecordIds,
+/* exported INVENTORY_CATEGORIES, ANALYSIS_LISTS, REFERENCE_KEYS, isPlainObject, documentProblem, completeDocument, repairRecordIds,
    MAX_NESTING, NESTING_PROBLEM, nestingProblem, parseJSONText */
 
 (function () {
@@ -112,6 +112,7 @@ function documentProblem(doc) {
   return recordListProblem(doc.firearms, 'firearms') ||
     recordListProblem(doc.loads, 'loads') ||
     recordListProblem(doc.sessions, 'sessions') ||
+    recordListProblem(doc.batches, 'batches') ||
     recordGroupProblem(doc.inventory, 'inventory', INVENTORY_CATEGORIES) ||
     recordGroupProblem(doc.analysis, 'analysis', ANALYSIS_LISTS) ||
     nestingProblem(doc, 1);
@@ -121,7 +122,7 @@ function documentProblem(doc) {
 // unknown keys stay as they are. Returns the same object, or a copy in the usual key order
 // when a top-level part was missing.
 function completeDocument(doc) {
-  var ordered = ['firearms', 'loads', 'sessions', 'inventory', 'analysis', 'settings'];
+  var ordered = ['firearms', 'loads', 'sessions', 'inventory', 'analysis', 'batches', 'settings'];
   var missingTop = ordered.some(function (key) { return doc[key] === undefined; });
   if (!Array.isArray(doc.firearms)) doc.firearms = [];
   if (!Array.isArray(doc.loads)) doc.loads = [];
@@ -130,6 +131,7 @@ function completeDocument(doc) {
   INVENTORY_CATEGORIES.forEach(function (c) { if (!Array.isArray(doc.inventory[c])) doc.inventory[c] = []; });
   if (!isPlainObject(doc.analysis)) doc.analysis = {};
   ANALYSIS_LISTS.forEach(function (l) { if (!Array.isArray(doc.analysis[l])) doc.analysis[l] = []; });
+  if (!Array.isArray(doc.batches)) doc.batches = [];
   if (doc.settings === undefined) doc.settings = {};
   if (missingTop) {
     // Keep the document's keys in their usual order, unknown keys after them.
@@ -141,6 +143,10 @@ function completeDocument(doc) {
   return doc;
 }
 
+// The keys by which a record names another: its firearm, recipe, batch, and the inventory items a
+// recipe is loaded from.
+var REFERENCE_KEYS = ['firearmId', 'loadId', 'batchId', 'powderItemId', 'primerItemId', 'bulletItemId', 'brassItemId'];
+
 // Gives every record of a complete document an id that is text and unique within its list, so
 // that an edit or a deletion reaches the record it was asked for. Numeric ids and references
 // become their text alike, so links between records hold. A record whose id is missing, empty,
@@ -150,18 +156,25 @@ function completeDocument(doc) {
 // holds: an id the page makes later (the time then) cannot equal one, and no dangling reference
 // comes to point at a repaired record. Returns how many records got a fresh id.
 function repairRecordIds(doc, now) {
-  var lists = [doc.firearms, doc.loads, doc.sessions];
+  var lists = [doc.firearms, doc.loads, doc.sessions, doc.batches];
   INVENTORY_CATEGORIES.forEach(function (c) { lists.push(doc.inventory[c]); });
   ANALYSIS_LISTS.forEach(function (l) { lists.push(doc.analysis[l]); });
   var taken = new Set();
+  function referenceAsText(record, key) {
+    if (typeof record[key] === 'number') record[key] = String(record[key]);
+    taken.add(record[key]);
+  }
   lists.forEach(function (list) {
     list.forEach(function (record) {
       if (typeof record.id === 'number') record.id = String(record.id);
       taken.add(record.id);
-      ['firearmId', 'loadId'].forEach(function (key) {
-        if (typeof record[key] === 'number') record[key] = String(record[key]);
-        taken.add(record[key]);
-      });
+      REFERENCE_KEYS.forEach(function (key) { referenceAsText(record, key); });
+      // A batch names the inventory items it took from inside its items.
+      if (list === doc.batches && isPlainObject(record.items)) {
+        Object.keys(record.items).forEach(function (role) {
+          if (isPlainObject(record.items[role])) referenceAsText(record.items[role], 'itemId');
+        });
+      }
     });
   });
 

@@ -3,7 +3,7 @@
 // views of those collections refresh, in this order: the firearm filter before the load list,
 // which reads it. WHOLE_DOCUMENT rows keep a result the user computed and check it only when the
 // document changed as a whole. A new view adds its row here, after the views it reads.
-/* global closeTargetAnalyzer, INVENTORY_COLLECTIONS, refreshBallisticsViews, refreshComparisonChart,
+/* global closeTargetAnalyzer, INVENTORY_COLLECTIONS, renderInventory, refreshBallisticsViews, refreshComparisonChart,
    refreshShownComparison, renderChangedInventory, renderFirearms, renderGroupTests, renderLadderTests, renderLoads,
    renderOCWTests, renderSDTests, renderSessions, renderTempTests, showsChanges, updateBallisticsLoadDropdown,
    updateComparisonDropdowns, updateLoadFilterDropdown, updateStats, updateTrajectoryCompareDropdowns,
@@ -21,9 +21,12 @@ var VIEWS = [
   // The firearm cards show the round counts that sessions keep.
   [['firearms', 'sessions'], renderFirearms],
   [['firearms'], updateLoadFilterDropdown],
-  [['firearms', 'loads'], renderLoads],
+  // The recipe cards show their batches and what a round costs from the items' prices.
+  [['firearms', 'loads', 'batches'].concat(INVENTORY_COLLECTIONS), renderLoads],
   [['firearms', 'loads', 'sessions'], renderSessions],
   [INVENTORY_COLLECTIONS, renderChangedInventory],
+  // The brass cards show the firings that sessions keep.
+  [['sessions'], function () { renderInventory('brass'); }],
   [['ocwTests'], renderOCWTests],
   [['ladderTests'], renderLadderTests],
   [['groupTests'], renderGroupTests],

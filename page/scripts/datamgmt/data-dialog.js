@@ -35,7 +35,7 @@ var dataManagement = (function () {
 
   var exportBaseNames = {
     firearms: 'brassnote-firearms', loads: 'brassnote-loads', sessions: 'brassnote-sessions',
-    inventory: 'brassnote-inventory', analysis: 'brassnote-analysis'
+    inventory: 'brassnote-inventory', analysis: 'brassnote-analysis', batches: 'brassnote-batches'
   };
 
   function errorText(error) {

@@ -121,7 +121,7 @@ function mergeImport(doc, type, parsed, makeId) {
   }
   // References read as text, the way the document holds them after loading.
   function referencesAsText(record) {
-    ['firearmId', 'loadId'].forEach(function (key) {
+    ['firearmId', 'loadId', 'batchId'].forEach(function (key) {
       if (typeof record[key] === 'number') record[key] = String(record[key]);
     });
   }
@@ -146,8 +146,12 @@ function mergeImport(doc, type, parsed, makeId) {
   if (IMPORT_LISTS[type]) {
     if (!Array.isArray(parsed)) throw new Error(IMPORT_LISTS[type]);
     var prepare = type === 'loads'
-      // A firearm id names a firearm of the installation the load came from.
-      ? function (load) { load.firearmId = ''; }
+      // A firearm id and the inventory items a load is linked to are those of the
+      // installation the load came from.
+      ? function (load) {
+        load.firearmId = '';
+        ['powderItemId', 'primerItemId', 'bulletItemId', 'brassItemId'].forEach(function (key) { delete load[key]; });
+      }
       : type === 'sessions' ? referencesAsText : null;
     parsed.forEach(function (element) { append(doc[type], element, REQUIRED_FIELDS[type], prepare); });
     return result;

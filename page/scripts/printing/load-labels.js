@@ -1,7 +1,7 @@
 // Load labels: the label dialog (preview, number of labels, start position) and the printing
 // of Avery 5160 sheets. What a label says and where it goes is worked out in label-sheet.js.
 /* exported printLoadLabel, printLoadLabelDirect, showLabelPrintModal, closeLabelPrintModal, executeLabelPrint */
-/* global currentBallisticsLoad, findLoad, findFirearm, el, replaceContent, showToast,
+/* global appData, batchSelectOptions, findRecordById, setSelectOptions, currentBallisticsLoad, findLoad, findFirearm, el, replaceContent, showToast,
    labelLines, layoutLabelSheets, readLabelRequest, printThroughPrintArea */
 
 (function () {
@@ -11,8 +11,19 @@
 var LABEL_PAGE_RULE = '@page { size: 8.5in 11in; margin: 0.5in 0.1875in; }\n' +
   '@media print { #printArea.print-area { padding: 0; } }';
 
+// The labels carry the batch chosen in the dialog, when one is.
 function linesOf(load) {
-  return labelLines(load, findFirearm(load.firearmId));
+  var picker = document.getElementById('labelBatch');
+  var batch = picker && picker.value ? findRecordById(appData.batches, picker.value) : null;
+  return labelLines(load, findFirearm(load.firearmId), batch);
+}
+
+function showPreview(modal, load) {
+  var lines = linesOf(load);
+  modal.querySelector('.label-preview-header').textContent = lines.header;
+  replaceContent(modal.querySelector('.label-preview-rows'), lines.rows.map(function (row) {
+    return el('div', { className: 'label-preview-row', text: row[0] + ' ' + row[1] });
+  }));
 }
 
 // A number field's text as typed. A number field reads empty when what was typed is not a
@@ -58,14 +69,13 @@ function printLoadLabelDirect(loadId) {
 function showLabelPrintModal(load) {
   closeLabelPrintModal();
   var modal = document.getElementById('labelPrintModalTemplate').content.firstElementChild.cloneNode(true);
-  var lines = linesOf(load);
-  modal.querySelector('.label-preview-header').textContent = lines.header;
-  replaceContent(modal.querySelector('.label-preview-rows'), lines.rows.map(function (row) {
-    return el('div', { className: 'label-preview-row', text: row[0] + ' ' + row[1] });
-  }));
   var loadId = load.id;
   modal.querySelector('.label-print-button').addEventListener('click', function () { executeLabelPrint(loadId); });
+  var picker = modal.querySelector('#labelBatch');
+  setSelectOptions(picker, batchSelectOptions(loadId, 'No batch'), '');
   document.body.appendChild(modal);
+  picker.addEventListener('change', function () { showPreview(modal, load); });
+  showPreview(modal, load);
 }
 
 function closeLabelPrintModal() {
@@ -81,8 +91,9 @@ function executeLabelPrint(loadId) {
     showToast(request.error, 'error');
     return;
   }
+  var lines = linesOf(load);
   closeLabelPrintModal();
-  printThroughPrintArea(labelSheets(linesOf(load), request.quantity, request.start), LABEL_PAGE_RULE);
+  printThroughPrintArea(labelSheets(lines, request.quantity, request.start), LABEL_PAGE_RULE);
 }
 
 Object.assign(globalThis, { printLoadLabel, printLoadLabelDirect, showLabelPrintModal, closeLabelPrintModal, executeLabelPrint });

@@ -3,7 +3,7 @@
 // so that a change to one renders only its list.
 /* exported INVENTORY_COLLECTIONS, switchInventoryTab, renderAllInventory, renderInventory, renderChangedInventory,
    showAddInventoryModal, editInventoryItem, saveInventoryItem, deleteInventoryItem */
-/* global appData, showTabPanel, deleteRecord, editRecord, fieldValue, recordCard, recordText, renderRecords, saveRecord,
+/* global brassLifeWarning, fillInventoryLedgerFields, inventoryLedgerActions, inventoryLedgerDetails, readInventoryLedgerFields, appData, showTabPanel, deleteRecord, editRecord, fieldValue, recordCard, recordText, renderRecords, saveRecord,
    setFieldValue, showRecordDialog, WHOLE_DOCUMENT */
 
 var INVENTORY_COLLECTIONS;
@@ -48,10 +48,12 @@ function inventoryCard(type, item) {
   var details = [['Quantity', recordText(item.quantity) + ' ' + (recordText(item.unit) || category.unit)]];
   if (recordText(item.caliber) !== '') details.push(['Caliber', recordText(item.caliber)]);
   if (recordText(item.lotNumber) !== '') details.push(['Lot #', recordText(item.lotNumber)]);
-  return recordCard(recordText(item.name), recordText(item.brand) || 'No brand', null, details, null, [
+  details = details.concat(inventoryLedgerDetails(type, item));
+  return recordCard(recordText(item.name), recordText(item.brand) || 'No brand', null, details, brassLifeWarning(type, item), [
     ['Edit', 'btn-secondary', function () { editInventoryItem(type, id); }],
+  ].concat(inventoryLedgerActions(type, id), [
     ['Delete', 'btn-danger', function () { deleteInventoryItem(type, id); }],
-  ]);
+  ]));
 }
 
 // The category's description: the shared dialog, shown for this category, and its own list.
@@ -67,12 +69,15 @@ function inventoryKind(type) {
     idField: 'inventoryId',
     titles: ['Add ' + category.name, 'Edit ' + category.name],
     texts: { added: 'Item added', updated: 'Item updated', question: 'Delete this item?', deleted: 'Item deleted' },
-    prepare: function () {
+    prepare: function (item) {
+      fillInventoryLedgerFields(type, item);
       setFieldValue('inventoryType', type);
       document.getElementById('invUnit').placeholder = category.unit;
       document.getElementById('invCaliberGroup').hidden = !category.caliber;
       document.getElementById('invLotGroup').hidden = !category.lot;
     },
+    // Prices, and for brass its expected firings and the life no field shows.
+    store: function (items, item, index) { readInventoryLedgerFields(type, item, index >= 0 ? items[index] : null); },
     grid: type + 'Grid',
     empty: [category.icon, 'No ' + category.name + ' Yet', 'Add your first item to start tracking.'],
     cards: function () { return function (item) { return inventoryCard(type, item); }; },

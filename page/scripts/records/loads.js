@@ -2,7 +2,7 @@
 // caliber auto-fill, and the named functions the markup calls.
 /* exported renderLoads, updateLoadFilterDropdown, showAddLoadModal, editLoad, autoFillLoadCaliber, saveLoad,
    deleteLoad */
-/* global recordOptions, appData, buildImageGallery, deleteRecord, editRecord, fieldValue, setSelectOptions, findFirearm,
+/* global batchListOfLoad, fillLoadLinks, loadCostDetail, readLoadLinks, showBatchModal, recordOptions, appData, buildImageGallery, deleteRecord, editRecord, fieldValue, setSelectOptions, findFirearm,
    firearmMakeModel, firearmName, firearmSelectOptions, photoList, printLoadLabelDirect, recordCard,
    recordsById, recordText, renderLoadImagePreview, renderRecords, saveRecord, setFieldValue, showRecordDialog,
    tempLoadImages: writable, textOrDash */
@@ -22,7 +22,8 @@ function loadCard(load, firearmsById) {
   if (weight !== '' && Number(weight) === 0) weight = '';
   var subtitle = (firearm ? firearmMakeModel(firearm) : 'No firearm') +
     ' • ' + weight + 'gr ' + recordText(load.bullet);
-  return recordCard(
+  var cost = loadCostDetail(load);
+  var card = recordCard(
     recordText(load.caliber),
     subtitle,
     null,
@@ -31,13 +32,27 @@ function loadCard(load, firearmsById) {
       ['Velocity', textOrDash(load.velocity) + ' fps'],
       ['BC', loadBcText(load)],
       ['OAL', textOrDash(load.oal)],
+      cost.row,
     ],
-    buildImageGallery('load', load),
+    withBatches(batchListOfLoad(load), buildImageGallery('load', load)),
     [
       ['Edit', 'btn-secondary', function () { editLoad(id); }],
+      ['Load rounds…', 'btn-secondary', function () { showBatchModal(id); }],
       ['🏷️', 'btn-secondary', function () { printLoadLabelDirect(id); }, 'Print Labels'],
       ['Delete', 'btn-danger', function () { deleteLoad(id); }],
     ]);
+  var costValue = card.querySelectorAll('.detail-value')[4];
+  costValue.title = cost.title;
+  costValue.classList.add('ledger-cost');
+  return card;
+}
+
+// The card's batches above its photos.
+function withBatches(batches, gallery) {
+  if (!batches || !gallery) return batches || gallery;
+  var both = document.createDocumentFragment();
+  both.append(batches, gallery);
+  return both;
 }
 
 // The firearm filter above the list: "All Firearms" and each firearm, keeping its choice.
@@ -113,9 +128,12 @@ var LOAD_KIND = {
     setSelectOptions(document.getElementById('loadFirearm'), firearmSelectOptions(), load ? recordText(load.firearmId) : shown);
     if (!load && shown) autoFillLoadCaliber();
     if (!load) setFieldValue('loadBCType', 'G1');
+    fillLoadLinks(load || {});
     tempLoadImages = photoList(load && load.images);
     renderLoadImagePreview();
   },
+  // The links to inventory items, chosen beside the recipe's texts, are stored only when set.
+  store: function (loads, load) { readLoadLinks(load); },
   grid: 'loadsGrid',
   shown: function () {
     var filter = loadFilter();

@@ -3,7 +3,7 @@
 // and deleting keep the firearms' round counts.
 /* exported renderSessions, updateSessionLoadDropdown, showAddSessionModal, editSession, saveSession,
    deleteSession */
-/* global addSessionRounds, appData, el, deleteRecord, editRecord, fieldValue, firearmMakeModel, firearmSelectOptions,
+/* global addSessionFirings, fillSessionBatch, moveSessionFirings, readSessionBatch, removeSessionFirings, addSessionRounds, appData, el, deleteRecord, editRecord, fieldValue, firearmMakeModel, firearmSelectOptions,
    formatCalendarDate, formatFixed, loadSummaryText, memoized, moveSessionRounds, recordCard, recordsById,
    recordText, removeSessionRounds, renderRecords, renderSessionImagePreview, saveRecord, setFieldValue,
    setSelectOptions, showRecordDialog, targetPhotoEntry, targetPhotoList, tempSessionImages: writable,
@@ -112,12 +112,23 @@ var SESSION_KIND = {
     setSelectOptions(document.getElementById('sessionFirearm'), firearmSelectOptions(), firearmId);
     setSelectOptions(document.getElementById('sessionLoad'), sessionLoadOptions(firearmId),
       session ? recordText(session.loadId) : '');
+    fillSessionBatch(session || {});
   },
+  // The firearm's round count and the brass firings of the batch shot follow the session.
   store: function (sessions, session, index) {
-    if (index >= 0) moveSessionRounds(appData.firearms, sessions[index], session);
-    else addSessionRounds(appData.firearms, session);
+    readSessionBatch(session);
+    if (index >= 0) {
+      moveSessionRounds(appData.firearms, sessions[index], session);
+      moveSessionFirings(appData, sessions[index], session);
+    } else {
+      addSessionRounds(appData.firearms, session);
+      addSessionFirings(appData, session);
+    }
   },
-  remove: function (session) { removeSessionRounds(appData.firearms, session); },
+  remove: function (session) {
+    removeSessionRounds(appData.firearms, session);
+    removeSessionFirings(appData, session);
+  },
   grid: 'sessionsGrid',
   empty: ['📈', 'No Range Sessions Yet', 'Log your first range session.'],
   cards: function () {
