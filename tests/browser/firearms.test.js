@@ -87,6 +87,8 @@ test('adding a firearm stores its fields by kind and shows its card', async () =
   await page.fill('#firearmRounds', '250');
   await page.fill('#firearmPrice', '899.50');
   await page.fill('#firearmNotes', 'bedded');
+  assert.equal(await page.inputValue('#firearmTwistDirection'), 'right');
+  await page.selectOption('#firearmTwistDirection', 'left');
   await page.click('#addFirearmForm button[type=submit]');
   await waitForToast(page, 'Firearm added');
   assert.equal(await page.locator('#addFirearmModal.active').count(), 0);
@@ -94,10 +96,10 @@ test('adding a firearm stores its fields by kind and shows its card', async () =
   assert.equal(stored.length, 2);
   const added = stored[1];
   assert.match(added.id, /^\d{13,}$/);
-  assert.deepEqual(Object.keys(added), ['id', 'make', 'model', 'caliber', 'barrelLength', 'twistRate', 'serialNumber',
-    'roundCount', 'purchasePrice', 'images', 'notes']);
+  assert.deepEqual(Object.keys(added), ['id', 'make', 'model', 'caliber', 'barrelLength', 'twistRate', 'twistDirection',
+    'serialNumber', 'roundCount', 'purchasePrice', 'images', 'notes']);
   assert.deepEqual({ ...added, id: 'x' }, {
-    id: 'x', make: 'Tikka ', model: 'T3x', caliber: '6.5 Creedmoor', barrelLength: '', twistRate: '', serialNumber: '',
+    id: 'x', make: 'Tikka ', model: 'T3x', caliber: '6.5 Creedmoor', barrelLength: '', twistRate: '', twistDirection: 'left', serialNumber: '',
     roundCount: 250, purchasePrice: '899.50', images: [], notes: 'bedded',
   });
   const cards = await cardTexts(page);
@@ -151,10 +153,30 @@ test('editing keeps id, position and untouched photos, and drops keys the dialog
   await waitForToast(page, 'Firearm updated');
   const stored = (await storedDocument(page)).firearms;
   assert.deepEqual(stored.map((f) => f.id), ['1', '2', '3']);
-  assert.deepEqual(stored[1], { ...firearm('2', { images: photos, model: 'Renamed', purchasePrice: '' }) });
+  assert.deepEqual(stored[1], { ...firearm('2', { images: photos, model: 'Renamed', purchasePrice: '' }), twistDirection: 'right' });
   assert.equal(stored[0].extra, 1);
   assert.equal(stored[2].extra, 3);
   assert.equal((await cardTexts(page))[1].title, 'Make2 Renamed');
+  await context.close();
+});
+
+test('the dialog shows the stored twist direction, else a left hand named in the twist rate, else right', async () => {
+  const cases = [
+    // [stored fields, direction shown]
+    [{ twistRate: '1:10', twistDirection: 'left' }, 'left'],
+    [{ twistRate: '1:10 LH' }, 'left'],
+    [{ twistRate: '1:10' }, 'right'],
+    [{ twistRate: '1:8 LH', twistDirection: 'right' }, 'right'],
+  ];
+  const data = documentWith({ firearms: cases.map(([fields], i) => firearm(String(i + 1), fields)) });
+  const { page, context } = await openFirearms(data);
+  for (const [i, [fields, shown]] of cases.entries()) {
+    await page.locator('#firearmsGrid .data-card').nth(i).locator('button:has-text("Edit")').click();
+    assert.equal(await page.inputValue('#firearmTwistDirection'), shown, JSON.stringify(fields));
+    await page.click('#addFirearmForm button[type=submit]');
+    await waitForToast(page, 'Firearm updated');
+  }
+  assert.deepEqual((await storedDocument(page)).firearms.map((f) => f.twistDirection), cases.map(([, shown]) => shown));
   await context.close();
 });
 

@@ -130,13 +130,17 @@ test('adding a recipe stores decimals as numbers and numeric text as typed', asy
   assert.equal(await page.inputValue('#loadBCType'), 'G1');
   await page.selectOption('#loadFirearm', 'F3');
   await fillRequired(page);
+  await page.fill('#loadBulletLength', '1.240');
+  await page.fill('#loadBulletDiameter', '0.264');
   await page.click('#addLoadForm button[type=submit]');
   await waitForToast(page, 'Load added');
   const [added] = (await storedDocument(page)).loads;
-  assert.deepEqual(Object.keys(added), ['id', 'firearmId', 'caliber', 'bullet', 'bulletWeight', 'bc', 'bcType', 'powder',
-    'charge', 'velocity', 'oal', 'cbto', 'primer', 'brass', 'trimLength', 'shoulderBump', 'neckTension', 'images', 'notes']);
+  assert.deepEqual(Object.keys(added), ['id', 'firearmId', 'caliber', 'bullet', 'bulletWeight', 'bulletLength', 'bulletDiameter',
+    'bc', 'bcType', 'powder', 'charge', 'velocity', 'oal', 'cbto', 'primer', 'brass', 'trimLength', 'shoulderBump', 'neckTension',
+    'images', 'notes']);
   assert.deepEqual({ ...added, id: 'x' }, {
-    id: 'x', firearmId: 'F3', caliber: '6.5 Creedmoor', bullet: 'Berger Hybrid', bulletWeight: 175, bc: 0.5, bcType: 'G1',
+    id: 'x', firearmId: 'F3', caliber: '6.5 Creedmoor', bullet: 'Berger Hybrid', bulletWeight: 175, bulletLength: 1.24,
+    bulletDiameter: 0.264, bc: 0.5, bcType: 'G1',
     powder: 'H4350', charge: '42.50', velocity: '', oal: '', cbto: '', primer: '', brass: '', trimLength: '',
     shoulderBump: '', neckTension: '', images: [], notes: '',
   });
@@ -168,11 +172,13 @@ test('the form refuses what its built-in checks refuse, naming the step a number
   await context.close();
 });
 
-test('editing keeps id, position and photos; a deleted firearm must be chosen again', async () => {
+test('editing keeps id, position, photos and what the dialog does not show; a deleted firearm must be chosen again', async () => {
   const photos = ['data:image/jpeg;base64,AAAA'];
+  const trued = { velocity: 2610.5, date: '2024-05-01', distance: 800, drop: 24.5, dropUnit: 'moa', conditions: { zeroRange: 100 } };
   const data = documentWith({
     firearms: FIREARMS,
-    loads: [load('1'), load('2', { firearmId: 'gone', images: photos, bc: 0, extra: true }), load('3', { extra: 3 })],
+    loads: [load('1'), load('2', { firearmId: 'gone', images: photos, bc: 0, bulletLength: 1.24, truedVelocity: trued, extra: true }),
+      load('3', { extra: 3 })],
   });
   const { page, context } = await openLoads(data);
   await page.locator('#loadsGrid .data-card').nth(1).locator('button:has-text("Edit")').click();
@@ -182,6 +188,7 @@ test('editing keeps id, position and photos; a deleted firearm must be chosen ag
   assert.equal(await page.inputValue('#loadCaliber'), '.308 Winchester');
   assert.equal(await page.inputValue('#loadCharge'), '42.50');
   assert.equal(await page.inputValue('#loadBCType'), 'G7');
+  assert.deepEqual([await page.inputValue('#loadBulletLength'), await page.inputValue('#loadBulletDiameter')], ['1.24', '']);
   await page.click('#addLoadForm button[type=submit]');
   assert.equal(await page.locator('#addLoadModal.active').count(), 1);
   await page.selectOption('#loadFirearm', 'F3');
@@ -191,7 +198,8 @@ test('editing keeps id, position and photos; a deleted firearm must be chosen ag
   await waitForToast(page, 'Load updated');
   const stored = (await storedDocument(page)).loads;
   assert.deepEqual(stored.map((l) => l.id), ['1', '2', '3']);
-  assert.deepEqual(stored[1], load('2', { firearmId: 'F3', caliber: '6.5 Creedmoor', bc: 0.25, images: photos }));
+  assert.deepEqual(stored[1], load('2', { firearmId: 'F3', caliber: '6.5 Creedmoor', bc: 0.25, images: photos, bulletLength: 1.24,
+    bulletDiameter: 0, truedVelocity: trued, extra: true }));
   assert.equal(stored[2].extra, 3);
   await context.close();
 });

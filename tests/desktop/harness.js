@@ -221,4 +221,26 @@ function waitForDataLoaded(session) {
   `), 15000, 'the toast "Data loaded"');
 }
 
-module.exports = { Desktop, waitForDataLoaded, testHost };
+// Starts the program by itself (a page under WebDriver cannot print) with `document` as its data
+// and `drive` as a script run in the page, which reports its steps (an "error ..." among them
+// fails at once), and waits for `count` printouts. Returns { desktop, printed (PDF paths) }.
+async function startPrinting(drive, document, count) {
+  const desktop = await Desktop.start({
+    driver: false,
+    files: {
+      'drive.js': drive,
+      'data/com.brassnote.Brassnote/brassnote_data.json': JSON.stringify(document),
+    },
+    hostArgs: (d) => [`--probe-script=${path.join(d.root, 'drive.js')}`, `--probe-file=${path.join(d.root, 'probe.log')}`],
+  });
+  const probe = path.join(desktop.root, 'probe.log');
+  const printed = await waitFor(() => {
+    const log = fs.existsSync(probe) ? fs.readFileSync(probe, 'utf8') : '';
+    if (log.includes('error ')) throw new Error(log);
+    const files = desktop.events().filter((e) => e[0] === 'print').map((e) => e[1]);
+    return files.length === count && files;
+  }, 90000, `${count} printouts`);
+  return { desktop, printed };
+}
+
+module.exports = { Desktop, waitForDataLoaded, startPrinting, testHost };

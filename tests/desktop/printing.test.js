@@ -7,8 +7,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
-const { Desktop } = require('./harness.js');
-const { waitFor } = require('./webdriver.js');
+const { startPrinting } = require('./harness.js');
 
 const POINTS_PER_INCH = 72;
 const TOLERANCE = 0.02 * POINTS_PER_INCH;
@@ -64,21 +63,7 @@ let desktop;
 let printed;
 
 before(async () => {
-  desktop = await Desktop.start({
-    driver: false,
-    files: {
-      'drive.js': DRIVE,
-      'data/com.brassnote.Brassnote/brassnote_data.json': JSON.stringify(DOCUMENT),
-    },
-    hostArgs: (d) => [`--probe-script=${path.join(d.root, 'drive.js')}`, `--probe-file=${path.join(d.root, 'probe.log')}`],
-  });
-  const probe = path.join(desktop.root, 'probe.log');
-  printed = await waitFor(() => {
-    const log = fs.existsSync(probe) ? fs.readFileSync(probe, 'utf8') : '';
-    if (log.includes('error ')) throw new Error(log);
-    const files = desktop.events().filter((e) => e[0] === 'print').map((e) => e[1]);
-    return files.length === 3 && files;
-  }, 90000, 'three printouts');
+  ({ desktop, printed } = await startPrinting(DRIVE, DOCUMENT, 3));
 });
 
 after(async () => {

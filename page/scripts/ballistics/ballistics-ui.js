@@ -2,14 +2,16 @@
 // The solving is done by the DOM-free scripts beside this one.
 /* exported currentBallisticsLoad, currentTrajectoryData, fieldTexts, loadBallisticsData, refreshBallisticsViews,
    calculateBallistics, calculateMPBR, renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults,
-   updateBallisticsLoadDropdown */
-/* global recordOptions, appData, ballisticsFieldsProblem, ballisticsLoadLabel, setSelectOptions, el, findLoad, formatFixed, formatShortest, loadCaption, loadHasBallistics,
-   MPBR_FIELDS, mpbrOutcome, parseDecimalField, readBallisticsFields, replaceContent, revealIfOutOfSight,
-   searchMPBR, showToast, solveTrajectory, TRAJECTORY_FIELDS */
+   trajectoryPlanOrComplain, updateBallisticsLoadDropdown, whenBallisticsLoadChosen */
+/* global appData, ballisticsFieldsProblem, ballisticsLoadLabel, el, findFirearm, findLoad, formatFixed, formatShortest,
+   loadCaption, loadHasBallistics, MPBR_FIELDS, mpbrOutcome, parseDecimalField, planTrajectory, readBallisticsFields,
+   recordOptions, replaceContent, revealIfOutOfSight, searchMPBR, setSelectOptions, showToast, solveTrajectory,
+   storedTruedVelocity, TRAJECTORY_PLAN_FIELDS */
 
 // The load chosen in #ballisticsLoad, as it was in appData when chosen, or null.
 var currentBallisticsLoad = null;
-// The last successful calculation: { load, settings, data }, or null. The range card prints it.
+// The last successful calculation: { load, settings, data, plan, stability, spinDriftNote }, or
+// null. The range card and the DOPE card print it.
 var currentTrajectoryData = null;
 
 (function () {
@@ -28,8 +30,18 @@ function storedText(value) {
   return value == null ? '' : formatShortest(value);
 }
 
-// Reads the chosen load; a choice whose load is gone counts as none, so that no summary of a
-// deleted load stays on screen.
+// What the tab shows of the chosen load beside the calculator (the truing block) is
+// told when the choice is read: show(load or null).
+var loadChosenViews = [];
+
+function whenBallisticsLoadChosen(show) {
+  loadChosenViews.push(show);
+}
+
+function tellLoadChosen(load) {
+  loadChosenViews.forEach(function (show) { show(load); });
+}
+
 function updateBallisticsLoadDropdown() {
   var select = document.getElementById('ballisticsLoad');
   if (!select) return;
@@ -37,6 +49,8 @@ function updateBallisticsLoadDropdown() {
   setSelectOptions(select, options, select.value);
 }
 
+// Reads the chosen load; a choice whose load is gone counts as none, so that no summary of a
+// deleted load stays on screen.
 function loadBallisticsData() {
   var summary = document.getElementById('loadSummary');
   var select = document.getElementById('ballisticsLoad');
@@ -45,6 +59,7 @@ function loadBallisticsData() {
     select.value = '';
     summary.hidden = true;
     currentBallisticsLoad = null;
+    tellLoadChosen(null);
     markBallisticsResults();
     return;
   }
@@ -54,6 +69,7 @@ function loadBallisticsData() {
   document.getElementById('sumBC').textContent = storedText(load.bc) + ' (' + (load.bcType || 'G1') + ')';
   document.getElementById('sumVelocity').textContent = storedText(load.velocity) + ' fps';
   summary.hidden = false;
+  tellLoadChosen(load);
   markBallisticsResults();
 }
 
@@ -68,6 +84,30 @@ function ballisticsLoadOrComplain() {
     return null;
   }
   return currentBallisticsLoad;
+}
+
+// Whether a velocity trued at the range and kept on the load is to be used (the user can go
+// back to the recipe's).
+function usesTruedVelocity() {
+  return document.getElementById('useTruedVelocity').checked;
+}
+
+function temperatureRecords() {
+  return appData.analysis && Array.isArray(appData.analysis.tempTests) ? appData.analysis.tempTests : [];
+}
+
+// What a trajectory of the selected load under the typed fields is computed from (planTrajectory),
+// or null after telling the user why there is none. useTrued: whether a trued velocity is used.
+function trajectoryPlanOrComplain(useTrued) {
+  var load = ballisticsLoadOrComplain();
+  if (!load) return null;
+  var values = readBallisticsFields(TRAJECTORY_PLAN_FIELDS, fieldTexts(TRAJECTORY_PLAN_FIELDS));
+  var plan = planTrajectory(load, findFirearm(load.firearmId) || null, temperatureRecords(), values, { useTrued: useTrued });
+  if (plan.problem) {
+    showToast(plan.problem, 'error');
+    return null;
+  }
+  return plan;
 }
 
 function solverLoad(load) {
@@ -104,12 +144,20 @@ function trajectoryConditionsText(values) {
     n(values.pressure) + ' inHg, ' + n(values.humidity) + ' % humidity, altitude ' + n(values.altitude) + ' ft';
 }
 
+function showResultLine(id, text, warning) {
+  var line = document.getElementById(id);
+  line.textContent = text || '';
+  line.classList.toggle('results-warning', !!warning);
+  line.hidden = !text;
+}
+
 function calculateBallistics() {
-  var load = ballisticsLoadOrComplain();
-  if (!load) return;
-  var inputs = ballisticsValuesOrComplain(TRAJECTORY_FIELDS);
-  if (!inputs) return;
-  var result = solveTrajectory(solverLoad(load), inputs);
+  var useTrued = usesTruedVelocity();
+  var plan = trajectoryPlanOrComplain(useTrued);
+  if (!plan) return;
+  var load = plan.load;
+  var inputs = plan.settings;
+  var result = solveTrajectory(plan.solverLoad, inputs);
   currentTrajectoryData = {
     load: load,
     settings: {
@@ -123,22 +171,30 @@ function calculateBallistics() {
       windAngle: inputs.windAngle,
     },
     data: result.rows,
+    plan: plan,
+    stability: result.stability,
+    spinDriftNote: result.spinDriftNote,
   };
   renderTrajectoryTable(result.rows, inputs.zeroRange);
-  trajectoryShownFor = { load: load, values: inputs };
-  var named = document.getElementById('trajectoryFor');
-  named.textContent = loadCaption(load) + ' (' + result.bcType + '): ' + trajectoryConditionsText(inputs);
-  named.hidden = false;
+  trajectoryShownFor = { load: load, values: inputs, useTrued: useTrued };
+  showResultLine('trajectoryFor', loadCaption(load) + ' (' + result.bcType + '): ' + trajectoryConditionsText(inputs));
+  var setAside = plan.velocity.note || (!useTrued && storedTruedVelocity(load) ? 'Trued velocity not used' : null);
+  showResultLine('trajectoryVelocity', 'Velocity: ' + plan.velocity.text + (setAside ? '. ' + setAside : ''));
+  showResultLine('trajectoryStability', result.stability ? result.stability.text : result.spinDriftNote,
+    result.stability && result.stability.warning);
   markBallisticsResults();
   document.getElementById('printRangeCardBtn').disabled = false;
   document.getElementById('printLoadLabelBtn').disabled = false;
+  document.getElementById('printDopeCardBtn').disabled = false;
   revealIfOutOfSight(document.querySelector('.ballistics-results'));
   showToast('Trajectory calculated using ' + result.bcType + ' drag model');
 }
 
-// True when `shown` was computed for the selected load and the values the fields hold now.
+// True when `shown` was computed for the selected load and the values the fields hold now (and,
+// for a trajectory, the same choice of the trued velocity).
 function shownResultsMatch(shown, fields) {
   if (!shown || shown.load !== currentBallisticsLoad) return false;
+  if (shown.useTrued !== undefined && shown.useTrued !== usesTruedVelocity()) return false;
   var values = readBallisticsFields(fields, fieldTexts(fields));
   for (var i = 0; i < fields.length; i++) {
     if (!Object.is(values[fields[i].key], shown.values[fields[i].key])) return false;
@@ -149,7 +205,7 @@ function shownResultsMatch(shown, fields) {
 // Shown results that no longer match the selected load or the fields stay on screen (the range
 // card still prints the last trajectory) under a line saying what they belong to.
 function markBallisticsResults() {
-  markShownResults(trajectoryShownFor, TRAJECTORY_FIELDS, document.querySelector('.ballistics-results'),
+  markShownResults(trajectoryShownFor, TRAJECTORY_PLAN_FIELDS, document.querySelector('.ballistics-results'),
     document.getElementById('trajectoryStale'), 'Calculate Trajectory', 'conditions');
   markShownResults(mpbrShownFor, MPBR_FIELDS, document.getElementById('mpbrResults'),
     document.getElementById('mpbrStale'), 'Calculate MPBR', 'vital zone and conditions');
@@ -174,11 +230,13 @@ function isStoredLoad(load) {
 function clearTrajectoryResults() {
   currentTrajectoryData = null;
   trajectoryShownFor = null;
+  renderTrajectoryHead(TRAJECTORY_COLUMNS);
   replaceContent(document.getElementById('trajectoryBody'),
     el('tr', null, el('td', { className: 'table-placeholder', text: 'Select a load and calculate trajectory', attrs: { colspan: '10' } })));
-  document.getElementById('trajectoryFor').hidden = true;
+  ['trajectoryFor', 'trajectoryVelocity', 'trajectoryStability'].forEach(function (id) { showResultLine(id, null); });
   document.getElementById('printRangeCardBtn').disabled = true;
   document.getElementById('printLoadLabelBtn').disabled = true;
+  document.getElementById('printDopeCardBtn').disabled = true;
 }
 
 function clearMPBRResults() {
@@ -196,20 +254,42 @@ function refreshBallisticsViews() {
   markBallisticsResults();
 }
 
+// The table's columns: [name, unit, the cell's text from a row].
+function fixed(key, decimals) {
+  return function (row) { return formatFixed(row[key], decimals); };
+}
+function shortest(key) {
+  return function (row) { return formatShortest(row[key]); };
+}
+var TRAJECTORY_COLUMNS = [
+  ['Range', 'yds', shortest('range')],
+  ['Drop', 'in', fixed('dropIn', 1)], ['Drop', 'MOA', fixed('dropMOA', 1)], ['Drop', 'MIL', fixed('dropMIL', 2)],
+  ['Wind', 'in', fixed('windIn', 1)], ['Wind', 'MOA', fixed('windMOA', 1)], ['Wind', 'MIL', fixed('windMIL', 2)],
+  ['Velocity', 'fps', shortest('velocity')], ['Energy', 'ft-lb', shortest('energy')], ['Time', 'sec', fixed('time', 3)],
+];
+// With spin drift, its own column and the windage a shooter corrects for, wind and spin drift
+// together, follow the wind's columns.
+var SPIN_DRIFT_COLUMNS = [
+  ['Spin Drift', 'in', fixed('spinDriftIn', 1)],
+  ['Total Wind', 'in', fixed('totalWindIn', 1)], ['Total Wind', 'MOA', fixed('totalWindMOA', 1)],
+  ['Total Wind', 'MIL', fixed('totalWindMIL', 2)],
+];
+var WITH_SPIN_DRIFT_COLUMNS = TRAJECTORY_COLUMNS.slice(0, 7).concat(SPIN_DRIFT_COLUMNS, TRAJECTORY_COLUMNS.slice(7));
+
+function renderTrajectoryHead(columns) {
+  replaceContent(document.getElementById('trajectoryHead'), el('tr', null, columns.map(function (column) {
+    return el('th', null, column[0], el('br'), el('span', { text: '(' + column[1] + ')' }));
+  })));
+}
+
 function renderTrajectoryTable(data, zeroRange) {
+  var columns = data.length > 0 && data[0].spinDriftIn !== undefined ? WITH_SPIN_DRIFT_COLUMNS : TRAJECTORY_COLUMNS;
   var rows = data.map(function (row) {
-    return el('tr', { className: row.range === zeroRange ? 'zero-row' : null },
-      el('td', { text: formatShortest(row.range) }),
-      el('td', { text: formatFixed(row.dropIn, 1) }),
-      el('td', { text: formatFixed(row.dropMOA, 1) }),
-      el('td', { text: formatFixed(row.dropMIL, 2) }),
-      el('td', { text: formatFixed(row.windIn, 1) }),
-      el('td', { text: formatFixed(row.windMOA, 1) }),
-      el('td', { text: formatFixed(row.windMIL, 2) }),
-      el('td', { text: formatShortest(row.velocity) }),
-      el('td', { text: formatShortest(row.energy) }),
-      el('td', { text: formatFixed(row.time, 3) }));
+    return el('tr', { className: row.range === zeroRange ? 'zero-row' : null }, columns.map(function (column) {
+      return el('td', { text: column[2](row) });
+    }));
   });
+  renderTrajectoryHead(columns);
   replaceContent(document.getElementById('trajectoryBody'), rows);
 }
 
@@ -247,5 +327,6 @@ function calculateMPBR() {
 }
 
 Object.assign(globalThis, { fieldTexts, loadBallisticsData, refreshBallisticsViews, calculateBallistics, calculateMPBR,
-  renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults, updateBallisticsLoadDropdown });
+  renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults, trajectoryPlanOrComplain, updateBallisticsLoadDropdown,
+  whenBallisticsLoadChosen });
 })();

@@ -1,5 +1,6 @@
 // The range card: the last calculated trajectory, its load and conditions, printed for the range.
-/* exported printRangeCard */
+// Its panel, table and load rows serve the DOPE card as well.
+/* exported printRangeCard, printCardPanel, printCardTable, printCardLoadRows */
 /* global currentTrajectoryData, findFirearm, firearmMakeModel, loadCaption, recordText, formatShortest,
    formatFixed, el, showToast, printThroughPrintArea */
 
@@ -10,7 +11,8 @@ var RANGE_CARD_COLUMNS = [
   ['Wind', 'in'], ['Wind', 'MOA'], ['Wind', 'MIL'], ['Vel', 'fps'], ['Energy', 'ft-lb'],
 ];
 
-function rangeCardPanel(title, rows) {
+// A titled box of [label, value] rows.
+function printCardPanel(title, rows) {
   return el('div', { className: 'info-box' },
     el('h3', { text: title }),
     rows.map(function (row) {
@@ -18,43 +20,55 @@ function rangeCardPanel(title, rows) {
     }));
 }
 
-function rangeCardTable(rows, zeroRange) {
-  var head = el('tr', null, RANGE_CARD_COLUMNS.map(function (column) {
+// A table of [name, unit] columns; rows are { range, cells (texts) }, the zero range's marked.
+function printCardTable(columns, rows, zeroRange) {
+  var head = el('tr', null, columns.map(function (column) {
     return el('th', null, column[0], el('br'), column[1]);
   }));
-  // The cells read as in the on-screen table, without its time column.
   var body = rows.map(function (row) {
-    return el('tr', { className: row.range === zeroRange ? 'zero-row' : null },
-      [formatShortest(row.range), formatFixed(row.dropIn, 1), formatFixed(row.dropMOA, 1), formatFixed(row.dropMIL, 2),
-        formatFixed(row.windIn, 1), formatFixed(row.windMOA, 1), formatFixed(row.windMIL, 2),
-        formatShortest(row.velocity), formatShortest(row.energy)].map(function (text) {
-        return el('td', { text: text });
-      }));
+    return el('tr', { className: row.range === zeroRange ? 'zero-row' : null }, row.cells.map(function (text) {
+      return el('td', { text: text });
+    }));
   });
   return el('table', null, el('thead', null, head), el('tbody', null, body));
+}
+
+// The cells read as in the on-screen table, without its time column.
+function rangeCardRows(rows) {
+  return rows.map(function (row) {
+    return {
+      range: row.range,
+      cells: [formatShortest(row.range), formatFixed(row.dropIn, 1), formatFixed(row.dropMOA, 1), formatFixed(row.dropMIL, 2),
+        formatFixed(row.windIn, 1), formatFixed(row.windMOA, 1), formatFixed(row.windMIL, 2),
+        formatShortest(row.velocity), formatShortest(row.energy)],
+    };
+  });
+}
+
+// The load's rows of a card, its velocity as `velocity` (text).
+function printCardLoadRows(load, velocity) {
+  var firearm = findFirearm(load.firearmId);
+  return [
+    ['Firearm:', firearm ? firearmMakeModel(firearm) : 'Unknown'],
+    ['Bullet:', recordText(load.bulletWeight) + 'gr ' + recordText(load.bullet)],
+    ['BC:', recordText(load.bc) + ' (' + (recordText(load.bcType) || 'G1') + ')'],
+    ['Powder:', recordText(load.powder) + ' ' + recordText(load.charge) + 'gr'],
+    ['Velocity:', velocity],
+    ['OAL:', recordText(load.oal) || '-'],
+  ];
 }
 
 // The card's content for a trajectory { load, settings, data }, as printed on `today`.
 function rangeCardContent(trajectory, today) {
   var load = trajectory.load;
   var settings = trajectory.settings;
-  var firearm = findFirearm(load.firearmId);
-  var firearmText = firearm ? firearmMakeModel(firearm) : 'Unknown';
-  var bullet = recordText(load.bulletWeight) + 'gr ' + recordText(load.bullet);
   return [
     el('h1', { text: 'RANGE CARD' }),
     el('div', { className: 'subtitle', text: loadCaption(load) }),
     el('div', { className: 'info-grid' },
-      rangeCardPanel('LOAD DATA', [
-        ['Firearm:', firearmText],
-        ['Bullet:', bullet],
-        ['BC:', recordText(load.bc) + ' (' + (recordText(load.bcType) || 'G1') + ')'],
-        ['Powder:', recordText(load.powder) + ' ' + recordText(load.charge) + 'gr'],
-        ['Velocity:', recordText(load.velocity) + ' fps'],
-        ['OAL:', recordText(load.oal) || '-'],
-      ]),
+      printCardPanel('LOAD DATA', printCardLoadRows(load, recordText(load.velocity) + ' fps')),
       // The conditions as the trajectory was computed with them, defaults included.
-      rangeCardPanel('CONDITIONS', [
+      printCardPanel('CONDITIONS', [
         ['Zero Range:', formatShortest(settings.zeroRange) + ' yds'],
         ['Sight Height:', formatShortest(settings.sightHeight) + '"'],
         ['Altitude:', formatShortest(settings.altitude) + ' ft'],
@@ -62,7 +76,7 @@ function rangeCardContent(trajectory, today) {
         ['Pressure:', formatShortest(settings.pressure) + ' inHg'],
         ['Wind:', formatShortest(settings.windSpeed) + ' mph @ ' + formatShortest(settings.windAngle) + '°'],
       ])),
-    rangeCardTable(trajectory.data, settings.zeroRange),
+    printCardTable(RANGE_CARD_COLUMNS, rangeCardRows(trajectory.data), settings.zeroRange),
     el('div', { className: 'footer', text: 'Generated by Brassnote - ' + today.toLocaleDateString() }),
   ];
 }
@@ -76,5 +90,5 @@ function printRangeCard() {
   printThroughPrintArea(rangeCardContent(trajectory, new Date()));
 }
 
-Object.assign(globalThis, { printRangeCard });
+Object.assign(globalThis, { printRangeCard, printCardPanel, printCardTable, printCardLoadRows });
 })();

@@ -4,7 +4,7 @@
    viewLoadsForFirearm */
 /* global buildImageGallery, deleteRecord, editRecord, firearmMakeModel, formatMoney, photoList, recordCard,
    recordText, renderFirearmImagePreview, renderLoads, renderRecords, saveRecord, setFieldValue,
-   showRecordDialog, switchTab, tempFirearmImages: writable, textOrDash */
+   showRecordDialog, switchTab, tempFirearmImages: writable, textOrDash, twistDirectionOf */
 
 (function () {
 
@@ -49,6 +49,7 @@ var FIREARM_FIELDS = [
   { key: 'caliber', field: 'firearmCaliber' },
   { key: 'barrelLength', field: 'firearmBarrel' },
   { key: 'twistRate', field: 'firearmTwist' },
+  { key: 'twistDirection', field: 'firearmTwistDirection' },
   { key: 'serialNumber', field: 'firearmSerial' },
   { key: 'roundCount', field: 'firearmRounds', kind: 'integer', show: countOrZero },
   { key: 'purchasePrice', field: 'firearmPrice' },
@@ -67,6 +68,8 @@ var FIREARM_KIND = {
   texts: { added: 'Firearm added', updated: 'Firearm updated', question: 'Delete this firearm?', deleted: 'Firearm deleted' },
   prepare: function (firearm) {
     if (!firearm) setFieldValue('firearmRounds', 0);
+    // A firearm stored before it had a twist direction may name a left hand in its twist rate.
+    setFieldValue('firearmTwistDirection', twistDirectionOf(firearm));
     tempFirearmImages = photoList(firearm && firearm.images);
     renderFirearmImagePreview();
   },

@@ -86,6 +86,8 @@ var LOAD_FIELDS = [
   { key: 'caliber', field: 'loadCaliber' },
   { key: 'bullet', field: 'loadBullet' },
   { key: 'bulletWeight', field: 'loadBulletWeight', kind: 'decimal', show: decimalFieldText },
+  { key: 'bulletLength', field: 'loadBulletLength', kind: 'decimal', show: decimalFieldText },
+  { key: 'bulletDiameter', field: 'loadBulletDiameter', kind: 'decimal', show: decimalFieldText },
   { key: 'bc', field: 'loadBC', kind: 'decimal', show: decimalFieldText },
   { key: 'bcType', field: 'loadBCType', show: bcTypeChoice },
   { key: 'powder', field: 'loadPowder' },
@@ -110,6 +112,14 @@ var LOAD_KIND = {
   titleId: 'loadModalTitle',
   idField: 'loadId',
   titles: ['Add Load Recipe', 'Edit Load Recipe'],
+  // What the dialog does not show (a velocity trued at the range, keys written by a newer
+  // version) stays on the record when it is edited, after the dialog's keys.
+  store: function (list, load, index) {
+    if (index < 0) return;
+    Object.keys(list[index]).forEach(function (key) {
+      if (!(key in load)) load[key] = list[index][key];
+    });
+  },
   texts: { added: 'Load added', updated: 'Load updated', question: 'Delete this load recipe?', deleted: 'Load deleted' },
   // A new recipe is for the firearm whose loads the list shows (after "View Loads"), when it
   // shows one firearm's: that firearm is chosen, with its caliber, as if picked in the dialog.

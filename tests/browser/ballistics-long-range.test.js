@@ -1,0 +1,228 @@
+// The Ballistics tab for long range in browser mode: spin drift and the stability line, the
+// powder temperature, truing to an observed drop, and the DOPE card in the print area.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { setup, documentWith, storedDocument } = require('./harness');
+
+// A .308 175 gr, 1.24 in long, from 1:10 barrels of either hand and a slow 1:14 one.
+const RIGHT = { id: 'fr', make: 'Tikka', model: 'T3x', caliber: '.308 Win', twistRate: '1:10', twistDirection: 'right' };
+const LEFT = { id: 'fl', make: 'Lefty', model: 'LH', caliber: '.308 Win', twistRate: '1:10', twistDirection: 'left' };
+const SLOW = { id: 'fs', make: 'Slow', model: 'Twist', caliber: '.308 Win', twistRate: '1:14' };
+const recipe = (id, firearmId, extra) => ({ id, firearmId, caliber: '.308 Win', bullet: 'SMK', bulletWeight: 175, bc: 0.505,
+  bcType: 'G1', powder: 'Varget', charge: '44', velocity: '2600', bulletLength: 1.24, bulletDiameter: 0.308, ...extra });
+const LOADS = [recipe('right', 'fr'), recipe('left', 'fl'), recipe('slow', 'fs'), recipe('short', 'fr', { bulletLength: 0 })];
+// 30 °F 2640 fps, 90 °F 2562 fps: −1.3 fps/°F; the recipe's 2600 fps is nearest the 90 °F point.
+const TEMPERATURE_TESTS = [
+  { id: 't1', loadId: 'right', temperature: 30, velocity: 2640 },
+  { id: 't2', loadId: 'right', temperature: 90, velocity: 2562 },
+];
+const DOC = documentWith({
+  firearms: [RIGHT, LEFT, SLOW],
+  loads: LOADS,
+  analysis: { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: TEMPERATURE_TESTS },
+});
+
+let env;
+before(async () => { env = await setup(); });
+after(async () => { await env.close(); });
+
+async function openBallistics(options = {}) {
+  const opened = await env.openApp({ data: DOC, ...options });
+  await opened.page.click('.nav-tab:has-text("Ballistics")');
+  await opened.page.selectOption('#rangeIncrement', '100');
+  return opened;
+}
+
+function toast(page, text) {
+  return page.locator('#toastContainer .toast', { hasText: text }).first().waitFor();
+}
+
+async function calculate(page, load) {
+  await page.selectOption('#ballisticsLoad', load);
+  await page.evaluate(() => document.getElementById('toastContainer').replaceChildren());
+  await page.click('text=Calculate Trajectory');
+  await toast(page, 'Trajectory calculated');
+}
+
+// The table's header and the row at `range`, as texts.
+function table(page, range) {
+  return page.evaluate((range) => ({
+    head: Array.from(document.querySelectorAll('#trajectoryHead th'), (th) => th.textContent),
+    row: Array.from(document.querySelectorAll('#trajectoryBody tr'))
+      .map((tr) => Array.from(tr.cells, (td) => td.textContent))
+      .find((cells) => cells[0] === String(range)),
+  }), range);
+}
+
+function line(page, id) {
+  return page.evaluate((id) => {
+    const node = document.getElementById(id);
+    return node.hidden ? null : { text: node.textContent, warning: node.classList.contains('results-warning') };
+  }, id);
+}
+
+test('spin drift has its own column and goes into the total windage, to the side of the twist, with the stability line', async () => {
+  const { page, errors } = await openBallistics();
+  const WITH_SPIN = ['Range(yds)', 'Drop(in)', 'Drop(MOA)', 'Drop(MIL)', 'Wind(in)', 'Wind(MOA)', 'Wind(MIL)', 'Spin Drift(in)',
+    'Total Wind(in)', 'Total Wind(MOA)', 'Total Wind(MIL)', 'Velocity(fps)', 'Energy(ft-lb)', 'Time(sec)'];
+  const cases = [
+    // [load, row at 1000 yd (wind 10 mph from the right pushes left, +90.3 in), stability line]
+    ['right', ['1000', '-388.7', '-37.1', '-10.80', '90.3', '8.6', '2.51', '-11.5', '78.8', '7.5', '2.19', '1278', '634', '1.667'],
+      { text: 'Stability (Sg): 2.40', warning: false }],
+    ['left', ['1000', '-388.7', '-37.1', '-10.80', '90.3', '8.6', '2.51', '11.5', '101.8', '9.7', '2.83', '1278', '634', '1.667'],
+      { text: 'Stability (Sg): 2.40', warning: false }],
+    ['slow', null, { text: 'Stability (Sg): 1.22, marginal stability', warning: true }],
+  ];
+  for (const [load, row, stability] of cases) {
+    await calculate(page, load);
+    const shown = await table(page, 1000);
+    assert.deepEqual(shown.head, WITH_SPIN, load);
+    if (row) assert.deepEqual(shown.row, row, load);
+    assert.deepEqual(await line(page, 'trajectoryStability'), stability, load);
+  }
+
+  // Without a bullet length the table is the plain one and the line says why.
+  await calculate(page, 'short');
+  const plain = await table(page, 1000);
+  assert.equal(plain.head.length, 10);
+  assert.equal(plain.row[4], '90.3');
+  assert.deepEqual(await line(page, 'trajectoryStability'), { text: 'Spin drift left out: no bullet length', warning: false });
+  assert.equal(await page.evaluate(() => currentTrajectoryData.stability), null);
+  assert.deepEqual(errors, []);
+});
+
+test('the powder temperature moves the velocity by the load\'s temperature test; without a test the recipe\'s is used and the line says so', async () => {
+  const { page, errors } = await openBallistics();
+  const cases = [
+    // [load, powder temperature, muzzle velocity in the table, velocity line]
+    ['right', '40', '2665', "Velocity: 2665 fps at 40 °F, from the load's temperature test: \u22121.3 fps/°F"],
+    ['right', '', '2600', "Velocity: 2600 fps, the recipe's velocity: no powder temperature entered"],
+    ['left', '40', '2600', "Velocity: 2600 fps, the recipe's velocity: the load has no temperature test"],
+  ];
+  for (const [load, powder, velocity, text] of cases) {
+    await page.fill('#powderTemperature', powder);
+    await calculate(page, load);
+    assert.equal((await table(page, 0)).row[11], velocity, `${load} at ${powder}`);
+    assert.deepEqual(await line(page, 'trajectoryVelocity'), { text, warning: false });
+  }
+  // A changed powder temperature marks the table as computed for other conditions.
+  await page.fill('#powderTemperature', '20');
+  assert.ok(await page.locator('#trajectoryStale').isVisible());
+
+  // Out of bounds: refused by name, and what is shown stays.
+  await page.fill('#powderTemperature', '200');
+  await page.click('text=Calculate Trajectory');
+  await toast(page, 'Powder temperature must be between -130 and 160 °F');
+  assert.equal((await table(page, 0)).row[11], '2600');
+  assert.deepEqual(errors, []);
+});
+
+test('truing: the velocity for an observed drop, stored on the load, used by later trajectories until the recipe\'s is chosen again', async () => {
+  const { page, errors } = await openBallistics();
+  await calculate(page, 'left');
+  await page.fill('#trueDistance', '800');
+  await page.fill('#trueDrop', '250');
+  await page.click('text=Solve Velocity');
+  await toast(page, 'Trued velocity: 2419 fps');
+  assert.deepEqual(await page.$$eval('#truingResultText div', (d) => d.map((n) => n.textContent)), [
+    "Trued to 2419 fps from a drop of 250 in at 800 yds; the recipe's velocity is 2600 fps",
+    "Before truing: 2600 fps, the recipe's velocity: no powder temperature entered",
+  ]);
+
+  await page.click('text=Store on Load');
+  await toast(page, 'Trued velocity stored on the load');
+  const today = await page.evaluate(() => todayISO());
+  const trued = (await storedDocument(page)).loads.find((l) => l.id === 'left').truedVelocity;
+  assert.deepEqual({ ...trued, conditions: undefined }, { velocity: 2418.9, date: today, distance: 800, drop: 250, dropUnit: 'in',
+    bc: 0.505, bcType: 'G1', recipeVelocity: 2600, conditions: undefined });
+  assert.equal(trued.conditions.zeroRange, 100);
+  // The table shown for the load is computed again with the trued velocity, and says so.
+  assert.equal((await table(page, 0)).row[11], '2419');
+  assert.equal((await line(page, 'trajectoryVelocity')).text, `Velocity: 2419 fps, trued on ${today}`);
+  assert.ok(await page.locator('#truingResult').isHidden());
+  assert.equal(await page.textContent('#truedSummary'),
+    `Stored ${today}: Trued to 2419 fps from a drop of 250 in at 800 yds; the recipe's velocity is 2600 fps`);
+
+  // Back to the recipe's velocity: the table is marked until calculated again.
+  await page.uncheck('#useTruedVelocity');
+  assert.ok(await page.locator('#trajectoryStale').isVisible());
+  await calculate(page, 'left');
+  assert.equal((await table(page, 0)).row[11], '2600');
+  assert.equal((await line(page, 'trajectoryVelocity')).text,
+    "Velocity: 2600 fps, the recipe's velocity: no powder temperature entered. Trued velocity not used");
+
+  // A drop no sane velocity gives, and a distance inside the zero, are refused, and no earlier
+  // answer stays to be stored.
+  await page.fill('#trueDistance', '800');
+  await page.fill('#trueDrop', '250');
+  await page.click('text=Solve Velocity');
+  await page.locator('#truingResult').waitFor();
+  for (const [distance, drop, message] of [['800', '5000', 'No muzzle velocity between'], ['50', '1', 'Truing distance must be beyond the zero range']]) {
+    await page.fill('#trueDistance', distance);
+    await page.fill('#trueDrop', drop);
+    await page.click('text=Solve Velocity');
+    await toast(page, message);
+    assert.ok(await page.locator('#truingResult').isHidden(), message);
+  }
+  // Another load shows no truing of its own.
+  await page.selectOption('#ballisticsLoad', 'right');
+  assert.ok(await page.locator('#truedStatus').isHidden());
+  assert.deepEqual(errors, []);
+});
+
+test('DOPE card: come-ups rounded to the chosen click, wind holds and spin drift, with its conditions, in the print area', async () => {
+  const { page, errors } = await openBallistics({
+    initScript: () => {
+      window.printed = [];
+      window.print = () => { window.printed.push(document.getElementById('printArea').innerHTML); };
+    },
+  });
+  assert.ok(await page.locator('#printDopeCardBtn').isDisabled());
+  await page.evaluate(() => printDopeCard());
+  await toast(page, 'Calculate trajectory first');
+
+  await calculate(page, 'right');
+  const cases = [
+    // [click, header of the come-up, the 1000-yd row from come-up on (come-up, 1 mph, 10 mph, spin drift)]
+    ['moa-0.25', 'Come-upMOA', ['37.25', '0.86', '8.75', 'L 1.00']],
+    ['mil-0.1', 'Come-upMIL', ['10.8', '0.25', '2.5', 'L 0.3']],
+  ];
+  for (const [click, header, last] of cases) {
+    await page.selectOption('#dopeClick', click);
+    await page.click('#printDopeCardBtn');
+    const card = await page.evaluate(() => {
+      const area = document.getElementById('printArea');
+      return {
+        title: area.querySelector('h1').textContent,
+        heads: Array.from(area.querySelectorAll('th'), (th) => th.textContent),
+        ranges: Array.from(area.querySelectorAll('tbody tr'), (tr) => tr.cells[0].textContent),
+        last: Array.from(area.querySelector('tbody tr:last-child').cells, (td) => td.textContent),
+        conditions: Array.from(area.querySelectorAll('.info-row'), (row) => row.textContent),
+        page: area.querySelector('style').textContent,
+      };
+    });
+    assert.equal(card.title, 'DOPE CARD');
+    assert.deepEqual(card.heads.slice(9), [header, header.replace('Come-up', 'Wind 1 mph'), header.replace('Come-up', 'Wind 10 mph'),
+      header.replace('Come-up', 'Spin drift')]);
+    assert.deepEqual(card.ranges, ['100', '150', '200', '250', '300', '350', '400', '450', '500', '550', '600', '650', '700', '750',
+      '800', '850', '900', '950', '1000']);
+    assert.deepEqual(card.last.slice(9), last);
+    assert.ok(card.conditions.includes("Velocity:2600 fps, the recipe's velocity: no powder temperature entered"));
+    assert.ok(card.conditions.includes('Spin Drift:included, Sg 2.40'));
+    assert.match(card.page, /@page \{ size: 8\.5in 11in; margin: 0\.5in; \}/);
+  }
+  assert.equal(await page.evaluate(() => window.printed.length), 2);
+  assert.deepEqual(errors, []);
+});
+
+test('on US Letter the DOPE card takes one page', async () => {
+  const { page, errors } = await openBallistics();
+  await page.fill('#powderTemperature', '40');
+  await calculate(page, 'right');
+  await page.evaluate(() => { window.print = () => {}; printDopeCard(); });
+  await page.emulateMedia({ media: 'print' });
+  const pdf = await page.pdf({ format: 'Letter', preferCSSPageSize: true });
+  const pages = pdf.toString('latin1').match(/\/Type\s*\/Page[^s]/g).length;
+  assert.equal(pages, 1);
+  assert.deepEqual(errors, []);
+});
