@@ -236,7 +236,9 @@ test('"New recipe at" a ladder or OCW charge opens the load dialog filled from t
     const loads = (await storedDocument(page)).loads;
     assert.deepEqual(loads.map((l) => l.charge), ['44.0', '44.5', charge], tab);
     assert.notEqual(loads[2].id, 'L1');
-    assert.deepEqual({ ...loads[2], id: 'L1', charge: '44.0' }, { ...LOAD, images: [], cbto: '', trimLength: '', shoulderBump: '', neckTension: '' }, tab);
+    // Every field of the original but its id, charge and photos; the fields it left empty as the dialog stores them.
+    assert.deepEqual({ ...loads[2], id: 'L1', charge: '44.0' }, { ...LOAD, images: [], cbto: '', trimLength: '',
+      shoulderBump: '', neckTension: '', bulletDiameter: 0, bulletLength: 0 }, tab);
     await context.close();
   }
 });
