@@ -1,7 +1,7 @@
 // The app data document's shape: the check that refuses a document whose parts the views could
 // only show by emptying them, completing the parts a document lacks, and making record ids unique.
 // No DOM: Node tests load it, and restoring a backup and importing use the same check.
-/* exported INVENTORY_CATEGORIES, ANALYSIS_LISTS, REFERENCE_KEYS, isPlainObject, documentProblem, completeDocument, repairRecordIds,
+/* exported INVENTORY_CATEGORIES, ANALYSIS_LISTS, isPlainObject, documentProblem, completeDocument, repairRecordIds,
    MAX_NESTING, NESTING_PROBLEM, nestingProblem, parseJSONText */
 
 (function () {
