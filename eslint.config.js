@@ -23,6 +23,8 @@ module.exports = [
       'no-undef': 'error',
       'no-unused-vars': ['error', { vars: 'all', args: 'none', caughtErrors: 'none' }],
       'no-redeclare': 'error',
+      // A repeated key in an object literal silently drops the first: two hooks of one kind, say.
+      'no-dupe-keys': 'error',
       'no-implicit-globals': ['error', { lexicalBindings: true }],
     },
   },

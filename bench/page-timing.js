@@ -11,10 +11,11 @@ const path = require('node:path');
 
 // Times `measured` against `floor` in `runs` alternating runs, after one untimed run of each,
 // the page settling between runs (and collecting garbage where the browser allows it, so that
-// one run's garbage is not charged to the next). `steps` names globals that `measured` calls:
-// each is timed too, by wrapping it while the runs last. Each figure is the best of its runs,
+// one run's garbage is not charged to the next). `steps` names global functions that `measured`
+// reaches (directly or through the change table): after those runs each is called on its own,
+// `runs` times, so that the whole can be read step by step. Each figure is the best of its runs,
 // since on a busy machine other work only ever adds time.
-// Resolves to { ms, floorMs, ratio, stepMs } (stepMs: the steps that were reached, by name).
+// Resolves to { ms, floorMs, ratio, stepMs } (stepMs: the steps the page defines, by name).
 async function timeAgainstFloor(measured, floor, runs, steps) {
   function time(fn) {
     var start = performance.now();
@@ -26,38 +27,28 @@ async function timeAgainstFloor(measured, floor, runs, steps) {
     if (typeof window.gc === 'function') window.gc();
     return new Promise(function (resolve) { setTimeout(resolve, 0); });
   }
-  var stepTimes = {};
-  var originals = {};
-  (steps || []).forEach(function (name) {
-    if (typeof window[name] !== 'function') return;
-    originals[name] = window[name];
-    stepTimes[name] = [];
-    window[name] = function () {
-      var start = performance.now();
-      try { return originals[name].apply(this, arguments); } finally { stepTimes[name].push(performance.now() - start); }
-    };
-  });
   var measuredTimes = [];
   var floorTimes = [];
-  try {
-    measured();
-    floor();
+  measured();
+  floor();
+  await settle();
+  for (var run = 0; run < runs; run++) {
+    measuredTimes.push(time(measured));
     await settle();
-    for (var run = 0; run < runs; run++) {
-      measuredTimes.push(time(measured));
-      await settle();
-      floorTimes.push(time(floor));
+    floorTimes.push(time(floor));
+    await settle();
+  }
+  var stepMs = {};
+  for (var name of steps || []) {
+    var step = window[name];
+    if (typeof step !== 'function') continue;
+    var stepTimes = [];
+    for (var again = 0; again < runs; again++) {
+      stepTimes.push(time(step));
       await settle();
     }
-  } finally {
-    Object.keys(originals).forEach(function (name) { window[name] = originals[name]; });
+    stepMs[name] = best(stepTimes);
   }
-  // The untimed first call is left out. A step that `measured` calls inside its own file is not
-  // reached through the global, and shows only in the whole.
-  var stepMs = {};
-  Object.keys(stepTimes).forEach(function (name) {
-    if (stepTimes[name].length > 1) stepMs[name] = best(stepTimes[name].slice(1));
-  });
   var ms = best(measuredTimes);
   var floorMs = best(floorTimes);
   return { ms: ms, floorMs: floorMs, ratio: ms / floorMs, stepMs: stepMs };

@@ -192,7 +192,7 @@ async function renderWorkload(options) {
 
   var saved = appData;
   appData = doc;
-  // Each step of renderAll is timed as well, where it calls a global by name.
+  // Each step of renderAll is timed on its own as well.
   var steps = ['renderFirearms', 'updateLoadFilterDropdown', 'renderLoads', 'renderSessions', 'renderAllInventory',
     'renderAllAnalysis', 'updateBallisticsLoadDropdown', 'updateTrajectoryCompareDropdowns', 'updateStats'];
   var timed;

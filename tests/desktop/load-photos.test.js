@@ -18,6 +18,7 @@ const DOCUMENT = {
   sessions: [{ id: 's1', notes: 'line\n"quoted" '.repeat(400), targetImages: [{ image: photo(4), analysis: null }] }],
   inventory: { powder: [], primers: [], bullets: [], brass: [], shellholders: [], dies: [], misc: [] },
   analysis: { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: [] },
+  batches: [],
   settings: { ['k'.repeat(5000)]: 1 },
 };
 const FILE_TEXT = JSON.stringify(DOCUMENT);

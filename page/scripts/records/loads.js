@@ -2,7 +2,7 @@
 // caliber auto-fill, and the named functions the markup calls.
 /* exported renderLoads, updateLoadFilterDropdown, showAddLoadModal, editLoad, showLoadFromModal, autoFillLoadCaliber,
    saveLoad, deleteLoad */
-/* global batchListOfLoad, fillLoadLinks, loadCostDetail, readLoadLinks, showBatchModal, recordOptions, appData, buildImageGallery, deleteRecord, editRecord, fieldValue, setSelectOptions, findFirearm,
+/* global COMPONENT_ROLES, batchListOfLoad, fillLoadLinks, loadCostDetail, readLoadLinks, showBatchModal, recordOptions, appData, buildImageGallery, deleteRecord, editRecord, fieldValue, setSelectOptions, findFirearm,
    findLoad, firearmMakeModel, firearmName, firearmSelectOptions, photoList, printLoadLabelDirect, recordCard,
    recordsById, recordText, renderLoadImagePreview, renderRecords, saveRecord, setFieldValue, showRecordDialog,
    tempLoadImages: writable, textOrDash */
@@ -112,14 +112,6 @@ var LOAD_KIND = {
   titleId: 'loadModalTitle',
   idField: 'loadId',
   titles: ['Add Load Recipe', 'Edit Load Recipe'],
-  // What the dialog does not show (a velocity trued at the range, keys written by a newer
-  // version) stays on the record when it is edited, after the dialog's keys.
-  store: function (list, load, index) {
-    if (index < 0) return;
-    Object.keys(list[index]).forEach(function (key) {
-      if (!(key in load)) load[key] = list[index][key];
-    });
-  },
   texts: { added: 'Load added', updated: 'Load updated', question: 'Delete this load recipe?', deleted: 'Load deleted' },
   // A new recipe is for the firearm whose loads the list shows (after "View Loads"), when it
   // shows one firearm's: that firearm is chosen, with its caliber, as if picked in the dialog.
@@ -133,7 +125,17 @@ var LOAD_KIND = {
     renderLoadImagePreview();
   },
   // The links to inventory items, chosen beside the recipe's texts, are stored only when set.
-  store: function (loads, load) { readLoadLinks(load); },
+  // What the dialog does not show (a velocity trued at the range, keys written by a newer
+  // version) stays on the record when it is edited, after the dialog's keys; a link the user
+  // took away stays away.
+  store: function (loads, load, index) {
+    readLoadLinks(load);
+    if (index < 0) return;
+    var links = COMPONENT_ROLES.map(function (role) { return role.link; });
+    Object.keys(loads[index]).forEach(function (key) {
+      if (!(key in load) && links.indexOf(key) < 0) load[key] = loads[index][key];
+    });
+  },
   grid: 'loadsGrid',
   shown: function () {
     var filter = loadFilter();

@@ -169,6 +169,6 @@ function renderRecords(kind) {
 }
 
 Object.assign(globalThis, { fieldValue, setFieldValue, fillDialogFields, readDialogFields,
-  firearmSelectOptions, recordOptions, recordOptions, memoized, photoList, targetPhotoEntry, targetPhotoList, recordList, showRecordDialog,
+  firearmSelectOptions, recordOptions, memoized, photoList, targetPhotoEntry, targetPhotoList, recordList, showRecordDialog,
   editRecord, saveRecord, deleteRecord, renderRecords });
 })();
