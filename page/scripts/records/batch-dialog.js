@@ -10,16 +10,16 @@
 
 (function () {
 
-function itemField(spec) {
-  return 'batch' + spec.name + 'Item';
+function itemField(component) {
+  return 'batch' + component.name + 'Item';
 }
 
-function lotField(spec) {
-  return 'batch' + spec.name + 'Lot';
+function lotField(component) {
+  return 'batch' + component.name + 'Lot';
 }
 
-function itemsOf(spec) {
-  var items = appData.inventory[spec.category];
+function itemsOf(component) {
+  var items = appData.inventory[component.category];
   return Array.isArray(items) ? items : [];
 }
 
@@ -33,10 +33,10 @@ function showBatchModal(loadId) {
   document.getElementById('batchLoadName').textContent = recordText(load.caliber) + ': ' + loadSummaryText(load);
   setFieldValue('batchDate', todayISO());
   var choices = batchChoicesForLoad(load, appData.inventory);
-  COMPONENT_ROLES.forEach(function (spec) {
-    var choice = choices.items[spec.role];
-    setSelectOptions(document.getElementById(itemField(spec)), inventoryItemOptions(spec, 'Not used'), choice.itemId);
-    setFieldValue(lotField(spec), choice.lotNumber);
+  COMPONENT_ROLES.forEach(function (component) {
+    var choice = choices.items[component.role];
+    setSelectOptions(document.getElementById(itemField(component)), inventoryItemOptions(component, 'Not used'), choice.itemId);
+    setFieldValue(lotField(component), choice.lotNumber);
   });
   document.getElementById('batchNewBrass').checked = choices.newBrass;
   showBatchRefusal('');
@@ -46,17 +46,17 @@ function showBatchModal(loadId) {
 
 // Choosing an item puts its lot number in the lot field.
 function chooseBatchItem(role) {
-  var spec = componentRole(role);
-  var item = findRecordById(itemsOf(spec), fieldValue(itemField(spec)));
-  setFieldValue(lotField(spec), item ? item.lotNumber : '');
+  var component = componentRole(role);
+  var item = findRecordById(itemsOf(component), fieldValue(itemField(component)));
+  setFieldValue(lotField(component), item ? item.lotNumber : '');
   showBatchCost();
 }
 
 // The batch as the dialog describes it, for loadBatch.
 function batchRequest() {
   var items = {};
-  COMPONENT_ROLES.forEach(function (spec) {
-    items[spec.role] = { itemId: fieldValue(itemField(spec)), lotNumber: fieldValue(lotField(spec)) };
+  COMPONENT_ROLES.forEach(function (component) {
+    items[component.role] = { itemId: fieldValue(itemField(component)), lotNumber: fieldValue(lotField(component)) };
   });
   return {
     id: newId(),
@@ -73,7 +73,7 @@ function showBatchCost() {
   var load = findLoad(fieldValue('batchLoadId'));
   if (!output || !load) return;
   var itemIds = {};
-  COMPONENT_ROLES.forEach(function (spec) { itemIds[spec.role] = fieldValue(itemField(spec)); });
+  COMPONENT_ROLES.forEach(function (component) { itemIds[component.role] = fieldValue(itemField(component)); });
   var perRound = componentsRoundCost(load.charge, itemIds, appData.inventory);
   var count = Number(fieldValue('batchCount'));
   var whole = perRound.cost !== null && Number.isInteger(count) && count > 0;
@@ -89,7 +89,7 @@ function showBatchRefusal(text) {
 }
 
 // What a batch changes: the batches, and the stock of the items it takes from.
-var BATCH_CHANGES = ['batches'].concat(COMPONENT_ROLES.map(function (spec) { return 'inventory.' + spec.category; }));
+var BATCH_CHANGES = ['batches'].concat(COMPONENT_ROLES.map(function (component) { return 'inventory.' + component.category; }));
 
 // Loads the batch: its amounts leave stock, or nothing does and the reason is shown.
 async function saveBatch(event) {

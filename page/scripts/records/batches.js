@@ -28,8 +28,8 @@ function amountText(value) {
   return formatShortest(Number(value.toFixed(4)));
 }
 
-function itemsOf(doc, spec) {
-  var items = doc.inventory && doc.inventory[spec.category];
+function itemsOf(doc, component) {
+  var items = doc.inventory && doc.inventory[component.category];
   return Array.isArray(items) ? items : [];
 }
 
@@ -43,31 +43,31 @@ function setQuantity(item, value) {
 // inventory, with the item's lot number. Brass starts as brass already fired (none taken).
 function batchChoicesForLoad(load, inventory) {
   var items = {};
-  COMPONENT_ROLES.forEach(function (spec) {
-    var list = inventory && Array.isArray(inventory[spec.category]) ? inventory[spec.category] : [];
-    var item = load[spec.link] ? findRecordById(list, recordText(load[spec.link])) : null;
-    items[spec.role] = { itemId: item ? item.id : '', lotNumber: item ? recordText(item.lotNumber) : '' };
+  COMPONENT_ROLES.forEach(function (component) {
+    var list = inventory && Array.isArray(inventory[component.category]) ? inventory[component.category] : [];
+    var item = load[component.link] ? findRecordById(list, recordText(load[component.link])) : null;
+    items[component.role] = { itemId: item ? item.id : '', lotNumber: item ? recordText(item.lotNumber) : '' };
   });
   return { items: items, newBrass: false };
 }
 
 // The amount of `item` that `count` rounds take, in the item's unit, or { error }.
-function amountTaken(spec, item, count, charge, newBrass) {
-  if (spec.role === 'brass') return { amount: newBrass ? count : 0 };
-  if (spec.role !== 'powder') return { amount: count };
+function amountTaken(component, item, count, charge, newBrass) {
+  if (component.role === 'brass') return { amount: newBrass ? count : 0 };
+  if (component.role !== 'powder') return { amount: count };
   if (charge === null || charge < 0) return { error: 'The charge is not a number' };
   var unit = powderUnitGrains(item);
   if (unit.error) return unit;
   return { amount: roundAmount(count * charge / unit.grains) };
 }
 
-function stockProblem(spec, item, amount) {
+function stockProblem(component, item, amount) {
   if (amount === 0) return null;
   var quantity = storedNumber(item.quantity);
-  if (quantity === null) return componentLabel(spec, item) + ' has a quantity that is not a number';
+  if (quantity === null) return componentLabel(component, item) + ' has a quantity that is not a number';
   if (amount <= quantity) return null;
-  var unit = componentUnit(spec, item);
-  return 'Not enough ' + componentLabel(spec, item) + ': ' + amountText(amount) + ' ' + unit + ' needed, ' +
+  var unit = componentUnit(component, item);
+  return 'Not enough ' + componentLabel(component, item) + ': ' + amountText(amount) + ' ' + unit + ' needed, ' +
     amountText(quantity) + ' ' + unit + ' in stock';
 }
 
@@ -86,28 +86,28 @@ function planBatch(doc, load, request) {
   var items = {};
   var itemIds = {};
   var problems = [];
-  COMPONENT_ROLES.forEach(function (spec) {
-    var choice = chosen[spec.role] || {};
+  COMPONENT_ROLES.forEach(function (component) {
+    var choice = chosen[component.role] || {};
     var id = recordText(choice.itemId);
     if (id === '') return;
-    var item = findRecordById(itemsOf(doc, spec), id);
+    var item = findRecordById(itemsOf(doc, component), id);
     if (!item) {
-      problems.push('The chosen ' + spec.role + ' is no longer in the inventory');
+      problems.push('The chosen ' + component.role + ' is no longer in the inventory');
       return;
     }
-    var taken = amountTaken(spec, item, count, charge, request.newBrass === true);
-    var problem = taken.error || stockProblem(spec, item, taken.amount);
+    var taken = amountTaken(component, item, count, charge, request.newBrass === true);
+    var problem = taken.error || stockProblem(component, item, taken.amount);
     if (problem) {
       problems.push(problem);
       return;
     }
-    itemIds[spec.role] = id;
-    items[spec.role] = {
+    itemIds[component.role] = id;
+    items[component.role] = {
       itemId: id,
       name: recordText(item.name),
       lotNumber: choice.lotNumber == null ? recordText(item.lotNumber) : recordText(choice.lotNumber),
       amount: taken.amount,
-      unit: componentUnit(spec, item),
+      unit: componentUnit(component, item),
     };
   });
   if (problems.length > 0) return { error: problems.join('\n') };
@@ -129,10 +129,10 @@ function loadBatch(doc, load, request) {
   var planned = planBatch(doc, load, request);
   if (planned.error) return planned;
   var batch = planned.batch;
-  COMPONENT_ROLES.forEach(function (spec) {
-    var entry = batch.items[spec.role];
+  COMPONENT_ROLES.forEach(function (component) {
+    var entry = batch.items[component.role];
     if (!entry || entry.amount === 0) return;
-    var item = findRecordById(itemsOf(doc, spec), entry.itemId);
+    var item = findRecordById(itemsOf(doc, component), entry.itemId);
     setQuantity(item, roundAmount(storedNumber(item.quantity) - entry.amount));
   });
   if (doc.batches == null) doc.batches = [];
@@ -142,9 +142,9 @@ function loadBatch(doc, load, request) {
 
 // The amount of a batch entry in the item's unit now: powder is converted when its unit changed
 // since; null when one of the two units is unknown and they differ.
-function amountInItemUnit(spec, entry, item) {
+function amountInItemUnit(component, entry, item) {
   var amount = storedNumber(entry.amount);
-  if (amount === null || spec.role !== 'powder') return amount;
+  if (amount === null || component.role !== 'powder') return amount;
   var from = grainsPerUnit(entry.unit);
   var to = grainsPerUnit(item.unit);
   if (from !== null && to !== null) return amount * from / to;
@@ -162,17 +162,17 @@ function removeBatch(doc, batchId) {
   var batch = batches[index];
   var notReturned = [];
   var entries = batch.items && typeof batch.items === 'object' ? batch.items : {};
-  COMPONENT_ROLES.forEach(function (spec) {
-    var entry = entries[spec.role];
+  COMPONENT_ROLES.forEach(function (component) {
+    var entry = entries[component.role];
     if (!entry || !storedNumber(entry.amount)) return;
     var what = amountText(storedNumber(entry.amount)) + ' ' + recordText(entry.unit) + ' of ' +
-      spec.name + ' "' + recordText(entry.name) + '"';
-    var item = findRecordById(itemsOf(doc, spec), recordText(entry.itemId));
+      component.name + ' "' + recordText(entry.name) + '"';
+    var item = findRecordById(itemsOf(doc, component), recordText(entry.itemId));
     if (!item) {
       notReturned.push(what + ': the item is no longer in the inventory');
       return;
     }
-    var amount = amountInItemUnit(spec, entry, item);
+    var amount = amountInItemUnit(component, entry, item);
     var quantity = storedNumber(item.quantity);
     if (amount === null || quantity === null) {
       notReturned.push(what + ': ' + (amount === null ? 'its unit is unknown' : 'its quantity is not a number'));
@@ -194,9 +194,9 @@ function batchesOfLoad(doc, loadId) {
 function batchLotsText(batch) {
   var entries = batch.items && typeof batch.items === 'object' ? batch.items : {};
   var lots = [];
-  COMPONENT_ROLES.forEach(function (spec) {
-    var lot = entries[spec.role] ? recordText(entries[spec.role].lotNumber).trim() : '';
-    if (lot !== '') lots.push(spec.name + ' lot ' + lot);
+  COMPONENT_ROLES.forEach(function (component) {
+    var lot = entries[component.role] ? recordText(entries[component.role].lotNumber).trim() : '';
+    if (lot !== '') lots.push(component.name + ' lot ' + lot);
   });
   return lots.join(', ');
 }

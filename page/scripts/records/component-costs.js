@@ -61,14 +61,14 @@ function expectedFirings(item) {
   return firings !== null && firings > 0 ? firings : DEFAULT_FIRINGS;
 }
 
-// 'Powder "H4350"': a component item as messages name it; `spec` is its COMPONENT_ROLES entry.
-function componentLabel(spec, item) {
-  return spec.name + ' "' + recordText(item.name) + '"';
+// 'Powder "H4350"': a component item as messages name it; `component` is its COMPONENT_ROLES entry.
+function componentLabel(component, item) {
+  return component.name + ' "' + recordText(item.name) + '"';
 }
 
 // The unit an item's amounts are counted in: its own, or its category's when it names none.
-function componentUnit(spec, item) {
-  return recordText(item.unit).trim() || spec.unit;
+function componentUnit(component, item) {
+  return recordText(item.unit).trim() || component.unit;
 }
 
 // Grains in one of a powder item's unit, as { grains } or { error } naming the unknown unit.
@@ -86,29 +86,29 @@ function partMoney(value) {
 // What one grain of powder, or one piece of anything else, of `item` costs:
 // { price, paid: "$330.00 per 8 lbs" } or { error } naming the item and what is missing.
 function componentUnitPrice(role, item) {
-  var spec = componentRole(role);
+  var component = componentRole(role);
   var price = storedNumber(item.price);
-  if (price === null || price < 0) return { error: componentLabel(spec, item) + ' has no price' };
+  if (price === null || price < 0) return { error: componentLabel(component, item) + ' has no price' };
   var quantity = storedNumber(item.priceQuantity);
-  if (quantity === null || quantity <= 0) return { error: componentLabel(spec, item) + ' has no quantity for its price' };
-  var paid = formatMoney(price) + ' per ' + formatShortest(quantity) + ' ' + componentUnit(spec, item);
-  if (spec.role !== 'powder') return { price: price / quantity, paid: paid };
+  if (quantity === null || quantity <= 0) return { error: componentLabel(component, item) + ' has no quantity for its price' };
+  var paid = formatMoney(price) + ' per ' + formatShortest(quantity) + ' ' + componentUnit(component, item);
+  if (component.role !== 'powder') return { price: price / quantity, paid: paid };
   var unit = powderUnitGrains(item);
   if (unit.error) return unit;
   return { price: price / (quantity * unit.grains), paid: paid };
 }
 
 // One component's share of a round, as { cost, line } or { error }.
-function componentShare(spec, item, charge) {
-  var unitPrice = componentUnitPrice(spec.role, item);
+function componentShare(component, item, charge) {
+  var unitPrice = componentUnitPrice(component.role, item);
   if (unitPrice.error) return unitPrice;
-  var label = componentLabel(spec, item) + ': ';
-  if (spec.role === 'powder') {
+  var label = componentLabel(component, item) + ': ';
+  if (component.role === 'powder') {
     if (charge === null || charge < 0) return { error: 'The charge is not a number' };
     var powderCost = charge * unitPrice.price;
     return { cost: powderCost, line: label + formatShortest(charge) + ' gr at ' + unitPrice.paid + ' = ' + partMoney(powderCost) };
   }
-  if (spec.role === 'brass') {
+  if (component.role === 'brass') {
     var firings = expectedFirings(item);
     var brassCost = unitPrice.price / firings;
     return { cost: brassCost, line: label + unitPrice.paid + ' ÷ ' + formatShortest(firings) + ' firings = ' + partMoney(brassCost) };
@@ -125,19 +125,19 @@ function componentsRoundCost(charge, itemIds, inventory) {
   var problems = [];
   var unlinked = [];
   var total = 0;
-  COMPONENT_ROLES.forEach(function (spec) {
-    var id = itemIds ? recordText(itemIds[spec.role]) : '';
+  COMPONENT_ROLES.forEach(function (component) {
+    var id = itemIds ? recordText(itemIds[component.role]) : '';
     if (id === '') {
-      unlinked.push(spec.role);
+      unlinked.push(component.role);
       return;
     }
-    var items = inventory && Array.isArray(inventory[spec.category]) ? inventory[spec.category] : [];
+    var items = inventory && Array.isArray(inventory[component.category]) ? inventory[component.category] : [];
     var item = findRecordById(items, id);
     if (!item) {
-      problems.push('The linked ' + spec.role + ' is no longer in the inventory');
+      problems.push('The linked ' + component.role + ' is no longer in the inventory');
       return;
     }
-    var share = componentShare(spec, item, chargeGrains);
+    var share = componentShare(component, item, chargeGrains);
     if (share.error) {
       problems.push(share.error);
       return;
@@ -161,7 +161,7 @@ function componentsRoundCost(charge, itemIds, inventory) {
 // A component that is not linked is left out of the sum and named in the breakdown.
 function loadRoundCost(load, inventory) {
   var itemIds = {};
-  COMPONENT_ROLES.forEach(function (spec) { itemIds[spec.role] = load[spec.link]; });
+  COMPONENT_ROLES.forEach(function (component) { itemIds[component.role] = load[component.link]; });
   return componentsRoundCost(load.charge, itemIds, inventory);
 }
 

@@ -14,9 +14,9 @@
 
 // The item's price as the card shows it: "$330.00 per 8 lbs". Null without a usable price.
 function priceText(type, item) {
-  var spec = COMPONENT_ROLES.find(function (role) { return role.category === type; });
-  if (spec) {
-    var unitPrice = componentUnitPrice(spec.role, item);
+  var component = COMPONENT_ROLES.find(function (role) { return role.category === type; });
+  if (component) {
+    var unitPrice = componentUnitPrice(component.role, item);
     return unitPrice.error ? null : unitPrice.paid;
   }
   // Tools and the rest are priced as bought, whatever their unit.
@@ -100,13 +100,13 @@ function readInventoryLedgerFields(type, item, stored) {
 
 // ---- Recipes: links to inventory items and the cost of a round ----
 
-function linkSelectId(spec) {
-  return 'load' + spec.name + 'Item';
+function linkSelectId(component) {
+  return 'load' + component.name + 'Item';
 }
 
 // The text field a link fills: the recipe's own name of the component.
-function linkTextId(spec) {
-  return 'load' + spec.name;
+function linkTextId(component) {
+  return 'load' + component.name;
 }
 
 function itemOptionText(item) {
@@ -116,39 +116,39 @@ function itemOptionText(item) {
   return text;
 }
 
-function itemsOf(spec) {
-  var items = appData.inventory[spec.category];
+function itemsOf(component) {
+  var items = appData.inventory[component.category];
   return Array.isArray(items) ? items : [];
 }
 
 // A selector's options for the items of a component's category, after the one for none.
-function inventoryItemOptions(spec, noneText) {
-  return recordOptions(noneText, itemsOf(spec), itemOptionText);
+function inventoryItemOptions(component, noneText) {
+  return recordOptions(noneText, itemsOf(component), itemOptionText);
 }
 
 // Fills the four link selectors with the inventory's items and chooses those `load` links.
 function fillLoadLinks(load) {
-  COMPONENT_ROLES.forEach(function (spec) {
-    setSelectOptions(document.getElementById(linkSelectId(spec)), inventoryItemOptions(spec, 'Not linked to inventory'),
-      recordText(load[spec.link]));
+  COMPONENT_ROLES.forEach(function (component) {
+    setSelectOptions(document.getElementById(linkSelectId(component)), inventoryItemOptions(component, 'Not linked to inventory'),
+      recordText(load[component.link]));
   });
   showLoadDialogCost();
 }
 
 // The links chosen in the dialog, put into `load`; a component not linked has no key.
 function readLoadLinks(load) {
-  COMPONENT_ROLES.forEach(function (spec) {
-    var id = fieldValue(linkSelectId(spec));
-    if (id !== '') load[spec.link] = id;
+  COMPONENT_ROLES.forEach(function (component) {
+    var id = fieldValue(linkSelectId(component));
+    if (id !== '') load[component.link] = id;
   });
   return load;
 }
 
 // Choosing an item names it in the recipe's text field.
 function linkLoadItem(role) {
-  var spec = componentRole(role);
-  var item = findRecordById(itemsOf(spec), fieldValue(linkSelectId(spec)));
-  if (item) setFieldValue(linkTextId(spec), item.name);
+  var component = componentRole(role);
+  var item = findRecordById(itemsOf(component), fieldValue(linkSelectId(component)));
+  if (item) setFieldValue(linkTextId(component), item.name);
   showLoadDialogCost();
 }
 
