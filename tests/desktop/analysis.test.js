@@ -57,8 +57,10 @@ test('a group test typed into its dialog is stored with its MOA', async () => {
   const stored = await waitFor(() => dataFile().analysis.groupTests[0], 30000, 'the saved group test');
   assert.equal(stored.loadId, 'L1');
   assert.equal(stored.moa, 1 / 1.047);
-  assert.deepEqual(await session.execute("return Array.from(document.querySelectorAll('#groupTestList td'), (td) => td.textContent).slice(1, 5)"),
-    ['100 yds', '5', '1"', '0.96']);
+  // The host writes the file before the page has the save's answer; the list follows that answer.
+  const cells = "return Array.from(document.querySelectorAll('#groupTestList td'), (td) => td.textContent).slice(1, 5)";
+  await waitFor(async () => (await session.execute(cells)).length > 0, 30000, 'the group test in its list');
+  assert.deepEqual(await session.execute(cells), ['100 yds', '5', '1"', '0.96']);
 });
 
 test('deleting an OCW test asks first and deletes only after yes', async () => {
