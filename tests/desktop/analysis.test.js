@@ -72,5 +72,7 @@ test('deleting an OCW test asks first and deletes only after yes', async () => {
   await waitFor(() => dataFile().analysis.ocwTests.length === 0, 30000, 'the deletion');
   assert.deepEqual(desktop.events().filter((e) => e[0] === 'confirm'),
     [['confirm', 'Delete this OCW test?', 'false'], ['confirm', 'Delete this OCW test?', 'true']]);
-  assert.equal(await session.execute("return document.querySelector('#ocwTestList .empty-state h3').textContent"), 'No OCW Tests');
+  const empty = "const h = document.querySelector('#ocwTestList .empty-state h3'); return h ? h.textContent : null";
+  await waitFor(async () => (await session.execute(empty)) !== null, 30000, 'the empty OCW list');
+  assert.equal(await session.execute(empty), 'No OCW Tests');
 });
