@@ -186,3 +186,28 @@ test('a refused save shows the error toast and keeps the change in memory', asyn
   assert.equal(await page.evaluate(() => appData.firearms.length), 1);
   await context.close();
 });
+
+test('a tab shown after changes made elsewhere lists the records as they are now', async () => {
+  const doc = JSON.parse(EMPTY);
+  doc.firearms = [{ id: '1', make: 'Tikka', model: 'T3x', caliber: '.308 Winchester' }];
+  doc.loads = [{ id: '2', firearmId: '1', caliber: '.308 Winchester', bullet: 'SMK', bulletWeight: 175, powder: 'Varget', charge: '44' }];
+  const { page, context } = await env.openApp({ data: doc });
+  const cards = (grid) => page.locator(`#${grid} .data-card h3`).allTextContents();
+  await page.click('.nav-tab:text-is("Firearms")');
+  assert.deepEqual(await cards('firearmsGrid'), ['Tikka T3x']);
+
+  // Changed while the Dashboard is shown: a firearm added, the first one renamed.
+  await page.click('.nav-tab:text-is("Dashboard")');
+  await page.evaluate(() => {
+    appData.firearms[0].make = 'Sako';
+    appData.firearms.push({ id: '3', make: 'Ruger', model: 'American', caliber: '.223 Remington' });
+    return saveData(['firearms']);
+  });
+  assert.deepEqual(await counters(page), ['2', '1', '0', '0']);
+  await page.click('.nav-tab:text-is("Firearms")');
+  assert.deepEqual(await cards('firearmsGrid'), ['Sako T3x', 'Ruger American']);
+  // The load list names the renamed firearm, though only the firearms were announced.
+  await page.click('.nav-tab:text-is("Load Data")');
+  assert.match(await page.locator('#loadsGrid .data-card .subtitle').first().textContent(), /^Sako T3x/);
+  await context.close();
+});

@@ -81,6 +81,13 @@ function forgetToasts(page) {
   return page.evaluate(() => { window.shownToasts = []; });
 }
 
+
+// The cards of a tab's list: a list is drawn when its tab is shown (here while a dialog may
+// still cover the tabs).
+async function cardsShown(page, tab) {
+  await page.evaluate((t) => switchTab(t), tab);
+  return page.locator('#' + tab + 'Grid .data-card').count();
+}
 test('a backup restored gives back the same document, and the same file chosen twice restores twice', async () => {
   const { page, context, errors } = await openData({ data: DOC, onDialog: answers(true, true) });
   const backup = await download(page, 'button:has-text("💾 Create Backup")');
@@ -99,7 +106,7 @@ test('a backup restored gives back the same document, and the same file chosen t
   await toast(page, 'Backup restored (from ' + dateText + ')');
   assert.deepEqual(await storedDocument(page), DOC);
   assert.equal(await page.locator('#dataManagementModal.active').count(), 0);
-  assert.equal(await page.locator('#firearmsGrid .data-card').count(), 1);
+  assert.equal(await cardsShown(page, 'firearms'), 1);
 
   await page.evaluate(() => { appData.firearms = []; return saveData(); });
   await page.click('button:has-text("📁 Data")');
@@ -134,7 +141,7 @@ test('a file that is not a usable backup changes nothing, in memory or stored, a
     assert.deepEqual(await page.evaluate(() => appData), DOC, name);
   }
   assert.deepEqual(asked, []);
-  assert.equal(await page.locator('#firearmsGrid .data-card').count(), 1);
+  assert.equal(await cardsShown(page, 'firearms'), 1);
 
   // After the deep file was refused, the next change is saved as usual.
   await page.evaluate(() => { appData.firearms[0].notes = 'after'; return saveData(); });
@@ -274,7 +281,7 @@ test('a shared recipe is received as a load, linked to a matching firearm or to 
     assert.equal(load.firearmId, linked);
     assert.deepEqual([load.caliber, load.bullet, load.bulletWeight, load.charge], ['6.5 Creedmoor', 'HPBT', 140, '41.5']);
     assert.notEqual(load.id, '2');
-    assert.equal(await page.locator('#loadsGrid .data-card').count(), 1);
+    assert.equal(await cardsShown(page, 'loads'), 1);
 
     // Chosen for another kind, the recipe says where it belongs.
     await page.selectOption('#importType', 'firearms');
@@ -298,7 +305,7 @@ test('firearms imported as loads, and a CSV file, add nothing and say why', asyn
   await page.setInputFiles('#importFileInput', csv.target);
   await toast(page, /^Import reads JSON files exported by Brassnote$/);
   assert.deepEqual(await storedDocument(page), DOC);
-  assert.equal(await page.locator('#loadsGrid .data-card').count(), 1);
+  assert.equal(await cardsShown(page, 'loads'), 1);
   await context.close();
 });
 
@@ -332,7 +339,7 @@ test('a restore, an import or a deletion that cannot be saved says so and puts e
 
   assert.equal(await page.evaluate(() => JSON.stringify(appData)), before);
   assert.equal(await page.locator('#loadFailureBanner').isHidden(), false, 'saving stays paused after the failed load');
-  assert.equal(await page.locator('#firearmsGrid .data-card').count(), 0);
+  assert.equal(await cardsShown(page, 'firearms'), 0);
   assert.equal(await page.locator('#dataManagementModal.active').count(), 1);
   const shown = await page.evaluate(() => window.shownToasts.map((t) => t.text));
   assert.ok(!shown.some((t) => /Backup restored|Imported|All data has been deleted|Failed to save data: Failed/.test(t)), shown.join('\n'));

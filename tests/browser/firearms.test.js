@@ -212,6 +212,7 @@ test('deleting asks first and removes only after yes; loads keep their firearm r
     assert.deepEqual((await storedDocument(page)).loads, [load]);
     if (answer) {
       assert.equal(await page.locator('#statFirearms').textContent(), '1');
+      await page.click('.nav-tab:has-text("Load Data")');
       assert.match(await page.locator('#loadsGrid .subtitle').textContent(), /^No firearm • /);
     }
     await context.close();

@@ -125,6 +125,8 @@ test('deleting in the viewer stores the change at once and redraws the strip', a
     const { page, context } = await env.openApp({ data, onDialog: (d) => d.accept() });
     const grid = type === 'firearm' ? '#firearmsGrid' : '#loadsGrid';
     const id = type === 'firearm' ? '100' : '200';
+    // The viewer opens from a card of the tab that lists the record.
+    await page.click(type === 'firearm' ? '.nav-tab:has-text("Firearms")' : '.nav-tab:has-text("Load Data")');
     await page.evaluate(([t, i, s]) => openImageViewer(t, i, s), [type, id, start]);
     await page.click('.image-viewer-delete');
     await page.locator('#toastContainer .toast', { hasText: 'Image deleted' }).waitFor();

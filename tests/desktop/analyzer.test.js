@@ -95,12 +95,12 @@ test('an analysis tapped on a session photo is saved with the session into the d
   assert.ok(Math.abs(analysis.extremeSpread - 0.6) <= 0.05, `extreme spread ${analysis.extremeSpread}`);
   assert.equal(shownSpread, analysis.extremeSpread.toFixed(2) + '"');
   // The host writes the file before the page has the save's answer; the cards follow that answer.
+  await click('.nav-tabs .nav-tab:nth-child(4)');
   const badge = "const b = document.querySelector('#sessionsGrid .session-target-badge'); return b ? b.textContent : null";
   await waitFor(async () => (await session.execute(badge)) !== null, 30000, 'the session card\'s group badge');
   assert.equal(await session.execute(badge), analysis.extremeSpread.toFixed(2) + '"');
 
   // The card's thumbnail opens the target photo view, whose photo shows with the stored figures.
-  await click('.nav-tabs .nav-tab:nth-child(4)');
   await click('#sessionsGrid .session-target');
   await waitFor(() => session.execute(`const img = document.querySelector('#sessionTargetViewerModal img');
     return !!img && img.complete && img.naturalWidth === 1200;`), 10000, 'the photo in the target photo view');

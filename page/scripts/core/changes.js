@@ -6,25 +6,49 @@
 // a chart, a comparison) registers for WHOLE_DOCUMENT instead: it checks that result only when
 // the document changed as a whole (loaded, restored, imported into or deleted), so that editing a
 // record elsewhere leaves it as the user made it.
-/* exported WHOLE_DOCUMENT, showsChanges, announceChange, renderAll */
+// A list of cards that stands in one tab's panel (firearms, loads, sessions, ...) names that
+// panel: while another tab is shown it only notes what it missed, and catches up when its tab is
+// shown (refreshShownPanel). Building thousands of cards nobody sees would hold up the start, a
+// restore or an import by a good part of a second.
+/* exported WHOLE_DOCUMENT, showsChanges, announceChange, renderAll, refreshShownPanel */
 
 var WHOLE_DOCUMENT = 'document';
 
 (function () {
 
-var views = [];  // [{ shows: [collection], refresh(changed) }], in registration order
+var views = [];  // [{ shows: [collection], refresh(changed), panel, missed: [collection] or null }], in order
 
 // Registers `refresh` for the collections it shows; refresh gets the announcement's list.
-function showsChanges(shows, refresh) {
-  views.push({ shows: shows, refresh: refresh });
+// `panel`, the id of the tab panel that holds the view, is left out for views seen anywhere.
+function showsChanges(shows, refresh, panel) {
+  views.push({ shows: shows, refresh: refresh, panel: panel || null, missed: null });
 }
 
-// Refreshes every view that shows one of the collections in `changed`, once each.
+function panelShown(panel) {
+  if (panel === null || typeof document === 'undefined') return true;
+  var node = document.getElementById(panel);
+  return !node || node.classList.contains('active');
+}
+
+// Refreshes every view that shows one of the collections in `changed`, once each; a view in a
+// panel not shown notes the change for later.
 function announceChange(changed) {
   views.forEach(function (view) {
     var shown = changed.indexOf(WHOLE_DOCUMENT) >= 0 ||
       view.shows.some(function (collection) { return changed.indexOf(collection) >= 0; });
-    if (shown) view.refresh(changed);
+    if (!shown) return;
+    if (panelShown(view.panel)) view.refresh(changed);
+    else view.missed = (view.missed || []).concat(changed);
+  });
+}
+
+// The tab panel `panel` has just been shown: its views catch up with what they missed.
+function refreshShownPanel(panel) {
+  views.forEach(function (view) {
+    if (view.panel !== panel || view.missed === null) return;
+    var missed = view.missed;
+    view.missed = null;
+    view.refresh(missed);
   });
 }
 
@@ -35,5 +59,5 @@ function renderAll() {
   announceChange([WHOLE_DOCUMENT]);
 }
 
-Object.assign(globalThis, { showsChanges, announceChange, renderAll });
+Object.assign(globalThis, { showsChanges, announceChange, renderAll, refreshShownPanel });
 })();

@@ -1,6 +1,6 @@
 // The page frame: tabs, dialogs, toasts and the keyboard.
 /* exported showToast, openModal, closeModal, showTabPanel, switchTab, handleKeysFirst */
-/* global dismissModal, el, rememberDialogState, topmostDialog */
+/* global dismissModal, el, rememberDialogState, refreshShownPanel, topmostDialog */
 
 (function () {
 
@@ -68,6 +68,7 @@ function showTabPanel(tabs, panels, panelId, clickedTab) {
 
 function switchTab(tabName, clickedTab) {
   showTabPanel('.nav-tab:not(.nav-tab-external)', '.content-panel', tabName, clickedTab);
+  refreshShownPanel(tabName);
 }
 
 // Handlers of keys that a view takes before the frame (the photo viewer's arrows and Escape):

@@ -2,7 +2,8 @@
 // a load, a restore, an import or Delete All Data announces what changed (core/changes.js), the
 // views of those collections refresh, in this order: the firearm filter before the load list,
 // which reads it. WHOLE_DOCUMENT rows keep a result the user computed and check it only when the
-// document changed as a whole. A new view adds its row here, after the views it reads.
+// document changed as a whole. A list of cards names its tab panel last: it is drawn when that
+// tab is shown. A new view adds its row here, after the views it reads.
 /* global closeTargetAnalyzer, INVENTORY_COLLECTIONS, renderInventory, refreshBallisticsViews, refreshComparisonChart,
    refreshShownComparison, renderChangedInventory, renderFirearms, renderGroupTests, renderLadderTests, renderLoads,
    renderOCWTests, renderSDTests, renderSessions, renderTempTests, showsChanges, updateBallisticsLoadDropdown,
@@ -19,21 +20,21 @@ function closeOpenTargetAnalyzer() {
 
 var VIEWS = [
   // The firearm cards show the round counts that sessions keep.
-  [['firearms', 'sessions'], renderFirearms],
+  [['firearms', 'sessions'], renderFirearms, 'firearms'],
   [['firearms'], updateLoadFilterDropdown],
   // The recipe cards show their batches and what a round costs from the items' prices.
-  [['firearms', 'loads', 'batches'].concat(INVENTORY_COLLECTIONS), renderLoads],
-  [['firearms', 'loads', 'sessions'], renderSessions],
-  [INVENTORY_COLLECTIONS, renderChangedInventory],
+  [['firearms', 'loads', 'batches'].concat(INVENTORY_COLLECTIONS), renderLoads, 'loads'],
+  [['firearms', 'loads', 'sessions'], renderSessions, 'sessions'],
+  [INVENTORY_COLLECTIONS, renderChangedInventory, 'inventory'],
   // The brass cards show the firings that sessions keep.
-  [['sessions'], function () { renderInventory('brass'); }],
+  [['sessions'], function () { renderInventory('brass'); }, 'inventory'],
   // Test cards are titled by their load's caption (with its charge) and offer recipes made from
   // it; a ladder card also weighs its flattest run against the load's SD/ES tests.
-  [['ocwTests', 'loads'], renderOCWTests],
-  [['ladderTests', 'loads', 'sdTests'], renderLadderTests],
-  [['groupTests', 'loads'], renderGroupTests],
-  [['sdTests', 'loads'], renderSDTests],
-  [['tempTests', 'loads'], renderTempTests],
+  [['ocwTests', 'loads'], renderOCWTests, 'analysis'],
+  [['ladderTests', 'loads', 'sdTests'], renderLadderTests, 'analysis'],
+  [['groupTests', 'loads'], renderGroupTests, 'analysis'],
+  [['sdTests', 'loads'], renderSDTests, 'analysis'],
+  [['tempTests', 'loads'], renderTempTests, 'analysis'],
   [['firearms', 'loads'], updateComparisonDropdowns],
   [[WHOLE_DOCUMENT], refreshShownComparison],
   [['firearms', 'loads'], updateBallisticsLoadDropdown],
@@ -44,5 +45,5 @@ var VIEWS = [
   [['firearms', 'loads', 'sessions'], updateStats],
 ];
 
-VIEWS.forEach(function (row) { showsChanges(row[0], row[1]); });
+VIEWS.forEach(function (row) { showsChanges(row[0], row[1], row[2]); });
 })();
