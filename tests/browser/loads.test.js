@@ -208,13 +208,14 @@ test('saving and deleting refresh every load selector', async () => {
   const data = documentWith({ firearms: FIREARMS, loads: [load('1')] });
   const questions = [];
   const { page, context } = await openLoads(data, { onDialog: (d) => { questions.push(d.message()); return d.accept(); } });
-  await page.evaluate(() => {
-    document.body.appendChild(Object.assign(document.createElement('select'), { id: 'ballisticsLoad' }));
-  });
+  // Each selector as the user sees it: on its own tab, which brings it up to date when shown.
+  const optionsOn = async (tab, id) => {
+    await page.click(`.nav-tab:has-text("${tab}")`);
+    return page.$$eval(`#${id} option`, (o) => o.map((x) => x.textContent));
+  };
   // The trajectory comparison's and the load comparison's selectors: their options' texts, and
   // the texts the stored loads give them.
-  const comparisonSelectors = () => page.evaluate(() => ['trajCompare1', 'compareLoad1']
-    .map((id) => Array.from(document.getElementById(id).options, (o) => o.textContent)));
+  const comparisonSelectors = async () => [await optionsOn('Ballistics', 'trajCompare1'), await optionsOn('Analysis', 'compareLoad1')];
   const storedLoadTexts = () => page.evaluate(() => [
     ['-- Select --', ...appData.loads.map(trajectoryCompareLoadLabel)],
     ['-- Select Load --', ...appData.loads.map(loadOptionText)]]);
@@ -222,14 +223,15 @@ test('saving and deleting refresh every load selector', async () => {
   await page.fill('#loadBullet', 'ELD-M');
   await page.click('#addLoadForm button[type=submit]');
   await waitForToast(page, 'Load updated');
-  assert.deepEqual(await page.$$eval('#ballisticsLoad option', (o) => o.map((x) => x.textContent)),
+  assert.deepEqual(await optionsOn('Ballistics', 'ballisticsLoad'),
     ['-- Select a load --', '.308 Winchester - 175gr ELD-M (Tikka T3x)']);
   assert.match((await storedLoadTexts())[1][1], /ELD-M/);
   assert.deepEqual(await comparisonSelectors(), await storedLoadTexts());
+  await page.click('.nav-tab:has-text("Load Data")');
   await page.click('#loadsGrid button:has-text("Delete")');
   await waitForToast(page, 'Load deleted');
   assert.deepEqual(questions, ['Delete this load recipe?']);
-  assert.deepEqual(await page.$$eval('#ballisticsLoad option', (o) => o.map((x) => x.textContent)), ['-- Select a load --']);
+  assert.deepEqual(await optionsOn('Ballistics', 'ballisticsLoad'), ['-- Select a load --']);
   assert.deepEqual(await comparisonSelectors(), [['-- Select --'], ['-- Select Load --']]);
   assert.deepEqual((await storedDocument(page)).loads, []);
   assert.equal(await page.locator('#statLoads').textContent(), '0');

@@ -2,8 +2,9 @@
 // a load, a restore, an import or Delete All Data announces what changed (core/changes.js), the
 // views of those collections refresh, in this order: the firearm filter before the load list,
 // which reads it. WHOLE_DOCUMENT rows keep a result the user computed and check it only when the
-// document changed as a whole. A list of cards names its tab panel last: it is drawn when that
-// tab is shown. A new view adds its row here, after the views it reads.
+// document changed as a whole. A view that stands in one tab's panel names that panel last: it is
+// drawn when its tab is shown (the views of a panel catch up together, in this order). A new view
+// adds its row here, after the views it reads.
 /* global closeTargetAnalyzer, INVENTORY_COLLECTIONS, renderInventory, refreshBallisticsViews, refreshComparisonChart,
    refreshShownComparison, renderChangedInventory, renderFirearms, renderGroupTests, renderLadderTests, renderLoads,
    renderOCWTests, renderSDTests, renderSessions, renderTempTests, showsChanges, updateBallisticsLoadDropdown,
@@ -21,7 +22,7 @@ function closeOpenTargetAnalyzer() {
 var VIEWS = [
   // The firearm cards show the round counts that sessions keep.
   [['firearms', 'sessions'], renderFirearms, 'firearms'],
-  [['firearms'], updateLoadFilterDropdown],
+  [['firearms'], updateLoadFilterDropdown, 'loads'],
   // The recipe cards show their batches and what a round costs from the items' prices.
   [['firearms', 'loads', 'batches'].concat(INVENTORY_COLLECTIONS), renderLoads, 'loads'],
   [['firearms', 'loads', 'sessions'], renderSessions, 'sessions'],
@@ -35,12 +36,12 @@ var VIEWS = [
   [['groupTests', 'loads'], renderGroupTests, 'analysis'],
   [['sdTests', 'loads'], renderSDTests, 'analysis'],
   [['tempTests', 'loads'], renderTempTests, 'analysis'],
-  [['firearms', 'loads'], updateComparisonDropdowns],
-  [[WHOLE_DOCUMENT], refreshShownComparison],
-  [['firearms', 'loads'], updateBallisticsLoadDropdown],
-  [['firearms', 'loads'], updateTrajectoryCompareDropdowns],
-  [[WHOLE_DOCUMENT], refreshBallisticsViews],
-  [[WHOLE_DOCUMENT], refreshComparisonChart],
+  [['firearms', 'loads'], updateComparisonDropdowns, 'analysis'],
+  [[WHOLE_DOCUMENT], refreshShownComparison, 'analysis'],
+  [['firearms', 'loads'], updateBallisticsLoadDropdown, 'ballistics'],
+  [['firearms', 'loads'], updateTrajectoryCompareDropdowns, 'ballistics'],
+  [[WHOLE_DOCUMENT], refreshBallisticsViews, 'ballistics'],
+  [[WHOLE_DOCUMENT], refreshComparisonChart, 'ballistics'],
   [[WHOLE_DOCUMENT], closeOpenTargetAnalyzer],
   [['firearms', 'loads', 'sessions'], updateStats],
 ];
