@@ -105,6 +105,7 @@ test('adding a firearm stores its fields by kind and shows its card', async () =
   const cards = await cardTexts(page);
   assert.equal(cards[1].title, 'Tikka  T3x');
   assert.equal(await page.locator('#statFirearms').textContent(), '2');
+  await page.click('.nav-tab:has-text("Load Data")');
   assert.deepEqual(await page.$$eval('#loadFilterFirearm option', (o) => o.map((x) => x.textContent)),
     ['All Firearms', 'Make1 Model1 (.308 Winchester)', 'Tikka  T3x (6.5 Creedmoor)']);
   await context.close();
