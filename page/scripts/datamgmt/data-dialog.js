@@ -20,23 +20,17 @@ var dataManagement = (function () {
     return JSON.stringify(value, null, 2);
   }
 
-  // A chosen file's text, read as a stream of bytes without holding up the window; `progress`
-  // learns how far. (FileReader's readAsText takes about three times as long for a backup of
-  // 20 MB in the program's engine.) Read as UTF-8, as Brassnote writes its files.
-  async function chosenFileText(file, progress) {
-    var reader = file.stream().getReader();
-    var decoder = new TextDecoder();
-    var parts = [];
-    var read = 0;
-    for (;;) {
-      var chunk = await reader.read();
-      if (chunk.done) break;
-      read += chunk.value.byteLength;
-      progress.bytes(read, file.size);
-      parts.push(decoder.decode(chunk.value, { stream: true }));
-    }
-    parts.push(decoder.decode());
-    return parts.join('');
+  // A chosen file's text, read without holding up the window; `progress` learns how far.
+  function chosenFileText(file, progress) {
+    return new Promise(function (resolve, reject) {
+      var reader = new FileReader();
+      reader.onprogress = function (event) {
+        if (event.lengthComputable) progress.bytes(event.loaded, event.total);
+      };
+      reader.onload = function () { resolve(reader.result); };
+      reader.onerror = function () { reject(reader.error || new Error('The file could not be read')); };
+      reader.readAsText(file);
+    });
   }
 
   var exportBaseNames = {
