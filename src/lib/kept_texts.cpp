@@ -196,10 +196,7 @@ void hold_back_photos(const Request& request, Result& result, KeptTexts& kept) {
     auto mark = request.args.find("photoMark");
     if (request.command != "load_app_data" || mark == request.args.end() || !result.ok) return;
     // A broken file goes to the page whole: the page shows what is wrong with it.
-    // The careful pass alone, which answers as the whole check does: the whole check's fast
-    // pass would take buffers about as large as the document again (and keep them until the
-    // first save), at the moment the document is the largest thing the host holds.
-    if (check_json_grammar(result.text)) return;
+    if (check_json(result.text, result.text.capacity())) return;
     auto document = std::make_shared<std::string>(std::move(result.text));
     std::string skeleton;
     if (kept.hold_back(document, mark->second, skeleton)) {
