@@ -46,7 +46,13 @@ void rotate_backups(const std::string& dir) {
 void PendingRotation::start(const std::string& dir) {
     wait();
     try {
-        thread_ = std::thread(rotate_backups, dir);
+        thread_ = std::thread([dir] {
+            try {
+                rotate_backups(dir);
+            } catch (...) {
+                // Out of memory: the copies stay, and the next save's rotation takes them.
+            }
+        });
     } catch (const std::system_error&) {
         rotate_backups(dir);
     }
