@@ -26,9 +26,9 @@ constexpr std::size_t max_backup_files = 10;
 void rotate_backups(const std::string& dir);
 
 // The rotation after a save that went through, run on a thread of its own so that the save
-// answers without waiting for it: deleting the oldest copy of a 20 MB document takes the
-// file system about as long as writing a third of the new one. Whoever next works in the
-// backup folder waits for it first (wait), and so does the destructor.
+// answers without waiting for it: the file system takes a good part of the save's own time to
+// delete the oldest copy of a large document. Whoever next works in the backup folder waits
+// for it first (wait), and so does the destructor.
 class PendingRotation {
 public:
     PendingRotation() = default;
