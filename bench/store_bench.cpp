@@ -125,12 +125,14 @@ int main() {
     }
 
     // Store and floor alternate, each started with nothing dirty. As many samples each.
-    double best_store = 1e300, best_floor = 1e300, best_copy_floor = 1e300;
+    double best_store = 1e300, best_floor = 1e300, best_copy_floor = 1e300, best_with_rotation = 1e300;
     for (int rep = 0; rep < 2 * repetitions; ++rep, ++now) {
         ::sync();
         auto t = Clock::now();
         brassnote::Result r = store.save_app_data(doc);
         best_store = std::min(best_store, ms_since(t));
+        store.wait_for_rotation();
+        best_with_rotation = std::min(best_with_rotation, ms_since(t));
         if (!r.ok) {
             std::printf("save failed: %s\n", r.text.c_str());
             return 1;
@@ -147,8 +149,10 @@ int main() {
                 best_floor, best_store / best_floor);
     std::printf("  (best of %d, floors best of %d each. Floor: a hard link of the previous file as its copy, "
                 "write to a temporary file, fsync, rename, fsync of the folder. Store: the same plus the JSON "
-                "check and the rotation, which in this steady state deletes the oldest of 10 copies)\n",
+                "check, until the save answers)\n",
                 2 * repetitions, repetitions);
+    std::printf("store save until its rotation has ended (in this steady state it deletes the oldest of 10 "
+                "copies, after the answer): %.1f ms, ratio %.2f\n", best_with_rotation, best_with_rotation / best_floor);
     std::printf("store save against the same floor with the copy written (as before copies were links): "
                 "%.1f ms, ratio %.2f\n", best_copy_floor, best_store / best_copy_floor);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 #include <vector>
 
 #include "file_io.h"
@@ -40,6 +41,25 @@ void rotate_backups(const std::string& dir) {
     std::sort(names.begin(), names.end());
     for (std::size_t k = 0; names.size() - k > max_backup_files; ++k)
         ::unlink(join(dir, names[k]).c_str());
+}
+
+void PendingRotation::start(const std::string& dir) {
+    wait();
+    try {
+        thread_ = std::thread([dir] {
+            try {
+                rotate_backups(dir);
+            } catch (...) {
+                // Out of memory: the copies stay, and the next save's rotation takes them.
+            }
+        });
+    } catch (const std::system_error&) {
+        rotate_backups(dir);
+    }
+}
+
+void PendingRotation::wait() {
+    if (thread_.joinable()) thread_.join();
 }
 
 bool is_copy_temp_name(std::string_view name) {

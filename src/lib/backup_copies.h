@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "atomic_file.h"
 #include "save_step.h"
@@ -23,6 +24,26 @@ constexpr std::size_t max_backup_files = 10;
 // Backup rotation: keeps at most 10 ".json" files in the backup folder, the first by name
 // going first. Listing or deletion failures are ignored (a failed deletion counts as gone).
 void rotate_backups(const std::string& dir);
+
+// The rotation after a save that went through, run on a thread of its own so that the save
+// answers without waiting for it: the file system takes a good part of the save's own time to
+// delete the oldest copy of a large document. Whoever next works in the backup folder waits
+// for it first (wait), and so does the destructor.
+class PendingRotation {
+public:
+    PendingRotation() = default;
+    PendingRotation(const PendingRotation&) = delete;
+    PendingRotation& operator=(const PendingRotation&) = delete;
+    ~PendingRotation() { wait(); }
+
+    // Rotates `dir` in the background, once an earlier rotation has ended; at once on this
+    // thread when no other can be had.
+    void start(const std::string& dir);
+    void wait();
+
+private:
+    std::thread thread_;
+};
 
 // A temporary name of a dated copy: ".backup_YYYYMMDD_HHMMSS.json.XXXXXX", likewise for the
 // other kinds.

@@ -1,4 +1,4 @@
-// Replacing the data file in the store's order: check, copy, write, rename, rotate.
+// Replacing the data file in the store's order: check, copy, write, rename.
 // pkg-config: glib-2.0
 #pragma once
 #include <cstddef>
@@ -23,20 +23,19 @@ struct Replaced {
 
 // Replaces the data file at `path` by `text` in the store's order: check that the text is
 // well-formed JSON, copy the old data file to `copy_to` (none when empty; a failed copy is
-// ignored), write the file, and rotate the backup folder when `rotate`. `unchanged`, when
-// given, tells right before the rename whether the data file is still the one that the
-// caller checked before it began.
+// ignored), write the file. `unchanged`, when given, tells right before the rename whether
+// the data file is still the one that the caller checked before it began. Rotating the backup
+// folder is the caller's, once the save has answered (see PendingRotation).
 //
 // To take about the time of the writing alone, the work runs on two threads:
-//   second thread: check ............. -> copy
-//   this thread:   write temporary file -> (check passed?) -> sync ... -> rename, sync folder -> rotate
+//   second thread: check ....... -> hash -> copy
+//   this thread:   write temporary file -> sync ... -> (check passed?) -> rename, sync folder
 // The outcome is the ordered one: nothing visible happens before the check has passed (the
 // temporary file is hidden and removed when it fails), the copy touches only the old data
 // file and the backup folder, and the rename that replaces the data file comes after the copy
-// is complete. A save that fails takes its copy away again; only a save that went through
-// rotates the copies.
+// is complete. A save that fails takes its copy away again.
 Replaced replace_data_file(const std::string& path, std::string_view text, std::size_t capacity,
-                           const std::string& copy_to, bool rotate, const StepHook& hook,
+                           const std::string& copy_to, const StepHook& hook,
                            const std::function<bool()>& unchanged = {});
 
 }  // namespace brassnote

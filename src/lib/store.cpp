@@ -177,6 +177,7 @@ Result Store::load_app_data() {
 }
 
 Result Store::save_app_data(const std::string& data) {
+    rotation_.wait();
     std::string path = join(get_app_dir(), data_file_name);
     std::optional<struct stat> checked;
     if (!still_as_known(path, checked)) return Result::failure(changed_outside_text);
@@ -184,15 +185,17 @@ Result Store::save_app_data(const std::string& data) {
     if (exists(path)) copy_to = copy_path(automatic_copy);
     std::function<bool()> unchanged;
     if (known_) unchanged = [&] { return still_as_checked(path, checked); };
-    Replaced r = replace_data_file(path, data, data.capacity(), copy_to, true, step_hook_, unchanged);
+    Replaced r = replace_data_file(path, data, data.capacity(), copy_to, step_hook_, unchanged);
     if (r.fault) return Result::failure("Invalid JSON: " + *r.fault);
     if (r.changed_outside) return Result::failure(changed_outside_text);
     if (r.error) return Result::failure("Failed to save data: " + *r.error);
     known_ = r.written;
+    if (!copy_to.empty()) rotation_.start(dir_of(copy_to));
     return Result::success("Data saved successfully");
 }
 
 Result Store::keep_outside_copy() {
+    rotation_.wait();
     const std::string path = join(get_app_dir(), data_file_name);
     std::string text;
     struct stat read_from;
@@ -210,6 +213,7 @@ Result Store::keep_outside_copy() {
 }
 
 Result Store::keep_unsaved_copy(const std::string& data) {
+    rotation_.wait();
     if (auto fault = check_json(data, data.capacity())) return Result::failure("Invalid JSON: " + *fault);
     const std::string copy_to = copy_path(unsaved_copy);
     g_mkdir_with_parents(join(get_app_dir(), backup_dir_name).c_str(), folder_mode);
@@ -276,6 +280,7 @@ Result Store::export_data(const std::string& path) const {
 Result Store::import_data(const std::string& path) {
     if (auto fault = path_fault(path)) return Result::failure("Failed to read file: " + *fault);
     if (!exists(path)) return Result::failure("Import file not found");
+    rotation_.wait();
     std::string text;
     if (auto err = read_file(path, text, true, O_NOFOLLOW))
         return Result::failure("Failed to read file: " + *err);
@@ -288,7 +293,7 @@ Result Store::import_data(const std::string& path) {
     if (exists(data_path)) copy_to = copy_path(pre_import_copy);
     std::function<bool()> unchanged;
     if (known_) unchanged = [&] { return still_as_checked(data_path, checked); };
-    Replaced r = replace_data_file(data_path, text, text.capacity(), copy_to, false, step_hook_, unchanged);
+    Replaced r = replace_data_file(data_path, text, text.capacity(), copy_to, step_hook_, unchanged);
     if (r.fault) return Result::failure("Invalid JSON: " + *r.fault);
     if (r.changed_outside) return Result::failure(changed_outside_text);
     if (r.error) return Result::failure("Failed to import: " + *r.error);

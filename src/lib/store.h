@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "backup_copies.h"
 #include "data_folder_lock.h"
 #include "file_state.h"
 #include "result.h"
@@ -74,6 +75,11 @@ public:
     // in its own folder and its backup folder, and nothing else. Run once at start-up.
     void remove_stale_temporaries() const;
 
+    // A save that went through answers before its rotation of the backup folder has ended
+    // (the store waits for it before anything else touches that folder, and when it ends).
+    // Waits for it now.
+    void wait_for_rotation() { rotation_.wait(); }
+
     void set_step_hook(StepHook hook) { step_hook_ = std::move(hook); }
 
 private:
@@ -89,6 +95,9 @@ private:
     StepHook step_hook_;
     std::optional<FileState> known_;  // nothing until the data file is first read or written
     DataFolderLock lock_;
+    // The rotation of the last save, which may still run; waited for before anything else
+    // lists or changes the backup folder.
+    PendingRotation rotation_;
 };
 
 }  // namespace brassnote

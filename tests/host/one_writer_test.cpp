@@ -214,6 +214,7 @@ TEST_F(OneWriterTest, EachChoiceKeepsTheOtherVersion) {
         now_ = t0 + 10 + k;
         ASSERT_TRUE(store.save_app_data("[" + std::to_string(k) + "]").ok);
     }
+    store.wait_for_rotation();  // the last save answered before its rotation ended
     std::vector<std::string> names = backup_names();
     EXPECT_EQ(names.size(), 10u);
     EXPECT_EQ(std::count(names.begin(), names.end(), "outside_change_20250314_071503.json"), 1);

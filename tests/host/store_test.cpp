@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -149,6 +150,41 @@ TEST_F(StoreTest, MalformedJsonIsRefusedAndTouchesNothing) {
         EXPECT_EQ(r.text, message);
         EXPECT_EQ(snapshot(home_), before);
     }
+}
+
+// The temporary file is written and synced while the check still runs, and the rotation of a
+// save runs after it has answered: a text refused after it was written leaves no trace, and
+// the store that keeps running still ends with ten copies.
+TEST_F(StoreTest, ATextRefusedAfterItWasWrittenLeavesNoTraceAndTheRotationStillEnds) {
+    fs::create_directories(backups_);
+    for (int k = 0; k < 10; ++k) write(backups_ / ("backup_2019010" + std::to_string(k) + "_000000.json"), "[]");
+    write(data_, "[\"old\"]");
+    Store running = store();
+    ASSERT_TRUE(running.load_app_data().ok);
+    now_ = t0 + 1;
+    ASSERT_TRUE(running.save_app_data("[\"good\"]").ok);
+
+    std::atomic<bool> written = false;  // steps may come on either thread
+    running.set_step_hook([&](brassnote::SaveStep step) {
+        if (step == brassnote::SaveStep::temp_written) written = true;
+    });
+    now_ = t0 + 2;
+    // Long enough that the writing is well under way before the check reaches the fault.
+    Result r = running.save_app_data("[\"" + std::string(4 << 20, 'x') + "\",]");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, "Invalid JSON: trailing comma at line 1 column 4194309");
+    EXPECT_TRUE(written);
+
+    std::vector<std::string> in_app;
+    for (const auto& e : fs::directory_iterator(app_)) in_app.push_back(e.path().filename());
+    std::sort(in_app.begin(), in_app.end());
+    EXPECT_EQ(in_app, (std::vector<std::string>{"backups", "brassnote_data.json"}));
+    EXPECT_EQ(read(data_), "[\"good\"]");
+    std::vector<std::string> expected;
+    for (int k = 1; k < 10; ++k) expected.push_back("backup_2019010" + std::to_string(k) + "_000000.json");
+    expected.push_back("backup_" + stamp(t0 + 1) + ".json");
+    EXPECT_EQ(backup_names(), expected);
+    EXPECT_EQ(read(backups_ / expected.back()), "[\"old\"]");
 }
 
 TEST_F(StoreTest, TwelveSavesInDifferentSecondsKeepTheTenNewestCopies) {
