@@ -195,9 +195,16 @@ async function renderWorkload(options) {
   // Each step of renderAll is timed on its own as well.
   var steps = ['renderFirearms', 'updateLoadFilterDropdown', 'renderLoads', 'renderSessions', 'renderAllInventory',
     'renderAllAnalysis', 'updateBallisticsLoadDropdown', 'updateTrajectoryCompareDropdowns', 'updateStats'];
+  // renderAll draws the shown tab's views and leaves the others to catch up when their tab is
+  // shown: timed here with every tab caught up, the whole document drawn as the floor draws it.
+  var panels = Array.from(document.querySelectorAll('.content-panel'), function (panel) { return panel.id; });
+  function renderEveryTab() {
+    renderAll();
+    panels.forEach(refreshShownPanel);
+  }
   var timed;
   try {
-    timed = await timeAgainstFloor(renderAll, floor, opts.runs, steps);
+    timed = await timeAgainstFloor(renderEveryTab, floor, opts.runs, steps);
     // The floor's one listener answers for every card: a click on a button names its record.
     host.querySelector('.data-card:last-child button').click();
     if (!clicked || clicked.id !== doc.inventory.misc[doc.inventory.misc.length - 1].id)

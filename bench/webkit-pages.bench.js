@@ -25,11 +25,12 @@ async function main() {
     console.log(`  renderAll: ${fmt(render.renderAllMs, 0)} ms, floor ${fmt(render.floorMs, 0)} ms, ` +
       `ratio ${fmt(render.ratio, 2)} (target <= ${TARGET}) for ${render.cards} cards`);
     for (const [name, r] of Object.entries(ballistics)) {
-      if (typeof r !== 'object') continue;
+      if (typeof r !== 'object' || typeof r.floorMs !== 'number') continue;  // truing has its own figure (ballistics.bench.js)
       const perSecond = r.steps / (r.solveMs / 1000);
       console.log(`  ${name}: ${fmt(r.solveMs, 2)} ms, ${r.steps.toLocaleString('en-US')} steps ` +
         `(${fmt(perSecond / 1e6)} M steps/s), floor ${fmt(r.floorMs, 2)} ms, ` +
-        `ratio ${fmt(r.solveMs / r.floorMs, 2)} (target <= ${TARGET}); with its view ${fmt(r.ms, 2)} ms`);
+        `ratio ${fmt(r.solveMs / r.floorMs, 2)} (target <= ${TARGET})` +
+        (typeof r.ms === 'number' ? `; with its view ${fmt(r.ms, 2)} ms` : ''));
     }
   } finally {
     await env.stop();

@@ -88,7 +88,8 @@ async function loadData() {
     await photoHandover.takeBackPhotos(doc);
     doc = completeDocument(doc);
     freshIds = repairRecordIds(doc, Date.now());
-    await progress.step('Showing your data…');
+    // No step of its own for showing the document: only the shown tab is drawn now (the others
+    // when they are shown), and waiting for the step to be painted took longer than that.
   } catch (error) {
     progress.end();
     console.error('Failed to load data:', error);
