@@ -3,12 +3,14 @@
 //
 // It replaces appData in memory by a generated document (nothing is saved): 200 loads and 1,000
 // tests of each of the five kinds. It then times renderAllAnalysis against a floor: the same
-// cards' nodes (charts, tables, tiles, buttons, the five comparison selectors' options) built
-// with plain createElement/textContent calls in one loop and inserted once. The floor's texts are
+// cards' nodes (charts, tables, tiles, buttons, a ladder's flattest run and steps, the new-recipe
+// choosers, the five comparison selectors' options) built with plain createElement/textContent
+// calls in one loop and inserted once. The floor's texts are
 // prepared before timing, so it measures building the nodes alone. Runs alternate; each figure is
 // the best of its runs, since on a busy machine other work only ever adds time.
 //
-// Result: { renderMs, floorMs, ratio, cards, nodes, stepMs } (stepMs: each list's render by name).
+// Result: { renderMs, floorMs, ratio, cards, nodes, floorNodes, stepMs } (nodes: the five lists'
+// elements, floorNodes: the floor's; stepMs: each list's render by name).
 // The runs and their figures are timeAgainstFloor's (page-timing.js).
 
 /* global timeAgainstFloor */
@@ -55,14 +57,31 @@ async function analysisWorkload(options) {
     return Array.from(map.values());
   };
   var dateText = function (d) { return formatCalendarDate(d); };
+  // The new-recipe chooser under an OCW or ladder card, as the page offers it: its charges'
+  // options and its button's text (none for a test whose load is gone).
+  var recipeChooser = function (test, suggested) {
+    var part = newRecipePart(loadsById, test, suggested);
+    if (!part) return null;
+    return { options: Array.from(part.querySelectorAll('option'), function (o) { return [o.textContent, o.value]; }),
+      button: part.querySelector('button').textContent };
+  };
   var plan = { ocw: [], ladder: [], group: [], sd: [], temp: [] };
   doc.analysis.ocwTests.forEach(function (x) {
     var figures = ocwCardFigures(x);
-    plan.ocw.push({ title: title(x.loadId), subtitle: dateText(x.date), bars: figures.bars, tiles: figures.tiles });
+    plan.ocw.push({ title: title(x.loadId), subtitle: dateText(x.date), bars: figures.bars, tiles: figures.tiles,
+      recipe: recipeChooser(x, figures.bestCharge) });
   });
   doc.analysis.ladderTests.forEach(function (x) {
     var figures = ladderCardFigures(x);
-    plan.ladder.push({ title: title(x.loadId), subtitle: dateText(x.date) + figures.subtitleTail, bars: figures.bars, tiles: figures.tiles });
+    // The flattest run's line and each step's change, under the chart.
+    var spot = ladderFlatSpot(x, loadShotSd(x.loadId));
+    var flattest = spot.flattest;
+    var steps = spot.steps.map(function (step) {
+      return formatAtMost(x.dataPoints[step.from].charge, 2) + '→' + formatAtMost(x.dataPoints[step.to].charge, 2) + ' gr: ' + step.text;
+    });
+    plan.ladder.push({ title: title(x.loadId), subtitle: dateText(x.date) + figures.subtitleTail, bars: figures.bars, tiles: figures.tiles,
+      flatRun: flattest ? flattest.indexes : [], flatText: flattest ? flattest.text : null, steps: steps,
+      recipe: recipeChooser(x, flattest ? (flattest.fromCharge + flattest.toCharge) / 2 : null) });
   });
   byLoad(doc.analysis.groupTests).forEach(function (tests) {
     var figures = groupCardFigures(tests);
@@ -122,7 +141,7 @@ async function analysisWorkload(options) {
       for (var i = 0; i < card.bars.length; i++) {
         var bar = card.bars[i];
         var column = document.createElement('div');
-        column.className = 'chart-bar';
+        column.className = card.flatRun && card.flatRun.indexOf(i) >= 0 ? 'chart-bar flat-run' : 'chart-bar';
         var value = document.createElement('div');
         value.className = 'bar-value';
         value.textContent = bar.value;
@@ -132,8 +151,12 @@ async function analysisWorkload(options) {
         var label = document.createElement('div');
         label.className = 'bar-label';
         label.textContent = bar.label;
-        column.appendChild(value);
-        column.appendChild(shape);
+        // Value and bar stand in a plot of one height, as on the page's cards.
+        var plot = document.createElement('div');
+        plot.className = 'bar-plot';
+        plot.appendChild(value);
+        plot.appendChild(shape);
+        column.appendChild(plot);
         column.appendChild(label);
         if (bar.group) {
           var group = document.createElement('div');
@@ -145,6 +168,23 @@ async function analysisWorkload(options) {
       }
       chart.appendChild(row);
       node.appendChild(chart);
+    }
+    if (card.flatText) {
+      var line = document.createElement('p');
+      line.className = 'ladder-flattest';
+      line.textContent = card.flatText;
+      node.appendChild(line);
+    }
+    if (card.steps && card.steps.length) {
+      var list = document.createElement('ul');
+      list.className = 'ladder-steps';
+      list.setAttribute('aria-label', 'Velocity change of each step');
+      for (var st = 0; st < card.steps.length; st++) {
+        var item = document.createElement('li');
+        item.textContent = card.steps[st];
+        list.appendChild(item);
+      }
+      node.appendChild(list);
     }
     if (card.rows) {
       var table = document.createElement('table');
@@ -198,6 +238,22 @@ async function analysisWorkload(options) {
       tiles.appendChild(tile);
     }
     node.appendChild(tiles);
+    if (card.recipe) {
+      var recipe = document.createElement('div');
+      recipe.className = 'test-card-recipe';
+      var chooser = document.createElement('select');
+      chooser.className = 'form-control test-card-recipe-charge';
+      chooser.setAttribute('aria-label', 'Charge of the new recipe (gr)');
+      for (var o = 0; o < card.recipe.options.length; o++) chooser.appendChild(new Option(card.recipe.options[o][0], card.recipe.options[o][1]));
+      var make = document.createElement('button');
+      make.type = 'button';
+      make.className = 'btn btn-sm btn-primary';
+      make.textContent = card.recipe.button;
+      make.recordAction = noop;
+      recipe.appendChild(chooser);
+      recipe.appendChild(make);
+      node.appendChild(recipe);
+    }
     return node;
   }
 
@@ -228,13 +284,17 @@ async function analysisWorkload(options) {
   try {
     timed = await timeAgainstFloor(renderAllAnalysis, floor, opts.runs, steps);
   } finally {
-    var nodes = document.getElementById('analysis').getElementsByTagName('*').length;
+    var nodes = ['ocwTestList', 'ladderTestList', 'groupTestList', 'sdTestList', 'tempTestList'].reduce(function (sum, id) {
+      return sum + document.getElementById(id).getElementsByTagName('*').length;
+    }, 0);
+    var floorNodes = hosts.reduce(function (sum, host) { return sum + host.getElementsByTagName('*').length; }, 0);
     hosts.forEach(function (host) { host.remove(); });
     appData = saved;
     renderAll();
   }
   var cards = plan.ocw.length + plan.ladder.length + plan.group.length + plan.sd.length + plan.temp.length;
-  return { renderMs: timed.ms, floorMs: timed.floorMs, ratio: timed.ratio, cards: cards, nodes: nodes, stepMs: timed.stepMs };
+  return { renderMs: timed.ms, floorMs: timed.floorMs, ratio: timed.ratio, cards: cards, nodes: nodes, floorNodes: floorNodes,
+    stepMs: timed.stepMs };
 }
 
 // For Node: the function's source with its timing harness, to be evaluated in a page as

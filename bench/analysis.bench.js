@@ -9,7 +9,7 @@ const TARGET = 1.5;
 
 function report(engine, result) {
   console.log(`${engine}: renderAllAnalysis ${result.renderMs.toFixed(1)} ms, floor ${result.floorMs.toFixed(1)} ms, ` +
-    `ratio ${result.ratio.toFixed(2)} (target <= ${TARGET}) for ${result.cards} cards, ${result.nodes} nodes`);
+    `ratio ${result.ratio.toFixed(2)} (target <= ${TARGET}) for ${result.cards} cards, ${result.nodes} nodes (floor ${result.floorNodes})`);
   for (const [name, ms] of Object.entries(result.stepMs)) console.log(`  ${name}: ${ms.toFixed(1)} ms`);
 }
 
