@@ -6,10 +6,10 @@
 // a chart, a comparison) registers for WHOLE_DOCUMENT instead: it checks that result only when
 // the document changed as a whole (loaded, restored, imported into or deleted), so that editing a
 // record elsewhere leaves it as the user made it.
-// A list of cards that stands in one tab's panel (firearms, loads, sessions, ...) names that
-// panel: while another tab is shown it only notes what it missed, and catches up when its tab is
-// shown (refreshShownPanel). Building thousands of cards nobody sees would hold up the start, a
-// restore or an import by a good part of a second.
+// A view that stands in one tab's panel (a list of cards, a selector, a computed result) names
+// that panel: while another tab is shown it only notes what it missed, and catches up when its
+// tab is shown (refreshShownPanel). Building thousands of cards nobody sees would hold up the
+// start, a restore or an import by a good part of a second.
 /* exported WHOLE_DOCUMENT, showsChanges, announceChange, renderAll, refreshShownPanel */
 
 var WHOLE_DOCUMENT = 'document';
@@ -37,8 +37,14 @@ function announceChange(changed) {
     var shown = changed.indexOf(WHOLE_DOCUMENT) >= 0 ||
       view.shows.some(function (collection) { return changed.indexOf(collection) >= 0; });
     if (!shown) return;
-    if (panelShown(view.panel)) view.refresh(changed);
-    else view.missed = (view.missed || []).concat(changed);
+    if (panelShown(view.panel)) {
+      view.refresh(changed);
+      return;
+    }
+    view.missed = view.missed || [];
+    changed.forEach(function (collection) {
+      if (view.missed.indexOf(collection) < 0) view.missed.push(collection);
+    });
   });
 }
 
