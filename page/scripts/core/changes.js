@@ -49,13 +49,17 @@ function announceChange(changed) {
 }
 
 // The tab panel `panel` has just been shown: its views catch up with what they missed.
+// Returns whether any of them did.
 function refreshShownPanel(panel) {
+  var caughtUp = false;
   views.forEach(function (view) {
     if (view.panel !== panel || view.missed === null) return;
     var missed = view.missed;
     view.missed = null;
     view.refresh(missed);
+    caughtUp = true;
   });
+  return caughtUp;
 }
 
 // Brings every view up to date with the document after it was loaded, restored, imported into or

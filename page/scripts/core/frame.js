@@ -66,9 +66,10 @@ function showTabPanel(tabs, panels, panelId, clickedTab) {
   if (panel) panel.classList.add('active');
 }
 
+// Returns whether any view of the tab caught up with changes it missed while hidden.
 function switchTab(tabName, clickedTab) {
   showTabPanel('.nav-tab:not(.nav-tab-external)', '.content-panel', tabName, clickedTab);
-  refreshShownPanel(tabName);
+  return refreshShownPanel(tabName);
 }
 
 // Handlers of keys that a view takes before the frame (the photo viewer's arrows and Escape):

@@ -3,7 +3,7 @@
 /* exported renderFirearms, showAddFirearmModal, editFirearm, saveFirearm, deleteFirearm,
    viewLoadsForFirearm */
 /* global buildImageGallery, deleteRecord, editRecord, firearmMakeModel, formatMoney, photoList, recordCard,
-   recordText, renderFirearmImagePreview, renderLoads, renderRecords, saveRecord, setFieldValue,
+   recordText, renderFirearmImagePreview, renderLoads, updateLoadFilterDropdown, renderRecords, saveRecord, setFieldValue,
    showRecordDialog, switchTab, tempFirearmImages: writable, textOrDash, twistDirectionOf */
 
 (function () {
@@ -84,12 +84,14 @@ function editFirearm(id) { editRecord(FIREARM_KIND, id); }
 function saveFirearm(event) { return saveRecord(FIREARM_KIND, event); }
 function deleteFirearm(id) { return deleteRecord(FIREARM_KIND, id); }
 
+// The filter is chosen before the tab is shown, so that a list that missed changes while its tab
+// was hidden is drawn once, already filtered.
 function viewLoadsForFirearm(firearmId) {
-  var tab = document.querySelector('.nav-tab[onclick*="\'loads\'"]');
-  switchTab('loads', tab);
+  updateLoadFilterDropdown();
   var filter = document.getElementById('loadFilterFirearm');
   if (filter) filter.value = recordText(firearmId);
-  renderLoads();
+  var tab = document.querySelector('.nav-tab[onclick*="\'loads\'"]');
+  if (!switchTab('loads', tab)) renderLoads();
 }
 
 Object.assign(globalThis, { renderFirearms, showAddFirearmModal, editFirearm, saveFirearm, deleteFirearm,
