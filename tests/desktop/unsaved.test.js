@@ -151,7 +151,7 @@ test('a photo that does not fit on the disk: not saved in view, the question on 
   }
 });
 
-test('"Try again" once there is room: the state goes, and closing asks nothing', async () => {
+test('"Try again" once there is room: the state goes, and closing waits for a save under way but asks nothing', async () => {
   const desktop = await start([]);
   try {
     const { session } = desktop;
@@ -172,8 +172,15 @@ test('"Try again" once there is room: the state goes, and closing asks nothing',
     assert.ok((await toasts(desktop)).includes('✓Data saved'));
     assert.deepEqual(JSON.parse(dataFileText(desktop)).firearms.map((f) => f.make), ['Tikka', 'Sako']);
 
-    // All on disk: the window closes at once, without a question.
-    await closeWindow(desktop, 0);
+    // A save under way (as the page tells the host) is waited for; once it is on disk, the
+    // window closes without a question.
+    await session.executePromise("await hostApi.tellUnsaved({ since: '10:42', saving: true });");
+    await tellHost(desktop, 'close-window');
+    await waitFor(() => fs.readFileSync(path.join(desktop.root, 'probe.log'), 'utf8').includes('close-window'), 5000, 'the close');
+    assert.equal(await session.execute('return 1 + 1'), 2, 'the window waits');
+    assert.deepEqual(closeEvents(desktop), []);
+    // Not awaited: the window closes on this message.
+    await session.execute("hostApi.tellUnsaved({ since: '', saving: false });");
     await closed(desktop);
     assert.deepEqual(closeEvents(desktop), [['window-closed']]);
   } finally {
