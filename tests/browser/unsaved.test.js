@@ -105,6 +105,42 @@ test('each action\'s toast says its change was not saved, and the state stays in
   await context.close();
 });
 
+test('the latest save sent decides: a later save that succeeds clears an earlier failure, and not the other way round', async () => {
+  // A stand-in for the program's host whose saves end when the test says, in either order.
+  const host = () => {
+    window.pendingSaves = [];
+    window.hostApi = {
+      invoke: (command) => {
+        if (command === 'load_app_data') return Promise.resolve(JSON.stringify({ firearms: [] }));
+        if (command !== 'save_app_data') return Promise.resolve(null);
+        return new Promise((resolve, reject) => pendingSaves.push({ resolve, reject }));
+      },
+    };
+  };
+  const { page, context } = await env.openApp({ initScript: host });
+  const settle = (index, failure) => page.evaluate(([i, f]) => {
+    if (f) pendingSaves[i].reject('Failed to save data: ' + f);
+    else pendingSaves[i].resolve('Data saved successfully');
+    return new Promise((resolve) => setTimeout(resolve, 50));
+  }, [index, failure]);
+  const state = () => page.evaluate(() => { const s = unsavedState(); return [s.since !== null, s.reason, s.saving]; });
+
+  await page.evaluate(() => { saveData(); saveData(); });
+  await settle(0, null);
+  assert.deepEqual(await state(), [true, null, true], 'the first is on disk, the second not yet');
+  await settle(1, 'No space left on device');
+  assert.deepEqual(await state(), [true, 'No space left on device', false]);
+  assert.deepEqual(await bannerShown(page), NOT_SAVED);
+
+  await page.evaluate(() => { saveData(); saveData(); });
+  await settle(3, null);
+  assert.deepEqual(await state(), [false, null, false], 'the last document sent holds every change before it');
+  await settle(2, 'No space left on device');
+  assert.deepEqual(await state(), [false, null, false], 'an older failure that arrives late changes nothing');
+  assert.equal(await bannerShown(page), null);
+  await context.close();
+});
+
 test('a restore that cannot be saved leaves no unsaved state behind when all was saved before', async () => {
   const { page, context } = await env.openApp({ data: DOC, onDialog: (d) => d.accept() });
   await diskFull(page);
@@ -122,12 +158,19 @@ test('a restore that cannot be saved leaves no unsaved state behind when all was
   await context.close();
 });
 
-test('"Save a copy…" downloads the whole document, photos included, and leaving the page asks first', async () => {
-  const dialogs = [];
-  const { page, context } = await env.openApp({ data: DOC, onDialog: (d) => { dialogs.push(d.type()); return d.dismiss(); } });
+test('"Save a copy…" downloads the whole document, photos included, and leaving the page asks while a change is not stored', async () => {
+  const { page, context } = await env.openApp({ data: DOC });
+  // Whether leaving the page now would ask (the page's beforeunload handler cancels the event).
+  const leavingAsks = () => page.evaluate(() => {
+    const event = new Event('beforeunload', { cancelable: true });
+    window.dispatchEvent(event);
+    return event.defaultPrevented;
+  });
+  assert.equal(await leavingAsks(), false);
   await diskFull(page);
   await page.evaluate(() => { appData.firearms[0].notes = 'changed'; return saveData(['firearms']); });
   assert.deepEqual(await bannerShown(page), NOT_SAVED);
+  assert.equal(await leavingAsks(), true);
 
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#unsavedBanner button:text-is("Save a copy…")')]);
   const copy = JSON.parse(fs.readFileSync(await download.path(), 'utf8'));
@@ -135,10 +178,10 @@ test('"Save a copy…" downloads the whole document, photos included, and leavin
   assert.equal(copy.data.firearms[0].notes, 'changed');
   assert.deepEqual(copy.data.firearms[0].images, [PHOTO]);
   assert.deepEqual(await bannerShown(page), NOT_SAVED, 'a copy is not the data file');
+  assert.equal(await leavingAsks(), true);
 
-  await page.close({ runBeforeUnload: true });
-  await page.waitForTimeout(0).catch(() => {});
-  for (let i = 0; i < 50 && dialogs.length === 0; i++) await new Promise((resolve) => setTimeout(resolve, 100));
-  assert.deepEqual(dialogs, ['beforeunload']);
+  await roomAgain(page);
+  await page.evaluate(() => saveData());
+  assert.equal(await leavingAsks(), false);
   await context.close();
 });
