@@ -1,13 +1,17 @@
 // pkg-config: gtk+-3.0 webkit2gtk-4.1
 #include "app.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+#include <csignal>
 
 #include <iostream>
 
 #include "assets.h"
 #include "bridge.h"
+#include "close_guard.h"
 #include "data_file_watch.h"
 #include "embedded.h"
 #include "instance_channel.h"
@@ -31,7 +35,10 @@ struct Host {
           store(Store::for_current_user()),
           native(options),
           bridge(store, native, options),
-          watch(store, [this] { bridge.tell_page_data_file_changed(); }) {}
+          watch(store, [this] { bridge.tell_page_data_file_changed(); }),
+          guard(native.close_question, native.events) {
+        bridge.on_unsaved([this](const std::string& since, bool saving) { guard.page_said(since, saving); });
+    }
 
     std::string socket_path() const { return store.get_app_dir() + "/" + socket_name; }
 
@@ -40,6 +47,7 @@ struct Host {
     NativeServices native;
     Bridge bridge;
     DataFileWatch watch;
+    CloseGuard guard;
     InstanceChannel channel;
     GtkWidget* window = nullptr;
     GObjectPtr<WebKitWebView> view;  // made before the window that will hold it
@@ -147,6 +155,10 @@ void create_view(Host* host) {
     WebKitWebView* view = host->view.get();
     host->bridge.attach_to_view(view);
     host->native.attach_to_main_view(view);
+    // A new document in the view: the unsaved changes of the one before are gone with it.
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        if (event == WEBKIT_LOAD_COMMITTED) static_cast<Host*>(data)->guard.page_replaced();
+    }), host);
     // Under WebDriver the page loads when the session asks for the view, so that the test
     // sees the page start.
     if (!host->options.automation) load_start_page(host);
@@ -175,6 +187,8 @@ void activate(GtkApplication* app, Host* host) {
     host->native.set_main_window(window);
     // window.close() from the page, or the end of a WebDriver session, closes the program.
     g_signal_connect_swapped(host->view.get(), "close", G_CALLBACK(gtk_widget_destroy), host->window);
+    // The window manager's close, Ctrl+W and Ctrl+Q ask first while a change is not on disk.
+    host->guard.attach(app, window, host->view.get());
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host->view.get()));
     gtk_widget_show_all(host->window);
     gtk_widget_grab_focus(GTK_WIDGET(host->view.get()));
@@ -183,6 +197,18 @@ void activate(GtkApplication* app, Host* host) {
         host->native.events.write("raised");
         gtk_window_present(GTK_WINDOW(host->window));
     });
+}
+
+// SIGTERM, the system asking the program to end: as the window's close, which asks first while
+// a change is not on disk. Asked again while that is being settled, it ends at once.
+gboolean on_terminate(gpointer data) {
+    auto* host = static_cast<Host*>(data);
+    if (!host->window || host->guard.deciding()) {
+        g_application_quit(g_application_get_default());
+        return G_SOURCE_CONTINUE;
+    }
+    host->guard.request_close();
+    return G_SOURCE_CONTINUE;
 }
 
 // Another run of the program holds the data folder: it raises its window when it can be
@@ -219,8 +245,10 @@ int run(const HostOptions& options) {
     if (!locked.text.empty()) std::cerr << "Brassnote: working without a lock on the data folder: " << locked.text << "\n";
     create_view(&host);
     g_signal_connect(app.get(), "activate", G_CALLBACK(activate), &host);
+    guint terminate = g_unix_signal_add(SIGTERM, on_terminate, &host);
     // No command-line options of its own: GApplication sees no arguments.
     int status = g_application_run(G_APPLICATION(app.get()), 0, nullptr);
+    g_source_remove(terminate);
     app.reset();
     return status != 0 ? status : host.status;
 }

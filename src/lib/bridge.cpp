@@ -156,6 +156,7 @@ const Bridge::Operation* Bridge::find_operation(const std::string& op) {
         {"saveFileDialog", Args::any, &Bridge::on_save_file_dialog},
         {"writeTextFile", Args::object, &Bridge::on_write_text_file},
         {"openUrl", Args::object, &Bridge::on_open_url},
+        {"unsavedState", Args::object, &Bridge::on_unsaved_state},
     };
     for (const Operation& operation : operations)
         if (op == operation.name) return &operation;
@@ -237,6 +238,17 @@ void Bridge::on_open_url(const Call& call) {
     if (!url_text) return call.reply->fail("openUrl: url must be text");
     Result r = native_.navigation.open_url(url);
     r.ok ? call.reply->ok_null() : call.reply->fail(r.text);
+}
+
+// {since: text, saving: true/false}: the page's unsaved state, for the question before closing.
+void Bridge::on_unsaved_state(const Call& call) {
+    bool since_text = false;
+    std::string since = property_text(call.args, "since", &since_text);
+    ValuePtr saving = property(call.args, "saving");
+    if (!since_text || !jsc_value_is_boolean(saving.get()))
+        return call.reply->fail("unsavedState: since must be text and saving true or false");
+    if (unsaved_listener_) unsaved_listener_(since, jsc_value_to_boolean(saving.get()));
+    call.reply->ok_null();
 }
 
 }  // namespace brassnote

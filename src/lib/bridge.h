@@ -5,6 +5,7 @@
 #pragma once
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,11 @@ public:
     // "brassnote-data-file-changed" on its window.
     void tell_page_data_file_changed();
 
+    // Hears what the page says of its unsaved state: `since`, the time of its first change that
+    // is not on disk as the page shows it ("" when all is on disk), and whether a save is under way.
+    using UnsavedListener = std::function<void(const std::string& since, bool saving)>;
+    void on_unsaved(UnsavedListener listener) { unsaved_listener_ = std::move(listener); }
+
 private:
     // One request from the page: the message, its `args` and `staged` members (undefined when
     // absent), and the reply that answers it.
@@ -58,6 +64,7 @@ private:
     void on_save_file_dialog(const Call& call);
     void on_write_text_file(const Call& call);
     void on_open_url(const Call& call);
+    void on_unsaved_state(const Call& call);
 
     // The message carries this run's key (only the bridge script in the main frame has it)
     // and the main view shows the app's own address.
@@ -69,6 +76,7 @@ private:
     Transport transport_;
     const std::string key_;
     WebKitWebView* view_ = nullptr;
+    UnsavedListener unsaved_listener_;
 };
 
 }  // namespace brassnote

@@ -26,6 +26,10 @@ struct HostOptions {
     // screen, by the next entry: "yes", "no", "ok", "cancel" or "text:<typed text>".
     std::vector<std::string> dialog_answers;
 
+    // The question before the window closes with changes not saved is answered, once it is on
+    // screen, by the next entry: "save-copy", "cancel" or "quit".
+    std::vector<std::string> close_answers;
+
     // A file that gets one line per native dialog shown, address opened and page printed.
     std::string event_log;
 

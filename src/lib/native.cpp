@@ -9,6 +9,7 @@ NativeServices::NativeServices(const HostOptions& options)
       save_dialog(options, events, allowed_paths, last_folders),
       file_chooser(options, allowed_paths, last_folders, events),
       script_dialogs(options, events),
+      close_question(options, events),
       navigation(options, events),
       printing(options, events, navigation, [this](WebKitWebView* view) { attach_to_view(view); }),
       downloads(events) {}

@@ -1,12 +1,13 @@
 // The native services of the program's windows, together: the save dialog and the paths it
-// allows, the open dialog of file inputs, script dialogs, the navigation policy, printing and
-// print windows, and downloads. Each lives in a file of its own; this one makes them and
+// allows, the open dialog of file inputs, script dialogs, the question before closing with
+// changes not saved, the navigation policy, printing and print windows, and downloads. Each lives in a file of its own; this one makes them and
 // attaches them to web views.
 // pkg-config: gtk+-3.0 webkit2gtk-4.1
 #pragma once
 #include <webkit2/webkit2.h>
 
 #include "allowed_paths.h"
+#include "close_question.h"
 #include "downloads.h"
 #include "event_log.h"
 #include "file_chooser.h"
@@ -38,6 +39,7 @@ struct NativeServices {
     SaveDialog save_dialog;
     FileChooser file_chooser;
     ScriptDialogs script_dialogs;
+    CloseQuestion close_question;
     NavigationPolicy navigation;
     Printing printing;
     Downloads downloads;

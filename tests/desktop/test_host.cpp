@@ -7,19 +7,30 @@
 //                            ("" cancels); repeatable
 //   --dialog-answer=ANSWER   answers the next confirm/prompt/alert: yes, no, ok, cancel,
 //                            text:<typed>; repeatable
+//   --close-answer=ANSWER    answers the next question before closing with changes not saved:
+//                            save-copy, cancel, quit; repeatable
 //   --event-log=FILE         dialogs shown, addresses opened, pages printed, downloads
 //   --print-folder=DIR       printing writes DIR/print-N.pdf instead of showing the dialog
 //   --probe-script=FILE      a script added to the page; what it posts to
 //                            webkit.messageHandlers.brassnoteProbe is written, timestamped,
 //                            to --probe-file, as are the host commands and their durations.
 //                            The messages "mem-reset", "mem-peak", "files" (the names in the
-//                            data folder and its backup folder) and "quit" are also acted on.
+//                            data folder and its backup folder) and "quit" are also acted on,
+//                            and "close-window" (the main window gets the window manager's
+//                            close: a delete event) and "file-size-limit=BYTES" or
+//                            "file-size-limit=none" (files this process writes from then on
+//                            stop at BYTES, as a nearly full disk stops them, with the system's
+//                            "File too large").
 //   --probe-file=FILE
 //
 // Addresses for the system browser are always logged instead of opened.
-#include <gio/gio.h>
+#include <gtk/gtk.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -52,9 +63,37 @@ long status_kb(const char* field) {
     return -1;
 }
 
+// The window manager's close of the main window: a delete event, as its close button sends.
+void close_main_window() {
+    auto* app = GTK_APPLICATION(g_application_get_default());
+    for (GList* w = app ? gtk_application_get_windows(app) : nullptr; w; w = w->next) {
+        if (GTK_IS_APPLICATION_WINDOW(w->data)) {
+            gtk_window_close(GTK_WINDOW(w->data));
+            return;
+        }
+    }
+}
+
+// Writes past `limit` bytes fail with EFBIG from now on (no limit for "none"). The engine's
+// processes were started before and keep writing as they like.
+bool limit_file_size(const std::string& limit) {
+    struct rlimit size;
+    if (getrlimit(RLIMIT_FSIZE, &size) != 0) return false;
+    size.rlim_cur = size.rlim_max;
+    if (limit != "none") {
+        char* end = nullptr;
+        unsigned long long bytes = std::strtoull(limit.c_str(), &end, 10);
+        if (limit.empty() || *end) return false;
+        size.rlim_cur = std::min<rlim_t>(bytes, size.rlim_max);
+    }
+    return setrlimit(RLIMIT_FSIZE, &size) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file size limit fails with EFBIG instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     brassnote::HostOptions options;
     options.log_instead_of_opening_urls = true;
     std::string probe_file, value;
@@ -72,6 +111,8 @@ int main(int argc, char** argv) {
             options.scripted_save_dialogs = true;
         } else if (take(arg, "--dialog-answer", value)) {
             options.dialog_answers.push_back(value);
+        } else if (take(arg, "--close-answer", value)) {
+            options.close_answers.push_back(value);
         } else if (take(arg, "--event-log", value)) {
             options.event_log = value;
         } else if (take(arg, "--print-folder", value)) {
@@ -117,6 +158,11 @@ int main(int argc, char** argv) {
             } else if (message == "quit") {
                 write("quit");
                 g_application_quit(g_application_get_default());
+            } else if (message == "close-window") {
+                write("close-window");
+                close_main_window();
+            } else if (message.rfind("file-size-limit=", 0) == 0) {
+                write(message + (limit_file_size(message.substr(16)) ? "" : " failed"));
             } else {
                 write(message);
             }

@@ -11,7 +11,7 @@
 //                                            and date), or why the figures cannot use them }
 /* exported analysisTests, switchAnalysisTab, showAddTestModal, editTest, saveTest, deleteTest */
 /* global recordOptions, appData, showTabPanel, closeModal, fillDialogFields, indexOfId, loadOptionText, newId, openModal, readDialogFields,
-   recordText, saveData, setFieldValue, setSelectOptions, showToast, todayISO, fieldValue */
+   recordText, saveChange, showChangeToast, kindName, setFieldValue, setSelectOptions, showToast, todayISO, fieldValue */
 
 (function () {
 
@@ -73,9 +73,9 @@ async function saveTest(kind, event) {
   var index = hiddenId ? indexOfId(list, hiddenId) : -1;
   if (index >= 0) list[index] = result.record;
   else list.push(result.record);
-  await saveData([kind.list]);
+  var failure = await saveChange([kind.list]);
   closeModal(kind.modal);
-  showToast(kind.texts.saved);
+  showChangeToast(failure, kind.texts.saved, kindName(kind.texts));
 }
 
 async function deleteTest(kind, id) {
@@ -83,8 +83,8 @@ async function deleteTest(kind, id) {
   var list = analysisTests(kind.list);
   var index = indexOfId(list, id);
   if (index >= 0) list.splice(index, 1);
-  await saveData([kind.list]);
-  showToast(kind.texts.deleted);
+  var failure = await saveChange([kind.list]);
+  showChangeToast(failure, kind.texts.deleted, kindName(kind.texts));
 }
 
 Object.assign(globalThis, { analysisTests, switchAnalysisTab, showAddTestModal, editTest, saveTest, deleteTest });

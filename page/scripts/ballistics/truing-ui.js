@@ -3,7 +3,7 @@
 // the line that says a load holds a trued velocity, with the choice to fly the recipe's instead.
 /* exported trueVelocityToDrop, storeTruedVelocity */
 /* global appData, ballisticsValuesOrComplain, calculateBallistics, currentBallisticsLoad, currentTrajectoryData,
-   markBallisticsResults, saveData, showToast, storedTruedVelocity, todayISO, trajectoryPlanOrComplain,
+   markBallisticsResults, saveChange, showChangeToast, showToast, storedTruedVelocity, todayISO, trajectoryPlanOrComplain,
    trueMuzzleVelocity, truedVelocityMismatch, truedVelocityRecord, truingFields, truingSummary, whenBallisticsLoadChosen */
 
 (function () {
@@ -80,7 +80,7 @@ async function storeTruedVelocity() {
   // The recipe stays the same record: only its truing changes, so the tab's results for it
   // still belong to it.
   load.truedVelocity = solved.record;
-  await saveData(['loads']);
+  var failure = await saveChange(['loads']);
   solved = null;
   showSolved(null);
   var useTrued = document.getElementById('useTruedVelocity');
@@ -90,7 +90,7 @@ async function storeTruedVelocity() {
   if (!useTrued.closest('[hidden]')) useTrued.focus();
   if (currentTrajectoryData && currentTrajectoryData.load === load && currentBallisticsLoad === load) calculateBallistics();
   markBallisticsResults();
-  showToast('Trued velocity stored on the load');
+  showChangeToast(failure, 'Trued velocity stored on the load', 'Load');
 }
 
 whenBallisticsLoadChosen(showTruingFor);

@@ -2,8 +2,9 @@
 // outside. Loading tells every view (renderAll); a save tells the views of the collections its
 // caller names (see core/changes.js).
 /* exported appData, loadFailure, dataLocationText, EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, saveFailure,
-   resumeSaving, pauseSaving, requestDataLocation, invoke, writeDocumentFile, OUTSIDE_CHANGE_TEXT, isOutsideChange,
-   outsideChangePending, noticeOutsideChange, clearOutsideChange, loadOutsideVersion, keepMyVersion */
+   saveChange, showChangeToast, unsavedState, watchUnsavedState, keepUnsavedState, putBackUnsavedState,
+   savingCannotHelp, resumeSaving, pauseSaving, requestDataLocation, invoke, writeDocumentFile, OUTSIDE_CHANGE_TEXT,
+   isOutsideChange, outsideChangePending, noticeOutsideChange, clearOutsideChange, loadOutsideVersion, keepMyVersion */
 /* global announceChange, completeDocument, documentProblem, el, parseJSONText, renderAll, repairRecordIds,
    replaceContent, showToast, startProgress */
 
@@ -102,6 +103,8 @@ async function loadData() {
   // The document and the views that show it change together, with nothing run in between.
   appData = doc;
   loadFailure = null;
+  // What is in memory now is what the file holds: no change of before is pending any more.
+  unsavedTrack.loaded();
   renderAll();
   progress.end();
   showToast('Data loaded');
@@ -300,10 +303,110 @@ function writeDocumentFile(path, serialise) {
 var SAVING_PAUSED = 'saving is paused because the data file could not be loaded';
 var WAITING_FOR_CHOICE = 'the data file was changed outside Brassnote; choose "Load it" or "Keep mine" above';
 
+// Whether the document in memory holds a change that is not on disk: since when (the moment of
+// the first change not saved), why the last save failed (null when none did), and whether a save
+// is under way. Every save sends the whole document, so the latest one sent decides: once it is
+// on disk, so is every change before it. Watchers (the header's unsaved state, the host's close
+// question) hear of each change of this state.
+var unsavedTrack = (function () {
+  var since = null;
+  var reason = null;
+  var sent = 0;     // saves sent, numbered
+  var settled = 0;  // the highest number whose outcome is known
+  var watchers = [];
+
+  function state() {
+    return { since: since, reason: reason, saving: settled < sent };
+  }
+
+  function tell() {
+    var now = state();
+    watchers.forEach(function (watcher) { watcher(now); });
+  }
+
+  // A change is about to be saved: it is not on disk until that save or a later one is.
+  function started() {
+    if (since === null) since = Date.now();
+    sent += 1;
+    tell();
+    return sent;
+  }
+
+  function finished(number, failure) {
+    if (number <= settled) return;
+    settled = number;
+    if (number === sent) {
+      reason = failure;
+      if (failure === null) since = null;
+    }
+    tell();
+  }
+
+  // The document was read from the file: what was saved or not before no longer counts.
+  function loaded() {
+    since = null;
+    reason = null;
+    settled = sent;
+    tell();
+  }
+
+  // What putBack needs: when the state was clean, a document put back after a failed save is
+  // the one on disk.
+  function keep() {
+    return { since: since, clean: since === null && settled === sent };
+  }
+
+  // After a restore, an import or a deletion whose save failed and that put the document back.
+  function putBack(kept) {
+    if (kept.clean) {
+      since = null;
+      reason = null;
+      settled = sent;
+    } else {
+      since = kept.since;
+    }
+    tell();
+  }
+
+  return { state: state, started: started, finished: finished, loaded: loaded, keep: keep, putBack: putBack,
+    watch: function (watcher) { watchers.push(watcher); } };
+})();
+
+function unsavedState() {
+  return unsavedTrack.state();
+}
+
+// `watcher(state)` hears of each change of unsavedState().
+function watchUnsavedState(watcher) {
+  unsavedTrack.watch(watcher);
+}
+
+function keepUnsavedState() {
+  return unsavedTrack.keep();
+}
+
+function putBackUnsavedState(kept) {
+  unsavedTrack.putBack(kept);
+}
+
+// Whether trying the save again cannot help until the user acts otherwise (restores a backup,
+// or chooses between the versions of a file changed outside).
+function savingCannotHelp(reason) {
+  return reason === SAVING_PAUSED || reason === WAITING_FOR_CHOICE;
+}
+
 // Sends the document to the host. Resolves to null once it is saved, else to why it was not
 // (the host's text, without the prefix that callers put before it); shows nothing but the
 // banner of a data file found changed outside.
 async function saveFailure() {
+  var number = unsavedTrack.started();
+  var failure = await sendOrWhyNot();
+  // A refusal because of a change outside reads, from now on, as the wait for the user's choice.
+  unsavedTrack.finished(number, failure === OUTSIDE_CHANGE_TEXT ? WAITING_FOR_CHOICE : failure);
+  return failure;
+}
+
+async function sendOrWhyNot() {
   if (loadFailure !== null) {
     console.error('Failed to save data: ' + SAVING_PAUSED);
     return SAVING_PAUSED;
@@ -328,9 +431,8 @@ async function saveFailure() {
 
 // Sends the document to the host and resolves to whether it was saved. A failure is shown
 // here (a change made outside by its banner); the change stays in memory until the next
-// successful save, and an ordinary record operation carries on after it as after a success.
-// The views of the collections named in `changed` are told once the save is over, whatever
-// its outcome: they show the document in memory.
+// successful save. The views of the collections named in `changed` are told once the save is
+// over, whatever its outcome: they show the document in memory.
 async function saveData(changed) {
   var failure = await saveFailure();
   if (failure === SAVING_PAUSED) {
@@ -342,6 +444,26 @@ async function saveData(changed) {
   }
   if (changed) announceChange(changed);
   return failure === null;
+}
+
+// The save of an action that changed records: like saveData, but shows nothing, so that the
+// action's own toast can say what is true (showChangeToast). Resolves to null once saved, else
+// to why it was not.
+async function saveChange(changed) {
+  var failure = await saveFailure();
+  if (changed) announceChange(changed);
+  return failure;
+}
+
+// The toast of an action after its save: `doneText` ("Firearm updated") only when the change
+// is on disk; otherwise "Firearm changed but not saved: " and why, `what` naming the kind.
+function showChangeToast(failure, doneText, what) {
+  if (failure === null) {
+    showToast(doneText);
+    return;
+  }
+  var why = failure === OUTSIDE_CHANGE_TEXT ? WAITING_FOR_CHOICE : failure;
+  showToast(what + ' changed but not saved: ' + why, 'error');
 }
 
 async function requestDataLocation() {
@@ -473,7 +595,8 @@ function keepMyVersion() {
   });
 }
 
-Object.assign(globalThis, { EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, saveFailure, resumeSaving, pauseSaving,
+Object.assign(globalThis, { EMPTY_DOCUMENT_TEXT, newId, loadData, saveData, saveFailure, saveChange, showChangeToast,
+  unsavedState, watchUnsavedState, keepUnsavedState, putBackUnsavedState, savingCannotHelp, resumeSaving, pauseSaving,
   requestDataLocation, writeDocumentFile, OUTSIDE_CHANGE_TEXT, isOutsideChange, outsideChangePending,
   noticeOutsideChange, clearOutsideChange, loadOutsideVersion, keepMyVersion });
 })();

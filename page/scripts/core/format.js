@@ -1,7 +1,8 @@
 // Stored values as text, number and date formatting, and the parsing of typed number fields. No
 // DOM here: Node tests load this file as it is.
 /* exported recordText, textOrDash, formatFixed, formatShortest, formatAtMost, formatCount, countOf, formatMoney, todayISO,
-   parseCalendarDate, formatCalendarDate, formatDayMonthYear, parseIntegerField, parseDecimalField, escapeHtml */
+   parseCalendarDate, formatCalendarDate, formatDayMonthYear, formatClockTime, parseIntegerField, parseDecimalField,
+   escapeHtml */
 
 (function () {
 
@@ -92,6 +93,16 @@ function formatDayMonthYear(date) {
   return date.getDate() + ' ' + MONTH_NAMES[date.getMonth()] + ' ' + date.getFullYear();
 }
 
+var clockTimeFormat = null;
+
+// A moment's local time of day in the user's locale ("10:42", "10:42 AM"), with its calendar day
+// before it when that is not the day of `now`.
+function formatClockTime(moment, now) {
+  if (clockTimeFormat === null) clockTimeFormat = new Intl.DateTimeFormat(undefined, { hour: 'numeric', minute: '2-digit' });
+  var time = clockTimeFormat.format(moment);
+  return todayISO(moment) === todayISO(now) ? time : formatCalendarDate(todayISO(moment)) + ' ' + time;
+}
+
 // Integer fields: the leading integer of the typed text, 0 when empty or not a number.
 function parseIntegerField(text) {
   var n = parseInt(String(text == null ? '' : text), 10);
@@ -115,5 +126,6 @@ function escapeHtml(value) {
 }
 
 Object.assign(globalThis, { recordText, textOrDash, formatFixed, formatShortest, formatAtMost, formatCount, countOf, formatMoney, todayISO,
-  parseCalendarDate, formatCalendarDate, formatDayMonthYear, parseIntegerField, parseDecimalField, escapeHtml });
+  parseCalendarDate, formatCalendarDate, formatDayMonthYear, formatClockTime, parseIntegerField, parseDecimalField,
+  escapeHtml });
 })();

@@ -3,6 +3,7 @@
 /* exported showDataManagementModal, createBackup, downloadBackupFallback, restoreBackup, exportData,
    downloadBlob, importData, shareLoad, clearAllData */
 /* global recordOptions, appData:writable, loadFailure, EMPTY_DOCUMENT_TEXT, saveFailure, resumeSaving, pauseSaving, completeDocument,
+   keepUnsavedState, putBackUnsavedState,
    repairRecordIds, parseJSONText, renderAll, openModal, closeModal, showToast, setSelectOptions, convertToCSV, buildBackup,
    backupFileName, backupText, backupProblem, restoreQuestion, restoredDateText, importId, readImportText, mergeImport,
    importedMessage, IMPORT_NEEDS_JSON, buildLoadRecipe, recipeFileName, startProgress, writeDocumentFile,
@@ -165,7 +166,7 @@ var restoreBackup = dataManagement.oneAtATime(async function (event) {
     if (!confirm(restoreQuestion(parsed))) return;
 
     progress = startProgress('Saving…');
-    var before = { data: appData, loadFailure: loadFailure };
+    var before = { data: appData, loadFailure: loadFailure, unsaved: keepUnsavedState() };
     appData = completeDocument(parsed.data);
     // Ids become unique text, as when the data file is loaded.
     var freshIds = repairRecordIds(appData, Date.now());
@@ -176,6 +177,7 @@ var restoreBackup = dataManagement.oneAtATime(async function (event) {
       // Nothing was shown from the backup yet: the document and the pause are all there is to put back.
       appData = before.data;
       if (before.loadFailure !== null) pauseSaving(before.loadFailure);
+      putBackUnsavedState(before.unsaved);
       throw new Error(dataManagement.notSaved(failure, 'your data is as it was'));
     }
     await progress.step('Showing your data…');
@@ -224,9 +226,11 @@ var importData = dataManagement.oneAtATime(async function (event) {
     await progress.step('Checking…');
     var result = mergeImport(appData, type, readImportText(text), function () { return importId(Date.now()); });
     await progress.step('Saving…');
+    var unsavedBefore = keepUnsavedState();
     var failure = await saveFailure();
     if (failure !== null) {
       result.undo();
+      putBackUnsavedState(unsavedBefore);
       throw new Error(dataManagement.notSaved(failure, 'nothing was added'));
     }
     await progress.step('Showing your data…');
@@ -266,7 +270,7 @@ var clearAllData = dataManagement.oneAtATime(async function () {
     return;
   }
   var progress = startProgress('Saving…');
-  var before = { data: appData, loadFailure: loadFailure };
+  var before = { data: appData, loadFailure: loadFailure, unsaved: keepUnsavedState() };
   appData = JSON.parse(EMPTY_DOCUMENT_TEXT);
   // Deleting on purpose ends a pause after a failed load.
   resumeSaving();
@@ -275,6 +279,7 @@ var clearAllData = dataManagement.oneAtATime(async function () {
   if (failure !== null) {
     appData = before.data;
     if (before.loadFailure !== null) pauseSaving(before.loadFailure);
+    putBackUnsavedState(before.unsaved);
     showToast('Failed to delete all data: ' + dataManagement.notSaved(failure, 'nothing was deleted'), 'error');
     return;
   }

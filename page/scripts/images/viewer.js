@@ -1,7 +1,7 @@
 // The photo strip of firearm and load cards, and the full-window viewer of their photos.
 /* exported currentViewerType, currentViewerId, currentImageIndex, buildImageGallery, openImageViewer,
    updateImageViewer, navigateImage, closeImageViewer, deleteCurrentImage */
-/* global el, findFirearm, findLoad, handleKeysFirst, saveData, showToast */
+/* global el, findFirearm, findLoad, handleKeysFirst, saveChange, showChangeToast */
 
 var currentViewerType = null;
 var currentViewerId = null;
@@ -92,7 +92,7 @@ async function deleteCurrentImage() {
   var type = currentViewerType;
   var id = currentViewerId;
   record.images.splice(currentImageIndex, 1);
-  await saveData([type === 'firearm' ? 'firearms' : 'loads']);
+  var failure = await saveChange([type === 'firearm' ? 'firearms' : 'loads']);
   // The viewer may have been closed or moved on while the document was being saved.
   if (currentViewerType === type && currentViewerId === id) {
     if (record.images.length === 0) {
@@ -102,7 +102,7 @@ async function deleteCurrentImage() {
       updateImageViewer();
     }
   }
-  showToast('Image deleted');
+  showChangeToast(failure, 'Image deleted', 'Image');
 }
 
 // While the viewer is open, the arrows step through the photos and Escape closes it.

@@ -5,8 +5,8 @@
    batchSelectOptions, updateSessionBatchDropdown, fillSessionBatch, readSessionBatch */
 /* global appData, batchChoicesForLoad, batchesOfLoad, batchLotsText, closeModal, COMPONENT_ROLES, componentRole,
    componentsRoundCost, countOf, el, fieldValue, findLoad, findRecordById, formatCalendarDate, formatMoney,
-   inventoryItemOptions, loadBatch, loadSummaryText, newId, openModal, recordOptions, recordText, removeBatch, saveData,
-   setFieldValue, setSelectOptions, showToast, todayISO */
+   inventoryItemOptions, loadBatch, loadSummaryText, newId, openModal, recordOptions, recordText, removeBatch, saveChange,
+   setFieldValue, setSelectOptions, showChangeToast, showToast, todayISO */
 
 (function () {
 
@@ -102,17 +102,17 @@ async function saveBatch(event) {
     showToast('Not loaded: ' + result.error.split('\n').join('; '), 'error');
     return;
   }
-  await saveData(BATCH_CHANGES);
+  var failure = await saveChange(BATCH_CHANGES);
   closeModal('batchModal');
-  showToast('Loaded ' + countOf(result.batch.count, 'round'));
+  showChangeToast(failure, 'Loaded ' + countOf(result.batch.count, 'round'), 'Batch');
 }
 
 async function deleteBatch(batchId) {
   if (!confirm('Delete this batch? What it took goes back into stock.')) return;
   var removed = removeBatch(appData, batchId);
   if (!removed) return;
-  await saveData(BATCH_CHANGES);
-  showToast('Batch deleted');
+  var failure = await saveChange(BATCH_CHANGES);
+  showChangeToast(failure, 'Batch deleted', 'Batch');
   if (removed.notReturned.length > 0) showToast('Not put back into stock: ' + removed.notReturned.join('; '), 'info');
 }
 

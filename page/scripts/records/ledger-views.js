@@ -6,7 +6,7 @@
    loadCostDetail, inventoryItemOptions */
 /* global appData, brassLife, COMPONENT_ROLES, componentRole, componentUnitPrice, countOf, el, fieldValue, findRecordById,
    formatCalendarDate, formatMoney, formatShortest, loadRoundCost, recordBrassAnneal, recordBrassTrim, recordOptions,
-   recordText, saveData, setFieldValue, setSelectOptions, showToast, storedNumber, todayISO */
+   recordText, saveChange, setFieldValue, setSelectOptions, showChangeToast, storedNumber, todayISO */
 
 (function () {
 
@@ -66,8 +66,9 @@ async function recordBrassWorkDone(id, work) {
   var today = todayISO();
   if (work === 'trim') recordBrassTrim(item, today);
   else recordBrassAnneal(item, today);
-  await saveData(['inventory.brass']);
-  showToast((work === 'trim' ? 'Trim' : 'Anneal') + ' recorded for ' + recordText(item.name) + ' (' + formatCalendarDate(today) + ')');
+  var failure = await saveChange(['inventory.brass']);
+  showChangeToast(failure, (work === 'trim' ? 'Trim' : 'Anneal') + ' recorded for ' + recordText(item.name) + ' (' +
+    formatCalendarDate(today) + ')', 'Item');
 }
 
 // The price and expected-firings fields, filled from `item` (null for a new one).

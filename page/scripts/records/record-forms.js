@@ -2,9 +2,9 @@
 // description, and what it builds on: dialog fields and their tables, selectors, photo buffers.
 /* exported fieldValue, setFieldValue, fillDialogFields, readDialogFields,
    firearmSelectOptions, recordOptions, memoized, photoList, targetPhotoEntry, targetPhotoList, recordList,
-   showRecordDialog, editRecord, saveRecord, deleteRecord, renderRecords */
+   showRecordDialog, editRecord, saveRecord, deleteRecord, renderRecords, kindName */
 /* global appData, closeModal, emptyState, firearmName, indexOfId, newId, openModal, parseDecimalField,
-   parseIntegerField, recordText, replaceCards, replaceContent, saveData, showToast */
+   parseIntegerField, recordText, replaceCards, replaceContent, saveChange, showChangeToast */
 
 (function () {
 
@@ -99,7 +99,8 @@ function targetPhotoList(entries) {
 //     list()                             (optional) its records, when not appData[collection]
 //     fields: FIREARM_FIELDS,            the dialog's field table (see above)
 //     modal, form, titleId, idField,     the dialog's elements
-//     titles: [add, edit], texts: { added, updated, question, deleted },
+//     titles: [add, edit], texts: { added, updated, question, deleted }, each toast
+//                                        "<Kind> added/updated/deleted",
 //     prepare(record)                    (optional) what the dialog fills itself (selectors,
 //                                        photos, defaults); record is null for a new one
 //     store(list, record, index)         (optional) keeps other records in step before the record
@@ -140,9 +141,9 @@ async function saveRecord(kind, event) {
   if (kind.store) kind.store(list, record, index);
   if (index >= 0) list[index] = record;
   else list.push(record);
-  await saveData([kind.collection]);
+  var failure = await saveChange([kind.collection]);
   closeModal(kind.modal);
-  showToast(index >= 0 ? kind.texts.updated : kind.texts.added);
+  showChangeToast(failure, index >= 0 ? kind.texts.updated : kind.texts.added, kindName(kind.texts));
 }
 
 async function deleteRecord(kind, id) {
@@ -152,8 +153,14 @@ async function deleteRecord(kind, id) {
   if (index < 0) return;
   if (kind.remove) kind.remove(list[index]);
   list.splice(index, 1);
-  await saveData([kind.collection]);
-  showToast(kind.texts.deleted);
+  var failure = await saveChange([kind.collection]);
+  showChangeToast(failure, kind.texts.deleted, kindName(kind.texts));
+}
+
+// "Firearm", from the kind's toast "Firearm deleted": what a toast names when the change could
+// not be saved.
+function kindName(texts) {
+  return texts.deleted.replace(/ deleted$/, '');
 }
 
 function renderRecords(kind) {
@@ -170,5 +177,5 @@ function renderRecords(kind) {
 
 Object.assign(globalThis, { fieldValue, setFieldValue, fillDialogFields, readDialogFields,
   firearmSelectOptions, recordOptions, memoized, photoList, targetPhotoEntry, targetPhotoList, recordList, showRecordDialog,
-  editRecord, saveRecord, deleteRecord, renderRecords });
+  editRecord, saveRecord, deleteRecord, renderRecords, kindName });
 })();
