@@ -156,6 +156,7 @@ const Bridge::Operation* Bridge::find_operation(const std::string& op) {
         {"saveFileDialog", Args::any, &Bridge::on_save_file_dialog},
         {"writeTextFile", Args::object, &Bridge::on_write_text_file},
         {"openUrl", Args::object, &Bridge::on_open_url},
+        {"printName", Args::object, &Bridge::on_print_name},
     };
     for (const Operation& operation : operations)
         if (op == operation.name) return &operation;
@@ -237,6 +238,15 @@ void Bridge::on_open_url(const Call& call) {
     if (!url_text) return call.reply->fail("openUrl: url must be text");
     Result r = native_.navigation.open_url(url);
     r.ok ? call.reply->ok_null() : call.reply->fail(r.text);
+}
+
+// {name}: the name of what the page prints next (see Printing::name_next_print).
+void Bridge::on_print_name(const Call& call) {
+    bool name_text = false;
+    std::string name = property_text(call.args, "name", &name_text);
+    if (!name_text) return call.reply->fail("printName: name must be text");
+    native_.printing.name_next_print(name);
+    call.reply->ok_null();
 }
 
 }  // namespace brassnote

@@ -1,6 +1,6 @@
 // The native services of the program's windows, together: the save dialog and the paths it
 // allows, the open dialog of file inputs, script dialogs, the navigation policy, printing and
-// print windows, and downloads. Each lives in a file of its own; this one makes them and
+// print windows, and downloads; every dialog of theirs fits the screen (dialog_fit.h). Each lives in a file of its own; this one makes them and
 // attaches them to web views.
 // pkg-config: gtk+-3.0 webkit2gtk-4.1
 #pragma once
@@ -12,6 +12,7 @@
 #include "file_chooser.h"
 #include "host_options.h"
 #include "last_folders.h"
+#include "last_print.h"
 #include "navigation.h"
 #include "printing.h"
 #include "save_dialog.h"
@@ -39,6 +40,7 @@ struct NativeServices {
     FileChooser file_chooser;
     ScriptDialogs script_dialogs;
     NavigationPolicy navigation;
+    LastPrint last_print;  // what the print dialog starts from
     Printing printing;
     Downloads downloads;
 };
