@@ -10,6 +10,17 @@ namespace {
 // The kind of dialog, as LastFolders names it.
 constexpr const char* folder_kind = "print";
 
+// The file format of the last print to a file: the dialog does not always name it, but the file
+// it wrote ends in it. PDF when neither tells.
+std::string file_format(GtkPrintSettings* settings) {
+    const char* format = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT);
+    if (format && *format) return format;
+    const std::string path = LastPrint::output_path(settings);
+    for (const char* known : {"pdf", "ps", "svg"})
+        if (g_str_has_suffix(path.c_str(), (std::string(".") + known).c_str())) return known;
+    return "pdf";
+}
+
 }  // namespace
 
 LastPrint::LastPrint(std::string file, LastFolders& folders) : file_(std::move(file)), folders_(folders) {
@@ -32,8 +43,7 @@ GObjectPtr<GtkPrintSettings> LastPrint::settings_for(const std::string& name) co
     gtk_print_settings_unset(s, GTK_PRINT_SETTINGS_PAGE_RANGES);
     gtk_print_settings_set_n_copies(s, 1);
 
-    const char* format = gtk_print_settings_get(s, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT);
-    const std::string extension = format && *format ? format : "pdf";
+    const std::string extension = file_format(s);
     GCharPtr path(g_build_filename(folders_.start_for(folder_kind).c_str(), (name + "." + extension).c_str(), nullptr));
     GCharPtr uri(g_filename_to_uri(path.get(), nullptr, nullptr));
     if (uri) gtk_print_settings_set(s, GTK_PRINT_SETTINGS_OUTPUT_URI, uri.get());
