@@ -25,7 +25,6 @@ namespace {
 
 constexpr const char* app_id = "com.brassnote.Brassnote";
 constexpr const char* probe_handler = "brassnoteProbe";
-constexpr const char* socket_name = "brassnote.socket";
 
 using ApplicationInfoPtr = Owned<WebKitApplicationInfo, webkit_application_info_unref>;
 
@@ -40,8 +39,6 @@ struct Host {
         bridge.on_unsaved([this](const std::string& since, bool saving) { guard.page_said(since, saving); });
     }
 
-    std::string socket_path() const { return store.get_app_dir() + "/" + socket_name; }
-
     HostOptions options;
     Store store;
     NativeServices native;
@@ -52,6 +49,7 @@ struct Host {
     GtkWidget* window = nullptr;
     GObjectPtr<WebKitWebView> view;  // made before the window that will hold it
     bool loaded = false;
+    bool holds_lock = false;  // of the data folder: the file system may not lock
     int status = 0;
 };
 
@@ -193,7 +191,7 @@ void activate(GtkApplication* app, Host* host) {
     gtk_widget_show_all(host->window);
     gtk_widget_grab_focus(GTK_WIDGET(host->view.get()));
     // A later start on the same data folder raises this window, with or without a session bus.
-    host->channel.listen(host->socket_path(), [host] {
+    host->channel.listen(host->store.get_app_dir(), host->holds_lock, [host] {
         host->native.events.write("raised");
         gtk_window_present(GTK_WINDOW(host->window));
     });
@@ -214,7 +212,7 @@ gboolean on_terminate(gpointer data) {
 // Another run of the program holds the data folder: it raises its window when it can be
 // reached, otherwise the user is told. Nothing else is read or written.
 int second_start(Host& host, const std::string& why) {
-    if (InstanceChannel::ask_to_raise(host.socket_path())) return 0;
+    if (InstanceChannel::ask_to_raise(host.store.get_app_dir())) return 0;
     std::cerr << "Brassnote: " << why << "\n";
     host.native.script_dialogs.show_message(why);
     return 1;
@@ -243,6 +241,7 @@ int run(const HostOptions& options) {
     Result locked = host.store.lock_data_folder();
     if (!locked.ok) return second_start(host, locked.text);
     if (!locked.text.empty()) std::cerr << "Brassnote: working without a lock on the data folder: " << locked.text << "\n";
+    host.holds_lock = locked.text.empty();
     create_view(&host);
     g_signal_connect(app.get(), "activate", G_CALLBACK(activate), &host);
     guint terminate = g_unix_signal_add(SIGTERM, on_terminate, &host);

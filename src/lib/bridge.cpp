@@ -157,6 +157,7 @@ const Bridge::Operation* Bridge::find_operation(const std::string& op) {
         {"writeTextFile", Args::object, &Bridge::on_write_text_file},
         {"openUrl", Args::object, &Bridge::on_open_url},
         {"unsavedState", Args::object, &Bridge::on_unsaved_state},
+        {"printName", Args::object, &Bridge::on_print_name},
     };
     for (const Operation& operation : operations)
         if (op == operation.name) return &operation;
@@ -248,6 +249,15 @@ void Bridge::on_unsaved_state(const Call& call) {
     if (!since_text || !jsc_value_is_boolean(saving.get()))
         return call.reply->fail("unsavedState: since must be text and saving true or false");
     if (unsaved_listener_) unsaved_listener_(since, jsc_value_to_boolean(saving.get()));
+    call.reply->ok_null();
+}
+
+// {name}: the name of what the page prints next (see Printing::name_next_print).
+void Bridge::on_print_name(const Call& call) {
+    bool name_text = false;
+    std::string name = property_text(call.args, "name", &name_text);
+    if (!name_text) return call.reply->fail("printName: name must be text");
+    native_.printing.name_next_print(name);
     call.reply->ok_null();
 }
 

@@ -65,6 +65,7 @@ private:
     void on_write_text_file(const Call& call);
     void on_open_url(const Call& call);
     void on_unsaved_state(const Call& call);
+    void on_print_name(const Call& call);
 
     // The message carries this run's key (only the bridge script in the main frame has it)
     // and the main view shows the app's own address.

@@ -238,6 +238,16 @@
       }
       return ask({ op: 'unsavedState', key: KEY, args: args });
     },
+    // The name of what the page prints next, which the print dialog offers as the file's name.
+    // Sent at once, ahead of any call still queued: the page calls window.print() right after,
+    // and the engine tells the host of a new document title only once that has returned.
+    printName: function (name) {
+      try {
+        return ask({ op: 'printName', key: KEY, args: { name: plain(name, 'name') } });
+      } catch (e) {
+        return Promise.reject(reason(e));
+      }
+    },
     keepTexts: keepTexts,
     keptTexts: keptTexts
   });

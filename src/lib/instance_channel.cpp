@@ -6,12 +6,28 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <iostream>
+
+#include "instance_socket.h"
+
 namespace brassnote {
 
 namespace {
 
-// A socket path must fit sockaddr_un, with its terminating NUL.
-bool fits_a_socket(const std::string& path) { return path.size() < sizeof(sockaddr_un{}.sun_path); }
+// Where the channel of `data_dir` lives, or empty (the reason is written to the standard error).
+std::string socket_path(const std::string& data_dir) {
+    Result path = instance_socket_path(data_dir, runtime_folders_of_current_user());
+    if (!path.ok) std::cerr << "Brassnote: no channel for a second start: " << path.text << "\n";
+    return path.ok ? path.text : std::string();
+}
+
+// Removes the socket at `path` when there is one; anything else at that name stays. False when
+// something is left there.
+bool remove_socket(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return true;
+    return S_ISSOCK(st.st_mode) && ::unlink(path.c_str()) == 0;
+}
 
 // The connection comes from a process of this user (the folder's mode says so already; the
 // credentials say it again where the folder's mode was widened).
@@ -31,14 +47,17 @@ InstanceChannel::~InstanceChannel() {
     ::unlink(path_.c_str());
 }
 
-bool InstanceChannel::listen(const std::string& path, std::function<void()> on_raise) {
-    if (!fits_a_socket(path)) return false;
-    // What is there is a socket of an earlier run that ended without removing it: this run
-    // holds the lock. Anything else at that name is left alone.
+bool InstanceChannel::listen(const std::string& data_dir, bool holds_lock, std::function<void()> on_raise) {
+    const std::string path = socket_path(data_dir);
+    if (path.empty()) return false;
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0) {
-        if (!S_ISSOCK(st.st_mode)) return false;
-        ::unlink(path.c_str());
+    if (holds_lock) {
+        // No other run works on this folder: what is there is a socket of an earlier run that
+        // ended without removing it.
+        remove_socket(data_dir + "/" + legacy_socket_name);
+        if (!remove_socket(path)) return false;
+    } else if (::lstat(path.c_str(), &st) == 0) {
+        return false;  // perhaps another run's, on a folder that cannot be locked
     }
     GObjectPtr<GSocketService> service(g_socket_service_new());
     GObjectPtr<GSocketAddress> address(g_unix_socket_address_new(path.c_str()));
@@ -61,8 +80,9 @@ bool InstanceChannel::listen(const std::string& path, std::function<void()> on_r
     return true;
 }
 
-bool InstanceChannel::ask_to_raise(const std::string& path) {
-    if (!fits_a_socket(path)) return false;
+bool InstanceChannel::ask_to_raise(const std::string& data_dir) {
+    const std::string path = socket_path(data_dir);
+    if (path.empty()) return false;
     GObjectPtr<GSocketClient> client(g_socket_client_new());
     g_socket_client_set_timeout(client.get(), 2);
     GObjectPtr<GSocketAddress> address(g_unix_socket_address_new(path.c_str()));

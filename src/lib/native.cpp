@@ -1,6 +1,8 @@
 // The native services of the program's windows, together.
 #include "native.h"
 
+#include "dialog_fit.h"
+
 namespace brassnote {
 
 NativeServices::NativeServices(const HostOptions& options)
@@ -11,10 +13,12 @@ NativeServices::NativeServices(const HostOptions& options)
       script_dialogs(options, events),
       close_question(options, events),
       navigation(options, events),
-      printing(options, events, navigation, [this](WebKitWebView* view) { attach_to_view(view); }),
+      last_print(LastPrint::file_for_current_user(), last_folders),
+      printing(options, events, navigation, last_print, [this](WebKitWebView* view) { attach_to_view(view); }),
       downloads(events) {}
 
 void NativeServices::set_main_window(GtkWindow* window) {
+    fit_dialogs_to_screen(window);
     save_dialog.set_parent(window);
     printing.set_main_window(window);
 }

@@ -1,6 +1,7 @@
 // The native services of the program's windows, together: the save dialog and the paths it
 // allows, the open dialog of file inputs, script dialogs, the question before closing with
-// changes not saved, the navigation policy, printing and print windows, and downloads. Each lives in a file of its own; this one makes them and
+// changes not saved, the navigation policy, printing and print windows, and downloads; every
+// dialog of theirs fits the screen (dialog_fit.h). Each lives in a file of its own; this one makes them and
 // attaches them to web views.
 // pkg-config: gtk+-3.0 webkit2gtk-4.1
 #pragma once
@@ -13,6 +14,7 @@
 #include "file_chooser.h"
 #include "host_options.h"
 #include "last_folders.h"
+#include "last_print.h"
 #include "navigation.h"
 #include "printing.h"
 #include "save_dialog.h"
@@ -41,6 +43,7 @@ struct NativeServices {
     ScriptDialogs script_dialogs;
     CloseQuestion close_question;
     NavigationPolicy navigation;
+    LastPrint last_print;  // what the print dialog starts from
     Printing printing;
     Downloads downloads;
 };

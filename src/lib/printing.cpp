@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "owned.h"
+#include "printout_file_name.h"
 #include "view_window.h"
 
 namespace brassnote {
@@ -76,16 +77,28 @@ void on_print_finished(WebKitPrintOperation* operation, gpointer self) {
 }  // namespace
 
 Printing::Printing(const HostOptions& options, const EventLog& events, NavigationPolicy& navigation,
-                   std::function<void(WebKitWebView*)> set_up_view)
-    : options_(options), events_(events), navigation_(navigation), set_up_view_(std::move(set_up_view)) {}
+                   LastPrint& last_print, std::function<void(WebKitWebView*)> set_up_view)
+    : options_(options),
+      events_(events),
+      navigation_(navigation),
+      last_print_(last_print),
+      set_up_view_(std::move(set_up_view)) {}
 
 bool Printing::on_print(WebKitWebView* view, WebKitPrintOperation* operation) {
     GtkWindow* parent = window_of(view);
     use_print_area_page(operation);
+    // The main window's page names its printout just before; a print window's title names it.
+    std::string title = webkit_web_view_get_title(view) ? webkit_web_view_get_title(view) : "";
+    if (parent == main_window_ && !next_name_.empty()) title = std::exchange(next_name_, std::string());
+    GObjectPtr<GtkPrintSettings> offered = last_print_.settings_for(printout_file_name(title.c_str()));
     if (options_.print_folder.empty()) {
-        webkit_print_operation_run_dialog(operation, parent);
+        webkit_print_operation_set_print_settings(operation, offered.get());
+        // The dialog runs its own loop until the user has chosen.
+        if (webkit_print_operation_run_dialog(operation, parent) == WEBKIT_PRINT_OPERATION_RESPONSE_PRINT)
+            last_print_.remember(webkit_print_operation_get_print_settings(operation));
         return true;
     }
+    events_.write("print-offer\t" + LastPrint::output_path(offered.get()));
     const std::string path = options_.print_folder + "/print-" + std::to_string(++prints_) + ".pdf";
     print_to_file(operation, path);
 

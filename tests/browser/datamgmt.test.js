@@ -121,7 +121,12 @@ test('a backup restored gives back the same document, and the same file chosen t
 test('a file that is not a usable backup changes nothing, in memory or stored, and asks nothing', async () => {
   const deep = '{"application": "Brassnote", "data": {"firearms": [], "settings": ' + '['.repeat(100000) + ']'.repeat(100000) + '}}';
   const cases = [
-    ['not-json.json', '{"application": "Brassnote", ', /^Failed to restore backup: .+/],
+    // Never the engine's parser message: what is wrong with the file, in words of the program.
+    ['cut-short.json', '{"application": "Brassnote", ',
+      /^Failed to restore backup: The file is incomplete or damaged: it ends before the document does$/],
+    ['damaged.json', '{"application": "Brassnote",\n "data": {"firearms": [}}',
+      /^Failed to restore backup: The file is damaged: it is not valid JSON at line 2, column 24$/],
+    ['notes.txt', 'Range day notes', /^Failed to restore backup: The file is not a Brassnote backup \(not JSON\)$/],
     ['lower-case.json', JSON.stringify({ application: 'brassnote', data: DOC }), /^Failed to restore backup: This backup is not from Brassnote$/],
     ['no-data.json', JSON.stringify({ application: 'Brassnote', data: 0 }), /^Failed to restore backup: Invalid backup file format$/],
     ['bad-lists.json', JSON.stringify({ application: 'Brassnote', data: { firearms: {} } }), /^Failed to restore backup: Invalid backup file format: .*firearms/],
@@ -292,7 +297,7 @@ test('a shared recipe is received as a load, linked to a matching firearm or to 
   }
 });
 
-test('firearms imported as loads, and a CSV file, add nothing and say why', async () => {
+test('firearms imported as loads, a CSV file and a file cut short add nothing and say why', async () => {
   const { page, context } = await openData({ data: DOC });
   const firearms = await download(page, 'button:has-text("Firearms (JSON)")');
   const csv = await download(page, 'button:has-text("Firearms (CSV)")');
@@ -304,6 +309,10 @@ test('firearms imported as loads, and a CSV file, add nothing and say why', asyn
   await page.selectOption('#importType', 'firearms');
   await page.setInputFiles('#importFileInput', csv.target);
   await toast(page, /^Import reads JSON files exported by Brassnote$/);
+  const cut = path.join(dir, 'cut-short-firearms.json');
+  fs.writeFileSync(cut, fs.readFileSync(firearms.target, 'utf8').slice(0, 40));
+  await page.setInputFiles('#importFileInput', cut);
+  await toast(page, /^Failed to import: The file is incomplete or damaged: it ends before the document does$/);
   assert.deepEqual(await storedDocument(page), DOC);
   assert.equal(await cardsShown(page, 'loads'), 1);
   await context.close();

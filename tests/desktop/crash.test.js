@@ -87,9 +87,9 @@ test('killed at random moments while saving, the program leaves only whole files
         assert.equal(desktop.driver.exitCode, null, 'the program is running');
         if (!files) await new Promise((r) => setTimeout(r, 10));
       }
-      // The lock file stays by design; a killed run's socket is replaced by the next start's.
+      // The lock file stays by design; a killed run's socket is in the runtime folder, not here.
       const litter = files.slice(1).filter((name) => name !== 'brassnote_data.json' && name !== 'backups' &&
-        name !== 'brassnote.lock' && name !== 'brassnote.socket' && !/^backups\/backup_\d{8}_\d{6}\.json$/.test(name));
+        name !== 'brassnote.lock' && !/^backups\/backup_\d{8}_\d{6}\.json$/.test(name));
       assert.deepEqual(litter, [], `after start ${kill}, only the data file, its lock and the backup copies`);
       if (kill === KILLS) break;
 

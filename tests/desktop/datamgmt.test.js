@@ -86,7 +86,8 @@ test('a restore of a chosen file replaces the document and the data file; a brok
   const before = fs.readFileSync(dataFile());
   await click('.header-actions button');
   await chooseFile('#restoreFileInput', brokenPath);
-  await toast('Failed to restore backup: ');
+  // The engine's own parser text ("JSON Parse error: ...") is never shown.
+  await toast('Failed to restore backup: The file is incomplete or damaged: it ends before the document does');
   assert.ok(fs.readFileSync(dataFile()).equals(before));
   assert.deepEqual(await session.execute('return appData.firearms;'), [FIREARM]);
 });

@@ -40,8 +40,8 @@ async function endGroup(child) {
 }
 
 // Xvfb picks a free display itself and writes its number to the given descriptor.
-function startXvfb() {
-  const xvfb = startGroup('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'],
+function startXvfb(screen) {
+  const xvfb = startGroup('Xvfb', ['-displayfd', '3', '-screen', '0', `${screen}x24`, '-nolisten', 'tcp'],
     { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   return new Promise((resolve, reject) => {
     let text = '';
@@ -83,11 +83,12 @@ class Desktop {
   // keeps a page from printing).
   // command: [program, ...arguments] started instead of the test host (with driver: false),
   // such as the installed program.
-  static async start({ hostArgs = [], files = {}, driver = true, command = null } = {}) {
+  // screen: the X screen's size, "WIDTHxHEIGHT".
+  static async start({ hostArgs = [], files = {}, driver = true, command = null, screen = '1280x800' } = {}) {
     const desktop = new Desktop();
     running.add(desktop);
     try {
-      await desktop.#start(hostArgs, files, driver, command);
+      await desktop.#start(hostArgs, files, driver, command, screen);
     } catch (e) {
       await desktop.stop();
       throw e;
@@ -95,7 +96,7 @@ class Desktop {
     return desktop;
   }
 
-  async #start(hostArgs, files, driver, command) {
+  async #start(hostArgs, files, driver, command, screen) {
     this.root = fs.mkdtempSync(path.join(os.tmpdir(), 'brassnote-desktop-'));
     const dir = (name, mode = 0o755) => {
       const p = path.join(this.root, name);
@@ -120,7 +121,7 @@ class Desktop {
       fs.writeFileSync(p, content);
     }
 
-    const { xvfb, display } = await startXvfb();
+    const { xvfb, display } = await startXvfb(screen);
     this.xvfb = xvfb;
     this.display = display;
     const port = await freePort();

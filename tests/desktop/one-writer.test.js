@@ -1,8 +1,8 @@
 'use strict';
 // The real program as the one writer of its data: a second start on the same data folder,
-// without a session bus, raises the first window or says that Brassnote is already open, and
-// writes nothing; a data file changed by another program brings the banner, and each of its
-// choices keeps both versions.
+// without a session bus, raises the first window through a socket in the runtime folder or says
+// that Brassnote is already open, and writes nothing; a data file changed by another program
+// brings the banner, and each of its choices keeps both versions.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { spawn } = require('node:child_process');
@@ -53,7 +53,23 @@ function secondStart() {
   return new Promise((resolve) => child.once('exit', (code) => resolve(code)));
 }
 
+// The sockets in the runtime folder's folder of the program.
+function runtimeSockets() {
+  const folder = path.join(desktop.runtime, 'com.brassnote.Brassnote');
+  if (!fs.existsSync(folder)) return [];
+  return fs.readdirSync(folder).filter((n) => fs.statSync(path.join(folder, n)).isSocket())
+    .map((n) => path.join(folder, n));
+}
+
 test('a second start without a session bus raises the first window, or says it is open, and writes nothing', async () => {
+  // The data folder holds only data: the socket is a runtime file, private to the user.
+  assert.deepEqual(desktop.listFiles(desktop.appDir).filter((n) => !n.startsWith('backups/')),
+    ['brassnote.lock', 'brassnote_data.json']);
+  assert.equal(fs.readdirSync(desktop.appDir).filter((n) => n !== 'backups').length, 2);
+  const sockets = runtimeSockets();
+  assert.equal(sockets.length, 1);
+  assert.equal(fs.statSync(path.dirname(sockets[0])).mode & 0o777, 0o700);
+
   const before = folderState();
   const firstPid = fs.readFileSync(path.join(desktop.appDir, 'brassnote.lock'), 'utf8').trim();
 
@@ -61,13 +77,12 @@ test('a second start without a session bus raises the first window, or says it i
   assert.ok(desktop.events().some((e) => e[0] === 'raised'), 'the first window was raised');
 
   // The first window cannot be reached: the second start says why it does not open.
-  fs.unlinkSync(path.join(desktop.appDir, 'brassnote.socket'));
+  fs.unlinkSync(sockets[0]);
   assert.equal(await secondStart(), 1);
   assert.deepEqual(desktop.events().filter((e) => e[0] === 'message'),
     [['message', `Brassnote is already open with this data (process ${firstPid})`, 'ok']]);
 
-  assert.deepEqual(folderState().filter((l) => !l.startsWith('brassnote.socket')),
-    before.filter((l) => !l.startsWith('brassnote.socket')));
+  assert.deepEqual(folderState(), before);
 });
 
 const bannerShown = () => session.execute(`

@@ -46,6 +46,7 @@ addEventListener('load', () => whenLoaded(() => {
     document.getElementById('labelStartPosition').value = '28';
     executeLabelPrint('l1');
     report('printed labels');
+    report('title ' + document.title);
     setTimeout(() => {
       report('scrolled ' + scrolled + ' then ' + scrollY);
       document.getElementById('trajCompare1').value = 'l1';
@@ -142,4 +143,17 @@ test('the trajectory comparison chart prints on US Letter with the conditions it
   for (const page of pages) assert.deepEqual([page.width, page.height], [612, 792]);
   const text = execFileSync('pdftotext', [printed[2], '-']).toString().replace(/\s+/g, ' ');
   assert.ok(text.includes('Zero 100 yds, sight height 1.5 in, standard atmosphere (59 °F, 29.92 inHg), no wind; to 1000 yds'), text);
+});
+
+test('each printout is offered as a file named after it, in the folder files go, and the page keeps its title', () => {
+  const now = new Date();
+  const day = `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-${String(now.getDate()).padStart(2, '0')}`;
+  // No folder was printed to before and this home has no Documents folder: the home folder.
+  assert.deepEqual(desktop.events().filter((e) => e[0] === 'print-offer').map((e) => e[1]), [
+    path.join(desktop.home, `Range card - .308 Win 168gr - ${day}.pdf`),
+    path.join(desktop.home, `Load labels - .308 Win 168gr - ${day}.pdf`),
+    path.join(desktop.home, `Trajectory comparison - .308 Win 168gr - ${day}.pdf`),
+  ]);
+  const log = fs.readFileSync(path.join(desktop.root, 'probe.log'), 'utf8');
+  assert.match(log, / title Brassnote - Professional Reloading Data Management\n/);
 });

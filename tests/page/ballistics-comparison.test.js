@@ -3,7 +3,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
-const ctx = loadScripts('core/format.js', 'ballistics/drag-tables.js', 'ballistics/drag-model.js',
+const ctx = loadScripts('core/format.js', 'core/printout-name.js', 'ballistics/drag-tables.js', 'ballistics/drag-model.js',
   'ballistics/inputs.js', 'ballistics/flight.js', 'ballistics/comparison.js', 'ballistics/chart-paint.js', 'ballistics/print-chart.js');
 
 const LOAD = { id: 'a', caliber: '.308 Win', bullet: 'SMK', bulletWeight: 168, bc: 0.5, bcType: 'G1', velocity: '2800' };
@@ -102,8 +102,9 @@ test('print document: title, PNG chart, escaped legend, settings line and a dela
     trajectories: [{ load: hostile, color: '#48bb78', points: [] }, { load: LOAD, color: '#4299e1', points: [] }],
     zeroRange: 200,
     displayUnit: 'moa',
-  });
-  assert.match(doc, /<title>Trajectory Comparison - Brassnote<\/title>/);
+  }, new Date(2026, 11, 18, 9, 30));
+  // The title names the printout: the file name offered when it is printed to a file.
+  assert.ok(doc.includes('<title>Trajectory comparison - &lt;img src=x onerror=alert(1)&gt; 168gr, .308 Win 168gr - 2026-12-18</title>'));
   assert.match(doc, /<img src="data:image\/png;base64,AAAA"/);
   assert.ok(doc.includes('&lt;img src=x onerror=alert(1)&gt; 168gr A&amp;B &quot;match&quot; @ 2800fps'));
   assert.ok(!doc.includes('<img src=x'));

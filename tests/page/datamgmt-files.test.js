@@ -4,8 +4,8 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
-const ctx = loadScripts('core/format.js', 'core/document-shape.js', 'core/data.js', 'datamgmt/backup-file.js',
-  'datamgmt/import-merge.js');
+const ctx = loadScripts('core/format.js', 'core/document-shape.js', 'core/data.js', 'datamgmt/json-damage.js',
+  'datamgmt/backup-file.js', 'datamgmt/import-merge.js');
 
 function emptyDocument() {
   return JSON.parse(ctx.EMPTY_DOCUMENT_TEXT);
@@ -204,7 +204,8 @@ test('an import file must be JSON, and its records no deeper than the document a
     // [file text, the refusal, or null when it is read]
     ['id,make,model\n1,Acme,Long', 'Import reads JSON files exported by Brassnote'],
     ['No data', 'Import reads JSON files exported by Brassnote'],
-    ['\uFEFF  [{"make": "A"}', /JSON/],  // JSON cut short: the parser's message
+    ['\uFEFF  [{"make": "A"}', 'The file is incomplete or damaged: it ends before the document does'],
+    ['[{"make": "A"}}', 'The file is damaged: it is not valid JSON at line 1, column 15'],
     ['[' + JSON.stringify(chain(62)) + ']', null],
     ['[' + JSON.stringify(chain(63)) + ']', 'the data is nested deeper than 64 levels'],
     ['null', null],
@@ -212,12 +213,63 @@ test('an import file must be JSON, and its records no deeper than the document a
   for (const [text, refusal] of cases) {
     let message = null;
     try { ctx.readImportText(text); } catch (error) { message = error.message; }
-    if (refusal instanceof RegExp) {
-      assert.match(message, refusal, text.slice(0, 20));
-      assert.notEqual(message, 'Import reads JSON files exported by Brassnote');
-    } else {
-      assert.equal(message, refusal, text.slice(0, 20));
-    }
+    assert.equal(message, refusal, text.slice(0, 20));
+  }
+});
+
+// A small backup as the program writes it, pretty-printed over several lines.
+const BACKUP_TEXT = JSON.stringify({
+  version: '1.0', created: '2026-12-18T10:00:00.000Z', application: 'Brassnote',
+  data: { firearms: [{ id: '1', make: 'Acme "Long"', caliber: '6.5 Creedmoor', twist: 8, barrel: -24.5e0, ok: true,
+    photo: null, notes: 'tab\there, \u00e9 and \\' }], loads: [], sessions: [], settings: {} },
+}, null, 2);
+
+test('a file that does not parse is named incomplete, damaged at a line and column, or not JSON', () => {
+  const incomplete = 'The file is incomplete or damaged: it ends before the document does';
+  const cases = [
+    // [file text, what the restore says]
+    ['', incomplete],
+    [' \n\t', incomplete],
+    ['{"application": "Brassnote", "data": ', incomplete],
+    ['{"notes": "cut inside a text', incomplete],
+    ['{"notes": "cut after \\', incomplete],
+    ['{"notes": "\\u00', incomplete],
+    ['[1, -2.', incomplete],
+    ['[1e', incomplete],
+    ['[tr', incomplete],
+    ['{"a": 1,', incomplete],
+    ['{"a"', incomplete],
+    ['{"a": 1,}', 'The file is damaged: it is not valid JSON at line 1, column 9'],
+    ['[1 2]', 'The file is damaged: it is not valid JSON at line 1, column 4'],
+    ['[01]', 'The file is damaged: it is not valid JSON at line 1, column 3'],
+    ['{"a": tru}', 'The file is damaged: it is not valid JSON at line 1, column 10'],
+    ['{"a": NaN}', 'The file is damaged: it is not valid JSON at line 1, column 7'],
+    ['{"a": "\\x"}', 'The file is damaged: it is not valid JSON at line 1, column 9'],
+    ['{"a": "raw\ttab"}', 'The file is damaged: it is not valid JSON at line 1, column 11'],
+    ['{\n  "a": 1\n  "b": 2\n}', 'The file is damaged: it is not valid JSON at line 3, column 3'],
+    ['{"a": 1} and more', 'The file is damaged: it is not valid JSON at line 1, column 10'],
+    ['version,created\n1.0,today', 'The file is not a Brassnote backup (not JSON)'],
+    ['Brassnote backup', 'The file is not a Brassnote backup (not JSON)'],
+  ];
+  for (const [text, refusal] of cases) {
+    assert.throws(() => ctx.parseBackupText(text), (error) => error.message === refusal, JSON.stringify(text));
+  }
+  assert.equal(JSON.stringify(ctx.parseBackupText(BACKUP_TEXT)), JSON.stringify(JSON.parse(BACKUP_TEXT)));
+});
+
+test('the grammar agrees with the engine on every cut and every broken character of a backup', () => {
+  const texts = [];
+  for (let at = 0; at < BACKUP_TEXT.length; at++) {
+    texts.push(BACKUP_TEXT.slice(0, at));
+    texts.push(BACKUP_TEXT.slice(0, at) + BACKUP_TEXT.slice(at + 1));
+    for (const extra of ['#', ',', '"', '}', ']', '0', ' ']) texts.push(BACKUP_TEXT.slice(0, at) + extra + BACKUP_TEXT.slice(at));
+  }
+  for (const text of texts) {
+    let parses = true;
+    try { JSON.parse(text); } catch { parses = false; }
+    const damage = ctx.jsonDamage(text);
+    assert.equal(damage === null, parses, JSON.stringify(text));
+    if (BACKUP_TEXT.startsWith(text) && text.length < BACKUP_TEXT.length) assert.equal(damage, 'incomplete', JSON.stringify(text));
   }
 });
 

@@ -3,7 +3,7 @@
 // markup is built as text; every value in it goes through escapeHtml.
 /* exported trajectoryPrintDocument, printTrajectoryChart */
 /* global CHART_FONT_FAMILY, escapeHtml, lastTrajectoryData, paintTrajectoryChart, PRINT_CHART_LOOK,
-   showToast, trajectoryLegendText */
+   printoutName, showToast, trajectoryLegendText */
 
 (function () {
 
@@ -27,8 +27,9 @@ var PRINT_CHART_STYLE = [
 ].join('\n');
 
 // The complete print document. chartDataUrl is the PNG of the chart; the rest comes from the
-// chart last drawn ({ trajectories, zeroRange, displayUnit, conditions }).
-function trajectoryPrintDocument(chartDataUrl, chart) {
+// chart last drawn ({ trajectories, zeroRange, displayUnit, conditions }). Its title names the
+// printout, as printed on `now`: the program offers it as the file's name when printing to a file.
+function trajectoryPrintDocument(chartDataUrl, chart, now) {
   var legend = chart.trajectories.map(function (trajectory) {
     var color = escapeHtml(trajectory.color);
     return '<div class="legend-item"><span class="legend-color" style="background: ' + color +
@@ -38,7 +39,9 @@ function trajectoryPrintDocument(chartDataUrl, chart) {
   var settings = 'Zero Range: ' + chart.zeroRange + ' yds | Display Unit: ' + chart.displayUnit;
   var conditions = chart.conditions ? '<div class="settings">' + escapeHtml(chart.conditions) + '</div>\n' : '';
   return '<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="UTF-8">\n' +
-    '<title>Trajectory Comparison - Brassnote</title>\n<style>\n' + PRINT_CHART_STYLE + '\n</style>\n</head>\n<body>\n' +
+    '<title>' + escapeHtml(printoutName('Trajectory comparison', chart.trajectories.map(function (trajectory) {
+      return trajectory.load;
+    }), now || new Date())) + '</title>\n<style>\n' + PRINT_CHART_STYLE + '\n</style>\n</head>\n<body>\n' +
     '<div class="chart-print">\n<img src="' + escapeHtml(chartDataUrl) + '" alt="Trajectory Comparison">\n' +
     '<div class="legend">' + legend + '</div>\n' +
     '<div class="settings">' + escapeHtml(settings) + '</div>\n' + conditions + '</div>\n' +

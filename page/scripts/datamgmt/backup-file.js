@@ -1,7 +1,8 @@
 // The user's backup file: building it, its default name, and the check a file must pass before
 // a restore replaces anything. No DOM: Node tests load it.
-/* exported buildBackup, backupFileName, backupText, backupProblem, restoreQuestion, restoredDateText */
-/* global documentProblem, formatDayMonthYear, countOf, INVENTORY_CATEGORIES, ANALYSIS_LISTS */
+/* exported buildBackup, backupFileName, backupText, parseBackupText, backupProblem, restoreQuestion,
+   restoredDateText */
+/* global documentProblem, formatDayMonthYear, countOf, INVENTORY_CATEGORIES, ANALYSIS_LISTS, parseFileText */
 
 (function () {
 
@@ -20,6 +21,11 @@ function backupFileName(backup) {
 
 function backupText(backup) {
   return JSON.stringify(backup, null, 2);
+}
+
+// A chosen file's text, parsed; one that does not parse is refused by what is wrong with it.
+function parseBackupText(text) {
+  return parseFileText(text, 'The file is not a Brassnote backup (not JSON)');
 }
 
 var COLLECTIONS = ['firearms', 'loads', 'sessions', 'inventory', 'analysis'];
@@ -82,6 +88,6 @@ function restoredDateText(created) {
   return date.toLocaleDateString();
 }
 
-Object.assign(globalThis, { buildBackup, backupFileName, backupText, backupProblem, restoreQuestion,
-  restoredDateText });
+Object.assign(globalThis, { buildBackup, backupFileName, backupText, parseBackupText, backupProblem,
+  restoreQuestion, restoredDateText });
 })();

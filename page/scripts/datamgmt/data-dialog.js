@@ -4,7 +4,7 @@
    downloadBlob, importData, shareLoad, clearAllData */
 /* global recordOptions, appData:writable, loadFailure, EMPTY_DOCUMENT_TEXT, saveFailure, resumeSaving, pauseSaving, completeDocument,
    keepUnsavedState, putBackUnsavedState,
-   repairRecordIds, parseJSONText, renderAll, openModal, closeModal, showToast, setSelectOptions, convertToCSV, buildBackup,
+   repairRecordIds, parseBackupText, renderAll, openModal, closeModal, showToast, setSelectOptions, convertToCSV, buildBackup,
    backupFileName, backupText, backupProblem, restoreQuestion, restoredDateText, importId, readImportText, mergeImport,
    importedMessage, IMPORT_NEEDS_JSON, buildLoadRecipe, recipeFileName, startProgress, writeDocumentFile,
    findRecordById, firearmMakeModel, loadOptionText */
@@ -159,7 +159,7 @@ var restoreBackup = dataManagement.oneAtATime(async function (event) {
     // holds and a file that cannot be restored changes nothing.
     var text = await dataManagement.chosenFileText(file, progress);
     await progress.step('Checking…');
-    var parsed = parseJSONText(text);
+    var parsed = parseBackupText(text);
     var problem = backupProblem(parsed);
     if (problem) throw new Error(problem);
     await progress.end();

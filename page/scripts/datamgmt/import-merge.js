@@ -1,7 +1,7 @@
 // Merging the records of an import file into the document, receiving a shared load recipe, and
 // the file of one shared load recipe. No DOM: Node tests load it.
 /* exported importId, IMPORT_NEEDS_JSON, readImportText, mergeImport, importedMessage, buildLoadRecipe, recipeFileName */
-/* global recordText, INVENTORY_CATEGORIES, ANALYSIS_LISTS, parseJSONText, nestingProblem, countOf */
+/* global recordText, INVENTORY_CATEGORIES, ANALYSIS_LISTS, parseFileText, nestingProblem, countOf */
 
 (function () {
 
@@ -18,17 +18,11 @@ function isRecord(value) {
 var IMPORT_NEEDS_JSON = 'Import reads JSON files exported by Brassnote';
 
 // The parsed import file. A text that is not JSON and does not even begin like it (a CSV
-// export, a spreadsheet) is refused as such; a JSON file cut short keeps the parser's message.
-// Its records must fit the document's nesting limit where they land (a list of records is
-// level 2 of the document).
+// export, a spreadsheet) is refused as such; a JSON file cut short or damaged, by what is wrong
+// with it. Its records must fit the document's nesting limit where they land (a list of records
+// is level 2 of the document).
 function readImportText(text) {
-  var parsed;
-  try {
-    parsed = parseJSONText(text);
-  } catch (error) {
-    if (error && error.name === 'SyntaxError' && !/^\uFEFF?\s*[[{]/.test(text)) throw new Error(IMPORT_NEEDS_JSON);
-    throw error;
-  }
+  var parsed = parseFileText(text, IMPORT_NEEDS_JSON);
   if (parsed !== null && typeof parsed === 'object') {
     var problem = nestingProblem(parsed, 2);
     if (problem) throw new Error(problem);

@@ -3,7 +3,7 @@
 // drift), with the conditions it holds for, on one US Letter page.
 /* exported printDopeCard */
 /* global currentTrajectoryData, dopeCard, el, loadCaption, printCardLoadRows, printCardPanel, printCardTable,
-   printThroughPrintArea, showToast */
+   printThroughPrintArea, printoutName, showToast */
 
 (function () {
 var DOPE_CARD_PAGE_RULE = '@page { size: 8.5in 11in; margin: 0.5in; }';
@@ -30,7 +30,9 @@ function printDopeCard() {
     showToast('Calculate trajectory first', 'error');
     return;
   }
-  printThroughPrintArea(dopeCardContent(trajectory, document.getElementById('dopeClick').value, new Date()), DOPE_CARD_PAGE_RULE);
+  var now = new Date();
+  printThroughPrintArea(dopeCardContent(trajectory, document.getElementById('dopeClick').value, now), DOPE_CARD_PAGE_RULE,
+    printoutName('DOPE card', [trajectory.load], now));
 }
 
 Object.assign(globalThis, { printDopeCard });

@@ -2,7 +2,7 @@
 // of Avery 5160 sheets. What a label says and where it goes is worked out in label-sheet.js.
 /* exported printLoadLabel, printLoadLabelDirect, showLabelPrintModal, closeLabelPrintModal, executeLabelPrint */
 /* global appData, batchSelectOptions, findRecordById, setSelectOptions, currentBallisticsLoad, findLoad, findFirearm, el, replaceContent, showToast,
-   labelLines, layoutLabelSheets, readLabelRequest, printThroughPrintArea */
+   labelLines, layoutLabelSheets, readLabelRequest, printThroughPrintArea, printoutName */
 
 (function () {
 
@@ -93,7 +93,8 @@ function executeLabelPrint(loadId) {
   }
   var lines = linesOf(load);
   closeLabelPrintModal();
-  printThroughPrintArea(labelSheets(lines, request.quantity, request.start), LABEL_PAGE_RULE);
+  printThroughPrintArea(labelSheets(lines, request.quantity, request.start), LABEL_PAGE_RULE,
+    printoutName('Load labels', [load], new Date()));
 }
 
 Object.assign(globalThis, { printLoadLabel, printLoadLabelDirect, showLabelPrintModal, closeLabelPrintModal, executeLabelPrint });

@@ -28,13 +28,26 @@ window.addEventListener('afterprint', restore);
 
 // Replaces the print area's content by `content` (nodes) and opens the system print dialog.
 // `pageRule`, when given, is style text that holds for this printout only (an @page rule): it
-// goes into the area with the content, so that the next printout replaces it too.
-function printThroughPrintArea(content, pageRule) {
+// goes into the area with the content, so that the next printout replaces it too. `name` (see
+// printoutName) is offered as the file's name when the user prints to a file.
+function printThroughPrintArea(content, pageRule, name) {
 var area = document.getElementById('printArea');
 replaceContent(area, pageRule ? el('style', { text: pageRule }) : null, content);
+var title = document.title;
+if (name) {
+  // In a browser the title names the PDF a print is saved as; inside the program the host is told.
+  document.title = name;
+  if (typeof window.hostApi === 'object' && window.hostApi !== null && window.hostApi.printName) {
+    window.hostApi.printName(name).catch(function (error) { console.error('The printout could not be named:', error); });
+  }
+}
 keep();
-window.print();
-restore();
+try {
+  window.print();
+} finally {
+  document.title = title;
+  restore();
+}
 }
 
 Object.assign(globalThis, { printThroughPrintArea });

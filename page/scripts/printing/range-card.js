@@ -2,7 +2,7 @@
 // Its panel, table and load rows serve the DOPE card as well.
 /* exported printRangeCard, printCardPanel, printCardTable, printCardLoadRows */
 /* global currentTrajectoryData, findFirearm, firearmMakeModel, loadCaption, recordText, formatShortest,
-   formatFixed, el, showToast, printThroughPrintArea */
+   formatFixed, el, showToast, printThroughPrintArea, printoutName */
 
 (function () {
 
@@ -87,7 +87,8 @@ function printRangeCard() {
     showToast('Calculate trajectory first', 'error');
     return;
   }
-  printThroughPrintArea(rangeCardContent(trajectory, new Date()));
+  var now = new Date();
+  printThroughPrintArea(rangeCardContent(trajectory, now), null, printoutName('Range card', [trajectory.load], now));
 }
 
 Object.assign(globalThis, { printRangeCard, printCardPanel, printCardTable, printCardLoadRows });
