@@ -2,22 +2,20 @@
 // 1000 yd (come-ups rounded to the turret's click chosen beside the button, wind holds, spin
 // drift), with the conditions it holds for, on one US Letter page.
 /* exported printDopeCard */
-/* global currentTrajectoryData, dopeCard, el, loadCaption, printCardLoadRows, printCardPanel, printCardTable,
-   printThroughPrintArea, showToast */
+/* global CARD_PAGE_RULE, dopeCard, el, loadCaption, printCardLoadRows, printCardPanel, printCardTable,
+   printThroughPrintArea, upToDateTrajectory, velocityWithSource */
 
 (function () {
-var DOPE_CARD_PAGE_RULE = '@page { size: 8.5in 11in; margin: 0.5in; }';
 
-// The card's content for a trajectory { load, settings, plan } in the chosen clicks, as printed
-// on `today`.
+// The card's content for a trajectory { load, firearm, settings, plan } in the chosen clicks, as
+// printed on `today`.
 function dopeCardContent(trajectory, clickChoice, today) {
   var card = dopeCard(trajectory.plan, clickChoice);
-  var velocity = trajectory.plan.velocity;
   return el('div', { className: 'dope-card' },
     el('h1', { text: 'DOPE CARD' }),
     el('div', { className: 'subtitle', text: loadCaption(trajectory.load) }),
     el('div', { className: 'info-grid' },
-      printCardPanel('LOAD DATA', printCardLoadRows(trajectory.load, Math.round(velocity.velocity) + ' fps')),
+      printCardPanel('LOAD DATA', printCardLoadRows(trajectory.load, trajectory.firearm, velocityWithSource(trajectory.plan.velocity))),
       printCardPanel('CONDITIONS', card.conditions)),
     printCardTable(card.columns, card.rows, trajectory.settings.zeroRange),
     el('div', { className: 'footer', text: 'Come-ups dial up; wind holds are into a full-value wind; spin drift is dialled ' +
@@ -25,12 +23,9 @@ function dopeCardContent(trajectory, clickChoice, today) {
 }
 
 function printDopeCard() {
-  var trajectory = typeof currentTrajectoryData === 'undefined' ? null : currentTrajectoryData;
-  if (!trajectory || !trajectory.plan) {
-    showToast('Calculate trajectory first', 'error');
-    return;
-  }
-  printThroughPrintArea(dopeCardContent(trajectory, document.getElementById('dopeClick').value, new Date()), DOPE_CARD_PAGE_RULE);
+  var trajectory = upToDateTrajectory();
+  if (!trajectory) return;
+  printThroughPrintArea(dopeCardContent(trajectory, document.getElementById('dopeClick').value, new Date()), CARD_PAGE_RULE);
 }
 
 Object.assign(globalThis, { printDopeCard });
