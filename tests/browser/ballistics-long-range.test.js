@@ -198,7 +198,6 @@ test('DOPE card: come-ups rounded to the chosen click, wind holds and spin drift
         ranges: Array.from(area.querySelectorAll('tbody tr'), (tr) => tr.cells[0].textContent),
         last: Array.from(area.querySelector('tbody tr:last-child').cells, (td) => td.textContent),
         conditions: Array.from(area.querySelectorAll('.info-row'), (row) => row.textContent),
-        page: area.querySelector('style').textContent,
       };
     });
     assert.equal(card.title, 'DOPE CARD');
@@ -209,7 +208,6 @@ test('DOPE card: come-ups rounded to the chosen click, wind holds and spin drift
     assert.deepEqual(card.last.slice(9), last);
     assert.ok(card.conditions.includes("Velocity:2600 fps, the recipe's velocity: no powder temperature entered"));
     assert.ok(card.conditions.includes('Spin Drift:included, 1:10 right twist, Sg 2.40'));
-    assert.match(card.page, /@page \{ size: 8\.5in 11in; margin: 0\.5in; \}/);
   }
   assert.equal(await page.evaluate(() => window.printed.length), 2);
   assert.deepEqual(errors, []);

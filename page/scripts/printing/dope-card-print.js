@@ -2,10 +2,14 @@
 // 1000 yd (come-ups rounded to the turret's click chosen beside the button, wind holds, spin
 // drift), with the conditions it holds for, on one US Letter page.
 /* exported printDopeCard */
-/* global CARD_PAGE_RULE, dopeCard, el, loadCaption, printCardLoadRows, printCardPanel, printCardTable,
+/* global dopeCard, el, loadCaption, printCardLoadRows, printCardPanel, printCardTable,
    printThroughPrintArea, upToDateTrajectory, velocityWithSource */
 
 (function () {
+
+// The card brings no page rule of its own: the program prints on US Letter with 0.5 in margins at
+// the top and bottom, and a page rule left from one printout would shape the layout of the next
+// (a sheet of labels printed after it would lose its page breaks).
 
 // The card's content for a trajectory { load, firearm, settings, plan } in the chosen clicks, as
 // printed on `today`.
@@ -25,7 +29,7 @@ function dopeCardContent(trajectory, clickChoice, today) {
 function printDopeCard() {
   var trajectory = upToDateTrajectory();
   if (!trajectory) return;
-  printThroughPrintArea(dopeCardContent(trajectory, document.getElementById('dopeClick').value, new Date()), CARD_PAGE_RULE);
+  printThroughPrintArea(dopeCardContent(trajectory, document.getElementById('dopeClick').value, new Date()));
 }
 
 Object.assign(globalThis, { printDopeCard });

@@ -1,12 +1,9 @@
 // The range card: the last calculated trajectory, its load and the conditions it was computed
 // for, printed for the range on one US Letter page. Its panel, table and load rows serve the
 // DOPE card as well.
-/* exported CARD_PAGE_RULE, printRangeCard, printCardPanel, printCardTable, printCardLoadRows */
+/* exported printRangeCard, printCardPanel, printCardTable, printCardLoadRows */
 /* global el, firearmMakeModel, formatFixed, formatShortest, loadCaption, printThroughPrintArea, recordText,
    spinDriftCondition, upToDateTrajectory, velocityWithSource */
-
-// Both cards are laid out for US Letter: their rows and boxes fit one page inside these margins.
-var CARD_PAGE_RULE = '@page { size: 8.5in 11in; margin: 0.5in; }';
 
 (function () {
 
@@ -102,7 +99,7 @@ function rangeCardContent(trajectory, today) {
 function printRangeCard() {
   var trajectory = upToDateTrajectory();
   if (!trajectory) return;
-  printThroughPrintArea(rangeCardContent(trajectory, new Date()), CARD_PAGE_RULE);
+  printThroughPrintArea(rangeCardContent(trajectory, new Date()));
 }
 
 Object.assign(globalThis, { printRangeCard, printCardPanel, printCardTable, printCardLoadRows });
