@@ -68,10 +68,10 @@ test('spin drift has its own column and goes into the total windage, to the side
   const cases = [
     // [load, row at 1000 yd (wind 10 mph from the right pushes left, +90.3 in), stability line]
     ['right', ['1000', '-388.7', '-37.1', '-10.80', '90.3', '8.6', '2.51', '-11.5', '78.8', '7.5', '2.19', '1278', '634', '1.667'],
-      { text: 'Stability (Sg): 2.40', warning: false }],
+      { text: 'Spin drift for a 1:10 right twist. Stability (Sg): 2.40', warning: false }],
     ['left', ['1000', '-388.7', '-37.1', '-10.80', '90.3', '8.6', '2.51', '11.5', '101.8', '9.7', '2.83', '1278', '634', '1.667'],
-      { text: 'Stability (Sg): 2.40', warning: false }],
-    ['slow', null, { text: 'Stability (Sg): 1.22, marginal stability', warning: true }],
+      { text: 'Spin drift for a 1:10 left twist. Stability (Sg): 2.40', warning: false }],
+    ['slow', null, { text: 'Spin drift for a 1:14 right twist. Stability (Sg): 1.22, marginal stability', warning: true }],
   ];
   for (const [load, row, stability] of cases) {
     await calculate(page, load);
@@ -198,7 +198,6 @@ test('DOPE card: come-ups rounded to the chosen click, wind holds and spin drift
         ranges: Array.from(area.querySelectorAll('tbody tr'), (tr) => tr.cells[0].textContent),
         last: Array.from(area.querySelector('tbody tr:last-child').cells, (td) => td.textContent),
         conditions: Array.from(area.querySelectorAll('.info-row'), (row) => row.textContent),
-        page: area.querySelector('style').textContent,
       };
     });
     assert.equal(card.title, 'DOPE CARD');
@@ -208,10 +207,115 @@ test('DOPE card: come-ups rounded to the chosen click, wind holds and spin drift
       '800', '850', '900', '950', '1000']);
     assert.deepEqual(card.last.slice(9), last);
     assert.ok(card.conditions.includes("Velocity:2600 fps, the recipe's velocity: no powder temperature entered"));
-    assert.ok(card.conditions.includes('Spin Drift:included, Sg 2.40'));
-    assert.match(card.page, /@page \{ size: 8\.5in 11in; margin: 0\.5in; \}/);
+    assert.ok(card.conditions.includes('Spin Drift:included, 1:10 right twist, Sg 2.40'));
   }
   assert.equal(await page.evaluate(() => window.printed.length), 2);
+  assert.deepEqual(errors, []);
+});
+
+// Printing records what the print area holds instead of opening the print dialog.
+const STUB_PRINT = {
+  initScript: () => {
+    window.printed = [];
+    window.print = () => { window.printed.push(document.getElementById('printArea').innerHTML); };
+  },
+};
+
+// The print area's card: its info rows as [label, value], its table's rows as texts.
+function printedCard(page) {
+  return page.evaluate(() => {
+    const area = document.getElementById('printArea');
+    return {
+      info: Object.fromEntries(Array.from(area.querySelectorAll('.info-row'), (row) => Array.from(row.children, (c) => c.textContent))),
+      rows: Array.from(area.querySelectorAll('tbody tr'), (tr) => Array.from(tr.cells, (td) => td.textContent)),
+    };
+  });
+}
+
+// The line that marks the trajectory table, or '' while it is current (and not dimmed).
+function staleMark(page, id = 'trajectoryStale') {
+  return page.evaluate((id) => {
+    const line = document.getElementById(id);
+    const box = id === 'trajectoryStale' ? document.querySelector('.ballistics-results') : document.getElementById('mpbrResults');
+    if (line.hidden !== !box.classList.contains('stale')) return 'marked without dimming, or dimmed without a mark';
+    return line.hidden ? '' : line.textContent;
+  }, id);
+}
+
+test('records changed after Calculate dim the results; a card printed then is calculated again, or refused with the reason', async () => {
+  const { page, errors } = await openBallistics(STUB_PRINT);
+  await calculate(page, 'right');
+  await page.click('text=Calculate MPBR');
+  assert.equal((await table(page, 1000)).row[7], '-11.5');
+
+  // The firearm's twist turned to the left in its dialog: the table stays, dimmed, and says why;
+  // the point-blank range reads no firearm and stays current.
+  await page.evaluate(() => editFirearm('fr'));
+  await page.selectOption('#firearmTwistDirection', 'left');
+  await page.click('text=Save Firearm');
+  await toast(page, 'Firearm updated');
+  assert.equal(await staleMark(page), 'Shown for the load and firearm as they were; press Calculate Trajectory to update');
+  assert.equal((await table(page, 1000)).row[7], '-11.5');
+  assert.equal(await staleMark(page, 'mpbrStale'), '');
+
+  // Printing the DOPE card calculates again first: the card and the table are for the left twist.
+  await page.evaluate(() => document.getElementById('toastContainer').replaceChildren());
+  await page.click('#printDopeCardBtn');
+  await toast(page, 'Trajectory calculated');
+  const dope = await printedCard(page);
+  assert.equal(dope.info['Spin Drift:'], 'included, 1:10 left twist, Sg 2.40');
+  assert.equal(dope.rows[dope.rows.length - 1][12], 'R 1.00');
+  assert.equal((await table(page, 1000)).row[7], '11.5');
+  assert.equal(await staleMark(page), '');
+
+  // The recipe's velocity changed in the load dialog: both results are marked.
+  await page.evaluate(() => editLoad('right'));
+  await page.fill('#loadVelocity', '2650');
+  await page.click('text=Save Load');
+  await toast(page, 'Load updated');
+  assert.equal(await staleMark(page), 'Shown for the load and firearm as they were; press Calculate Trajectory to update');
+  assert.equal(await staleMark(page, 'mpbrStale'), 'Shown for the load as it was; press Calculate MPBR to update');
+
+  // Inputs that Calculate would refuse: the card is refused for the same reason, nothing printed.
+  await page.fill('#zeroRange', '-5');
+  await page.click('#printRangeCardBtn');
+  await toast(page, 'Zero range must be between 1 and 3000 yds');
+  assert.equal(await page.evaluate(() => window.printed.length), 1);
+  assert.match(await staleMark(page), /^Shown for the load, firearm and conditions as they were/);
+  assert.deepEqual(errors, []);
+});
+
+test('the range card after truing: the velocity the table was flown with and its source, the conditions, on one US Letter page', async () => {
+  const { page, errors } = await openBallistics(STUB_PRINT);
+  await page.selectOption('#rangeIncrement', '50');
+  await calculate(page, 'left');
+  await page.fill('#trueDistance', '800');
+  await page.fill('#trueDrop', '250');
+  await page.click('text=Solve Velocity');
+  await toast(page, 'Trued velocity: 2419 fps');
+  await page.click('text=Store on Load');
+  await toast(page, 'Trued velocity stored on the load');
+  await page.click('#printRangeCardBtn');
+  const card = await printedCard(page);
+  assert.equal(card.info['Velocity:'], '2419 fps (trued)');
+  assert.equal(card.rows[0][card.rows[0].length - 2], '2419');
+  assert.equal(card.info['Humidity:'], '50%');
+  assert.equal(card.info['Powder Temp:'], 'not entered');
+  assert.match(card.info['Spin Drift:'], /^included, 1:10 left twist, Sg \d\.\d\d$/);
+  assert.equal(card.rows.length, 21);
+
+  await page.emulateMedia({ media: 'print' });
+  const pdf = await page.pdf({ format: 'Letter', preferCSSPageSize: true });
+  assert.equal(pdf.toString('latin1').match(/\/Type\s*\/Page[^s]/g).length, 1);
+  await page.emulateMedia({ media: 'screen' });
+
+  // A velocity moved to the powder temperature by the load's test says so.
+  await page.fill('#powderTemperature', '40');
+  await calculate(page, 'right');
+  await page.click('#printRangeCardBtn');
+  const adjusted = await printedCard(page);
+  assert.equal(adjusted.info['Velocity:'], '2665 fps (recipe, temperature-adjusted)');
+  assert.equal(adjusted.info['Powder Temp:'], '40°F');
   assert.deepEqual(errors, []);
 });
 

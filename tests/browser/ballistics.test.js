@@ -161,7 +161,8 @@ test('results name their load and conditions; another load or input marks them a
   await page.selectOption('#ballisticsLoad', 'l1');
   await page.click('text=Calculate Trajectory');
   await page.click('text=Calculate MPBR');
-  assert.equal(await page.textContent('#mpbrFor'), 'For .308 Win - 168gr SMK, 6 in vital zone, sight height 1.5 in, 59 °F');
+  assert.equal(await page.textContent('#mpbrFor'),
+    "For .308 Win - 168gr SMK at 2800 fps (the recipe's velocity), 6 in vital zone, sight height 1.5 in, 59 °F");
   const marks = () => page.evaluate(() => ['trajectoryStale', 'mpbrStale'].map((id) => {
     const line = document.getElementById(id);
     return line.hidden ? '' : line.textContent;

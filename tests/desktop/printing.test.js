@@ -103,7 +103,8 @@ test('the range card PDF holds the card and nothing of the screen, within the pa
         `"${word.text}" at ${word.x}..${word.right} fits the page`);
     }
   }
-  // The 21 rows from 0 to 1000 yd: each range is the first word of its row, left of the rest.
+  // The 21 rows from 0 to 1000 yd, on one page: each range is the first word of its row, left of the rest.
+  assert.equal(pages.length, 1);
   const ranges = pages.flatMap((p) => p.words).filter((w) => /^\d+$/.test(w.text) && w.x < 100).map((w) => Number(w.text));
   assert.deepEqual(ranges, Array.from({ length: 21 }, (_, i) => i * 50));
 });

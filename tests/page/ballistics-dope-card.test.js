@@ -6,7 +6,7 @@ const { loadScripts } = require('./load-scripts');
 
 const ctx = loadScripts('core/format.js', 'analysis/values.js', 'analysis/temperature-figures.js',
   'ballistics/drag-tables.js', 'ballistics/drag-model.js', 'ballistics/inputs.js', 'ballistics/flight.js',
-  'ballistics/stability.js', 'ballistics/trajectory.js', 'ballistics/muzzle-velocity.js', 'ballistics/trajectory-plan.js',
+  'ballistics/stability.js', 'ballistics/trajectory.js', 'ballistics/muzzle-velocity.js', 'ballistics/result-inputs.js', 'ballistics/trajectory-plan.js',
   'ballistics/dope-card.js');
 
 test('rounding to clicks: whole clicks, an exact half away from zero, no binary leftovers', () => {
@@ -63,7 +63,7 @@ test('a card of 100 to 1000 yd in 50-yd steps: the range card\'s columns, come-u
     ['Atmosphere:', '59°F, 29.92 inHg, 50% humidity, altitude 0 ft'],
     ['Wind:', '5 mph @ 270°'],
     ['Clicks:', '1/4 MOA'],
-    ['Spin Drift:', 'included, Sg 2.40'],
+    ['Spin Drift:', 'included, 1:10 right twist, Sg 2.40'],
   ]);
   assert.equal(card.conditionsText.split('; ')[0], "Velocity: 2600 fps, the recipe's velocity: no powder temperature entered");
 });
@@ -75,6 +75,7 @@ test('a card in mil, and one without spin drift, which says why', () => {
   assert.ok(row.spinCorrection < 0);
   assert.equal(row.comeUp, ctx.roundToClick(-row.dropMIL, 0.1));
   assert.deepEqual(plain(left.conditions[1]), ['Powder Temp:', '40°F']);
+  assert.deepEqual(plain(left.conditions[7]), ['Spin Drift:', 'included, 1:10 left twist, Sg 2.40']);
 
   const bare = ctx.dopeCard(plan({ ...LOAD, bulletLength: '' }, FIREARM, {}), 'mil-0.05');
   assert.equal(bare.columns.length, 12);
@@ -92,4 +93,36 @@ test('the plan refuses what cannot be flown, naming the field, and computes noth
   ];
   for (const [load, texts, problem] of cases) assert.deepEqual({ ...plan(load, FIREARM, texts) }, { problem }, problem);
   assert.equal(plan(LOAD, FIREARM, { powderTemperature: '0' }).settings.powderTemperature, 0);
+});
+
+test('what a trajectory is computed from: a change of what it reads is seen, and named as entered or stored', () => {
+  const TESTS = [{ id: 't1', loadId: 'L1', temperature: 30, velocity: 2640 }, { id: 't2', loadId: 'L1', temperature: 90, velocity: 2562 }];
+  const values = (texts) => ctx.readBallisticsFields(ctx.TRAJECTORY_PLAN_FIELDS, texts);
+  const inputs = (load, firearm, tests, texts, options) => ctx.trajectoryInputs(load, firearm, tests, values(texts), options);
+  const shown = inputs(LOAD, FIREARM, TESTS, { windSpeed: '10' });
+  // A plan keeps the same inputs it is planned from.
+  assert.deepEqual({ ...ctx.planTrajectory(LOAD, FIREARM, TESTS, values({ windSpeed: '10' })).inputs }, { ...shown });
+  const cases = [
+    // [what changed, load, firearm, temperature tests, fields, options, change]
+    ['nothing, records stored again', { ...LOAD }, { ...FIREARM }, TESTS.map((t) => ({ ...t })), { windSpeed: '10' }, undefined, null],
+    ['a note and a photo', { ...LOAD, notes: 'new', images: ['data:'] }, { ...FIREARM, notes: 'x' }, TESTS, { windSpeed: '10' }, undefined, null],
+    ['another load\'s test', LOAD, FIREARM, TESTS.concat([{ loadId: 'L2', temperature: 0, velocity: 1 }]), { windSpeed: '10' }, undefined, null],
+    ['the twist\'s hand', LOAD, { ...FIREARM, twistDirection: 'left' }, TESTS, { windSpeed: '10' }, undefined, 'stored'],
+    ['the recipe\'s velocity', { ...LOAD, velocity: '2650' }, FIREARM, TESTS, { windSpeed: '10' }, undefined, 'stored'],
+    ['a truing stored', { ...LOAD, truedVelocity: { velocity: 2550 } }, FIREARM, TESTS, { windSpeed: '10' }, undefined, 'stored'],
+    ['a temperature point', LOAD, FIREARM, [TESTS[0], { ...TESTS[1], velocity: 2570 }], { windSpeed: '10' }, undefined, 'stored'],
+    ['the wind', LOAD, FIREARM, TESTS, { windSpeed: '12' }, undefined, 'entered'],
+    ['the recipe\'s velocity chosen', LOAD, FIREARM, TESTS, { windSpeed: '10' }, { useTrued: false }, 'entered'],
+    ['the wind and the firearm', LOAD, null, TESTS, { windSpeed: '12' }, undefined, 'both'],
+    ['another load', { ...LOAD, id: 'L2' }, FIREARM, TESTS, { windSpeed: '10' }, undefined, 'load'],
+    ['no load', null, null, TESTS, { windSpeed: '10' }, undefined, 'load'],
+  ];
+  for (const [what, load, firearm, tests, texts, options, change] of cases) {
+    assert.equal(ctx.inputsChange(shown, inputs(load, firearm, tests, texts, options)), change, what);
+  }
+  // A truing stored on the load in place, as the truing block does, still counts.
+  const load = { ...LOAD };
+  const before = inputs(load, FIREARM, TESTS, {});
+  load.truedVelocity = { velocity: 2550 };
+  assert.equal(ctx.inputsChange(before, inputs(load, FIREARM, TESTS, {})), 'stored');
 });

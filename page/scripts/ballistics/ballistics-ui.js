@@ -2,16 +2,19 @@
 // The solving is done by the DOM-free scripts beside this one.
 /* exported currentBallisticsLoad, currentTrajectoryData, fieldTexts, loadBallisticsData, refreshBallisticsViews,
    calculateBallistics, calculateMPBR, renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults,
-   trajectoryPlanOrComplain, updateBallisticsLoadDropdown, whenBallisticsLoadChosen */
+   markStale, trajectoryPlanOrComplain, upToDateTrajectory, updateBallisticsLoadDropdown, whenBallisticsLoadChosen */
 /* global appData, ballisticsFieldsProblem, ballisticsLoadLabel, el, findFirearm, findLoad, formatFixed, formatShortest,
-   loadCaption, loadHasBallistics, MPBR_FIELDS, mpbrOutcome, parseDecimalField, planTrajectory, readBallisticsFields,
-   recordOptions, replaceContent, revealIfOutOfSight, searchMPBR, setSelectOptions, showToast, solveTrajectory,
-   storedTruedVelocity, TRAJECTORY_PLAN_FIELDS */
+   inputsChange, loadCaption, loadHasBallistics, MPBR_FIELDS, mpbrOutcome, parseDecimalField, planTrajectory,
+   readBallisticsFields, recordFields, recordOptions, replaceContent, resultInputs, revealIfOutOfSight, searchMPBR,
+   setSelectOptions, showToast, solveTrajectory, spinDriftLine, storedTruedVelocity, trajectoryInputs,
+   TRAJECTORY_PLAN_FIELDS, WHOLE_DOCUMENT */
 
-// The load chosen in #ballisticsLoad, as it was in appData when chosen, or null.
+// The load chosen in #ballisticsLoad, as it is stored now (an edit saved elsewhere is read again),
+// or null.
 var currentBallisticsLoad = null;
-// The last successful calculation: { load, settings, data, plan, stability, spinDriftNote }, or
-// null. The range card and the DOPE card print it.
+// The last successful calculation: { load, firearm, settings, data, plan, stability,
+// spinDriftNote, inputs }, or null. The range card and the DOPE card print it; `inputs` is what it
+// was computed from (trajectoryInputs), so that a change since is seen.
 var currentTrajectoryData = null;
 
 (function () {
@@ -49,8 +52,8 @@ function updateBallisticsLoadDropdown() {
   setSelectOptions(select, options, select.value);
 }
 
-// Reads the chosen load; a choice whose load is gone counts as none, so that no summary of a
-// deleted load stays on screen.
+// Reads the chosen load from the document; a choice whose load is gone counts as none, so that no
+// summary of a deleted load stays on screen.
 function loadBallisticsData() {
   var summary = document.getElementById('loadSummary');
   var select = document.getElementById('ballisticsLoad');
@@ -96,13 +99,26 @@ function temperatureRecords() {
   return appData.analysis && Array.isArray(appData.analysis.tempTests) ? appData.analysis.tempTests : [];
 }
 
+function firearmOf(load) {
+  return load ? findFirearm(load.firearmId) || null : null;
+}
+
+function trajectoryValues() {
+  return readBallisticsFields(TRAJECTORY_PLAN_FIELDS, fieldTexts(TRAJECTORY_PLAN_FIELDS));
+}
+
+// What a trajectory calculated now would be computed from (trajectoryInputs).
+function trajectoryInputsNow() {
+  var load = currentBallisticsLoad;
+  return trajectoryInputs(load, firearmOf(load), temperatureRecords(), trajectoryValues(), { useTrued: usesTruedVelocity() });
+}
+
 // What a trajectory of the selected load under the typed fields is computed from (planTrajectory),
 // or null after telling the user why there is none. useTrued: whether a trued velocity is used.
 function trajectoryPlanOrComplain(useTrued) {
   var load = ballisticsLoadOrComplain();
   if (!load) return null;
-  var values = readBallisticsFields(TRAJECTORY_PLAN_FIELDS, fieldTexts(TRAJECTORY_PLAN_FIELDS));
-  var plan = planTrajectory(load, findFirearm(load.firearmId) || null, temperatureRecords(), values, { useTrued: useTrued });
+  var plan = planTrajectory(load, firearmOf(load), temperatureRecords(), trajectoryValues(), { useTrued: useTrued });
   if (plan.problem) {
     showToast(plan.problem, 'error');
     return null;
@@ -119,10 +135,16 @@ function solverLoad(load) {
   };
 }
 
-// What the trajectory table and the MPBR box were computed for: { load, values } with the
-// field values used, or null before the first result.
-var trajectoryShownFor = null;
+// What the MPBR box shows: { load, inputs }, or null before the first result.
 var mpbrShownFor = null;
+
+// The fields of the load the point-blank range reads or names.
+var MPBR_LOAD_KEYS = ['id', 'caliber', 'bullet', 'bulletWeight', 'velocity', 'bc', 'bcType'];
+
+// What a point-blank range of `load` (or none) under the values is computed from.
+function mpbrInputs(load, values) {
+  return resultInputs(load ? load.id : null, values, recordFields(load, MPBR_LOAD_KEYS));
+}
 
 // The values of `fields` as typed now, or null after telling the user which one is refused.
 function ballisticsValuesOrComplain(fields) {
@@ -151,15 +173,18 @@ function showResultLine(id, text, warning) {
   line.hidden = !text;
 }
 
+// Calculates the trajectory of the selected load under the fields; returns whether it did (else
+// the user has been told why not, and what is shown stays).
 function calculateBallistics() {
   var useTrued = usesTruedVelocity();
   var plan = trajectoryPlanOrComplain(useTrued);
-  if (!plan) return;
+  if (!plan) return false;
   var load = plan.load;
   var inputs = plan.settings;
   var result = solveTrajectory(plan.solverLoad, inputs);
   currentTrajectoryData = {
     load: load,
+    firearm: plan.firearm,
     settings: {
       zeroRange: inputs.zeroRange,
       sightHeight: inputs.sightHeight,
@@ -174,13 +199,13 @@ function calculateBallistics() {
     plan: plan,
     stability: result.stability,
     spinDriftNote: result.spinDriftNote,
+    inputs: plan.inputs,
   };
   renderTrajectoryTable(result.rows, inputs.zeroRange);
-  trajectoryShownFor = { load: load, values: inputs, useTrued: useTrued };
   showResultLine('trajectoryFor', loadCaption(load) + ' (' + result.bcType + '): ' + trajectoryConditionsText(inputs));
   var setAside = plan.velocity.note || (!useTrued && storedTruedVelocity(load) ? 'Trued velocity not used' : null);
   showResultLine('trajectoryVelocity', 'Velocity: ' + plan.velocity.text + (setAside ? '. ' + setAside : ''));
-  showResultLine('trajectoryStability', result.stability ? result.stability.text : result.spinDriftNote,
+  showResultLine('trajectoryStability', spinDriftLine(plan.solverLoad.spin, result.stability, result.spinDriftNote),
     result.stability && result.stability.warning);
   markBallisticsResults();
   document.getElementById('printRangeCardBtn').disabled = false;
@@ -188,48 +213,77 @@ function calculateBallistics() {
   document.getElementById('printDopeCardBtn').disabled = false;
   revealIfOutOfSight(document.querySelector('.ballistics-results'));
   showToast('Trajectory calculated using ' + result.bcType + ' drag model');
-}
-
-// True when `shown` was computed for the selected load and the values the fields hold now (and,
-// for a trajectory, the same choice of the trued velocity).
-function shownResultsMatch(shown, fields) {
-  if (!shown || shown.load !== currentBallisticsLoad) return false;
-  if (shown.useTrued !== undefined && shown.useTrued !== usesTruedVelocity()) return false;
-  var values = readBallisticsFields(fields, fieldTexts(fields));
-  for (var i = 0; i < fields.length; i++) {
-    if (!Object.is(values[fields[i].key], shown.values[fields[i].key])) return false;
-  }
   return true;
 }
 
-// Shown results that no longer match the selected load or the fields stay on screen (the range
-// card still prints the last trajectory) under a line saying what they belong to.
+// A result shown (in `box`) that no longer matches what is in front of the user stays on screen,
+// dimmed, under `line` saying so (`text`); null marks it as current. Every result of the tab is
+// marked this way.
+function markStale(box, line, text) {
+  box.classList.toggle('stale', !!text);
+  line.hidden = !text;
+  line.textContent = text || '';
+}
+
+// The line under a result whose inputs changed in the way inputsChange names, or null.
+// texts: { button, entered, stored, both } ("Calculate Trajectory", and what the result was shown
+// for in each case); shownLoad: the load it was computed for.
+function staleText(change, shownLoad, texts) {
+  if (change === null) return null;
+  var shownFor = change === 'load' ? loadCaption(shownLoad) + ', not the selected load' : texts[change];
+  return 'Shown for ' + shownFor + '; press ' + texts.button + ' to update';
+}
+
+var TRAJECTORY_STALE_TEXTS = {
+  button: 'Calculate Trajectory',
+  entered: 'the conditions named above, not the ones entered',
+  stored: 'the load and firearm as they were',
+  both: 'the load, firearm and conditions as they were',
+};
+var MPBR_STALE_TEXTS = {
+  button: 'Calculate MPBR',
+  entered: 'the vital zone and conditions named above, not the ones entered',
+  stored: 'the load as it was',
+  both: 'the load, vital zone and conditions as they were',
+};
+
+// How the inputs of the trajectory shown differ from those in front of the user now (inputsChange),
+// or null when they are the same or there is none.
+function trajectoryChange() {
+  return currentTrajectoryData ? inputsChange(currentTrajectoryData.inputs, trajectoryInputsNow()) : null;
+}
+
+// Results whose inputs (the selected load, the fields, or the load and firearm records they read)
+// changed since they were computed stay on screen, dimmed, under a line saying what they belong to.
 function markBallisticsResults() {
-  markShownResults(trajectoryShownFor, TRAJECTORY_PLAN_FIELDS, document.querySelector('.ballistics-results'),
-    document.getElementById('trajectoryStale'), 'Calculate Trajectory', 'conditions');
-  markShownResults(mpbrShownFor, MPBR_FIELDS, document.getElementById('mpbrResults'),
-    document.getElementById('mpbrStale'), 'Calculate MPBR', 'vital zone and conditions');
+  var trajectory = currentTrajectoryData;
+  markStale(document.querySelector('.ballistics-results'), document.getElementById('trajectoryStale'),
+    trajectory ? staleText(trajectoryChange(), trajectory.load, TRAJECTORY_STALE_TEXTS) : null);
+  var mpbr = mpbrShownFor;
+  var mpbrNow = mpbr ? mpbrInputs(currentBallisticsLoad, readBallisticsFields(MPBR_FIELDS, fieldTexts(MPBR_FIELDS))) : null;
+  markStale(document.getElementById('mpbrResults'), document.getElementById('mpbrStale'),
+    mpbr ? staleText(inputsChange(mpbr.inputs, mpbrNow), mpbr.load, MPBR_STALE_TEXTS) : null);
 }
 
-function markShownResults(shown, fields, box, line, button, what) {
-  var stale = shown !== null && !shownResultsMatch(shown, fields);
-  box.classList.toggle('stale', stale);
-  line.hidden = !stale;
-  if (!stale) return;
-  line.textContent = shown.load === currentBallisticsLoad
-    ? 'Shown for the ' + what + ' named above, not the ones entered; press ' + button + ' to update'
-    : 'Shown for ' + loadCaption(shown.load) + ', not the selected load; press ' + button + ' to update';
+// The trajectory the cards print: the last one, calculated again first when what it was computed
+// from changed since, so that a card never disagrees with the inputs in front of the user. Null
+// after telling the user why there is none (no trajectory yet, or the inputs now refused).
+function upToDateTrajectory() {
+  if (!currentTrajectoryData) {
+    showToast('Calculate trajectory first', 'error');
+    return null;
+  }
+  if (trajectoryChange() !== null && !calculateBallistics()) return null;
+  return currentTrajectoryData;
 }
 
-// Whether `load` is still a record of the document as it is now, unchanged: every edit,
-// restore or import stores new record objects.
+// Whether a load of this id is still in the document.
 function isStoredLoad(load) {
-  return appData.loads.indexOf(load) >= 0;
+  return findLoad(load.id) !== null;
 }
 
 function clearTrajectoryResults() {
   currentTrajectoryData = null;
-  trajectoryShownFor = null;
   renderTrajectoryHead(TRAJECTORY_COLUMNS);
   replaceContent(document.getElementById('trajectoryBody'),
     el('tr', null, el('td', { className: 'table-placeholder', text: 'Select a load and calculate trajectory', attrs: { colspan: '10' } })));
@@ -244,13 +298,17 @@ function clearMPBRResults() {
   document.getElementById('mpbrResults').hidden = true;
 }
 
-// After the document changed as a whole (restore, import, Delete All Data): the chosen load is
-// read again from it, or unchosen when it is gone, and results computed for a load that is no
-// longer stored as it was are cleared rather than shown for data that no longer exists.
-function refreshBallisticsViews() {
+// After the records the tab reads changed (a load, a firearm or a temperature test saved, a
+// truing stored), or the document as a whole (restore, import, Delete All Data): the chosen load
+// is read again, or unchosen when it is gone, and the results are marked when what they were
+// computed from changed. After a change of the whole document, results of a load that no longer
+// exists are cleared rather than shown for data that is gone.
+function refreshBallisticsViews(changed) {
   loadBallisticsData();
-  if (trajectoryShownFor && !isStoredLoad(trajectoryShownFor.load)) clearTrajectoryResults();
-  if (mpbrShownFor && !isStoredLoad(mpbrShownFor.load)) clearMPBRResults();
+  if (changed && changed.indexOf(WHOLE_DOCUMENT) >= 0) {
+    if (currentTrajectoryData && !isStoredLoad(currentTrajectoryData.load)) clearTrajectoryResults();
+    if (mpbrShownFor && !isStoredLoad(mpbrShownFor.load)) clearMPBRResults();
+  }
   markBallisticsResults();
 }
 
@@ -307,6 +365,7 @@ function calculateMPBR() {
   if (!load) return;
   var inputs = ballisticsValuesOrComplain(MPBR_FIELDS);
   if (!inputs) return;
+  // The recipe's velocity: the point-blank range is a property of the recipe, named with it.
   var flight = solverLoad(load);
   var result = searchMPBR({
     velocity: flight.velocity,
@@ -318,15 +377,16 @@ function calculateMPBR() {
   });
   var outcome = mpbrOutcome(result.best, inputs.vitalZone);
   showMPBRValues(outcome.value, outcome.zero, outcome.near, outcome.far, outcome.description);
-  mpbrShownFor = { load: load, values: inputs };
-  document.getElementById('mpbrFor').textContent = 'For ' + loadCaption(load) + ', ' + formatShortest(inputs.vitalZone) +
-    ' in vital zone, sight height ' + formatShortest(inputs.sightHeight) + ' in, ' + formatShortest(inputs.temperature) + ' °F';
+  mpbrShownFor = { load: load, inputs: mpbrInputs(load, inputs) };
+  document.getElementById('mpbrFor').textContent = 'For ' + loadCaption(load) + ' at ' + formatShortest(flight.velocity) +
+    " fps (the recipe's velocity), " + formatShortest(inputs.vitalZone) + ' in vital zone, sight height ' +
+    formatShortest(inputs.sightHeight) + ' in, ' + formatShortest(inputs.temperature) + ' °F';
   markBallisticsResults();
   revealIfOutOfSight(document.getElementById('mpbrResults'));
   showToast(outcome.toast, outcome.ok ? 'success' : 'error');
 }
 
 Object.assign(globalThis, { fieldTexts, loadBallisticsData, refreshBallisticsViews, calculateBallistics, calculateMPBR,
-  renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults, trajectoryPlanOrComplain, updateBallisticsLoadDropdown,
-  whenBallisticsLoadChosen });
+  renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults, markStale, trajectoryPlanOrComplain,
+  upToDateTrajectory, updateBallisticsLoadDropdown, whenBallisticsLoadChosen });
 })();

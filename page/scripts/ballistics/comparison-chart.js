@@ -2,7 +2,7 @@
 /* exported lastTrajectoryData, updateTrajectoryCompareDropdowns, calculateTrajectoryComparison,
    drawTrajectoryChart, markComparisonChart, refreshComparisonChart */
 /* global recordOptions, appData, ballisticsValuesOrComplain, calculateTrajectoryForLoad, COMPARISON_FIELDS, comparisonConditionsText,
-   comparisonLoads, el, fieldTexts, findLoad,
+   comparisonLoads, el, fieldTexts, findLoad, markStale,
    setSelectOptions, paintTrajectoryChart, replaceContent, revealIfOutOfSight, SCREEN_CHART_LOOK, showToast, trajectoryColors,
    trajectoryCompareLoadLabel, trajectoryLegendText */
 
@@ -47,9 +47,7 @@ function markComparisonChart() {
   var line = document.getElementById('trajectoryChartStale');
   if (!box || !line) return;
   var stale = lastTrajectoryData !== null && chartShownFor !== null && !chartMatchesInputs();
-  box.classList.toggle('stale', stale);
-  line.hidden = !stale;
-  line.textContent = stale ? 'Shown for the loads and conditions named above; press Compare to update' : '';
+  markStale(box, line, stale ? 'Shown for the loads and conditions named above; press Compare to update' : null);
 }
 
 // After the document changed as a whole (restore, import, Delete All Data): a chart of a load

@@ -4,7 +4,7 @@
 // card was computed for.
 // No DOM here: Node tests load this file as it is.
 /* exported CLICK_VALUES, DOPE_RANGES, clickValue, roundToClick, dopeCard */
-/* global formatFixed, formatShortest, solveTrajectory, SPIN_DRIFT_LEFT_OUT */
+/* global formatFixed, formatShortest, solveTrajectory, spinDriftCondition */
 
 (function () {
 
@@ -92,9 +92,6 @@ function dopeCard(plan, clickChoice) {
 
   var s = plan.settings;
   var n = formatShortest;
-  var spinText = spinKnown
-    ? 'included, Sg ' + formatFixed(shot.stability.sg, 2) + (shot.stability.warning ? ', ' + shot.stability.warning : '')
-    : 'left out: ' + String(shot.spinDriftNote || '').replace(SPIN_DRIFT_LEFT_OUT, '');
   var conditions = [
     ['Velocity:', plan.velocity.text],
     ['Powder Temp:', s.powderTemperature == null ? 'not entered' : n(s.powderTemperature) + '°F'],
@@ -103,7 +100,7 @@ function dopeCard(plan, clickChoice) {
     ['Atmosphere:', n(s.temperature) + '°F, ' + n(s.pressure) + ' inHg, ' + n(s.humidity) + '% humidity, altitude ' + n(s.altitude) + ' ft'],
     ['Wind:', n(s.windSpeed) + ' mph @ ' + n(s.windAngle) + '°'],
     ['Clicks:', click.label],
-    ['Spin Drift:', spinText],
+    ['Spin Drift:', spinDriftCondition(plan.solverLoad.spin, shot.stability, shot.spinDriftNote)],
   ];
   return {
     click: click,

@@ -3,7 +3,8 @@
 // today's powder temperature by the load's own temperature test (its fps per degree, as the
 // analysis tab computes it).
 // No DOM here: Node tests load this file as it is.
-/* exported storedTruedVelocity, dragModelName, truedVelocityMismatch, sensitivityText, recipeReferencePoint, muzzleVelocityFor */
+/* exported storedTruedVelocity, dragModelName, truedVelocityMismatch, sensitivityText, recipeReferencePoint, muzzleVelocityFor,
+   velocityWithSource */
 /* global finiteNumbers, formatFixed, formatShortest, parseDecimalField, sortByTemperature, temperatureSensitivity */
 
 (function () {
@@ -139,6 +140,19 @@ function muzzleVelocityFor(load, tempTests, powderTemperature, options) {
   };
 }
 
+var SOURCE_WORDS = {
+  'recipe': 'recipe',
+  'temperature test': 'recipe, temperature-adjusted',
+  'trued': 'trued',
+  'trued, temperature test': 'trued, temperature-adjusted',
+};
+
+// The velocity a trajectory flew, as a card names it: "2633 fps (trued)", "2665 fps (recipe,
+// temperature-adjusted)". velocity: muzzleVelocityFor's result.
+function velocityWithSource(velocity) {
+  return Math.round(velocity.velocity) + ' fps (' + (SOURCE_WORDS[velocity.source] || velocity.source) + ')';
+}
+
 Object.assign(globalThis, { storedTruedVelocity, dragModelName, truedVelocityMismatch, sensitivityText,
-  recipeReferencePoint, muzzleVelocityFor });
+  recipeReferencePoint, muzzleVelocityFor, velocityWithSource });
 })();

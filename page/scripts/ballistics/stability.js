@@ -4,7 +4,7 @@
 // and diameter, are read.
 // No DOM here: Node tests load this file as it is.
 /* exported SPIN_DRIFT_LEFT_OUT, TWIST_LIMITS, BULLET_LENGTH_LIMITS, BULLET_DIAMETER_LIMITS, parseTwistRate, twistDirectionOf,
-   millerStability, stabilityWarning, stabilityText, litzSpinDrift, spinDriftSetup */
+   millerStability, stabilityWarning, stabilityText, litzSpinDrift, spinDriftSetup, twistText, spinDriftLine, spinDriftCondition */
 /* global formatFixed, formatShortest */
 
 (function () {
@@ -121,7 +121,28 @@ function spinDriftSetup(load, firearm) {
   return { spin: { weight: weight, diameter: diameter, length: length, twist: twist, direction: twistDirectionOf(firearm) } };
 }
 
+// "1:10 right twist", "1:7.99 left twist" for a spin setup { twist (in per turn), direction }.
+function twistText(spin) {
+  return '1:' + formatShortest(Number(formatFixed(spin.twist, 2))) + ' ' + spin.direction + ' twist';
+}
+
+// The line under a trajectory that says what its spin drift was computed for: "Spin drift for a
+// 1:10 right twist. Stability (Sg): 2.40", or why it is left out. spin: the solver load's spin
+// setup or null; stability and note: solveTrajectory's stability and spinDriftNote.
+function spinDriftLine(spin, stability, note) {
+  return spin && stability ? 'Spin drift for a ' + twistText(spin) + '. ' + stability.text : note || null;
+}
+
+// What a card says of spin drift: "included, 1:10 right twist, Sg 2.40" (with the stability
+// warning when there is one), or "left out: no bullet length".
+function spinDriftCondition(spin, stability, note) {
+  if (spin && stability) {
+    return 'included, ' + twistText(spin) + ', Sg ' + formatFixed(stability.sg, 2) + (stability.warning ? ', ' + stability.warning : '');
+  }
+  return 'left out: ' + String(note || '').replace(SPIN_DRIFT_LEFT_OUT, '');
+}
+
 Object.assign(globalThis, { SPIN_DRIFT_LEFT_OUT, TWIST_LIMITS, BULLET_LENGTH_LIMITS, BULLET_DIAMETER_LIMITS,
   parseTwistRate, twistDirectionOf, millerStability, stabilityWarning, stabilityText, litzSpinDrift,
-  spinDriftSetup });
+  spinDriftSetup, twistText, spinDriftLine, spinDriftCondition });
 })();

@@ -31,7 +31,8 @@ function showTruingFor(load) {
     solved = null;
     showSolved(null);
   }
-  if (load !== shownLoad) document.getElementById('useTruedVelocity').checked = true;
+  // A load read again after an edit is the same load: the user's choice of its velocity stays.
+  if ((load && load.id) !== (shownLoad && shownLoad.id)) document.getElementById('useTruedVelocity').checked = true;
   shownLoad = load;
   var status = document.getElementById('truedStatus');
   var trued = load ? storedTruedVelocity(load) : null;

@@ -40,7 +40,8 @@ var VIEWS = [
   [[WHOLE_DOCUMENT], refreshShownComparison, 'analysis'],
   [['firearms', 'loads'], updateBallisticsLoadDropdown, 'ballistics'],
   [['firearms', 'loads'], updateTrajectoryCompareDropdowns, 'ballistics'],
-  [[WHOLE_DOCUMENT], refreshBallisticsViews, 'ballistics'],
+  // The trajectory and the point-blank range follow the records they were computed from.
+  [['firearms', 'loads', 'tempTests'], refreshBallisticsViews, 'ballistics'],
   [[WHOLE_DOCUMENT], refreshComparisonChart, 'ballistics'],
   [[WHOLE_DOCUMENT], closeOpenTargetAnalyzer],
   [['firearms', 'loads', 'sessions'], updateStats],

@@ -2,22 +2,24 @@
 // 1000 yd (come-ups rounded to the turret's click chosen beside the button, wind holds, spin
 // drift), with the conditions it holds for, on one US Letter page.
 /* exported printDopeCard */
-/* global currentTrajectoryData, dopeCard, el, loadCaption, printCardLoadRows, printCardPanel, printCardTable,
-   printThroughPrintArea, printoutName, showToast */
+/* global dopeCard, el, loadCaption, printCardLoadRows, printCardPanel, printCardTable,
+   printThroughPrintArea, printoutName, upToDateTrajectory, velocityWithSource */
 
 (function () {
-var DOPE_CARD_PAGE_RULE = '@page { size: 8.5in 11in; margin: 0.5in; }';
 
-// The card's content for a trajectory { load, settings, plan } in the chosen clicks, as printed
-// on `today`.
+// The card brings no page rule of its own: the program prints on US Letter with 0.5 in margins at
+// the top and bottom, and a page rule left from one printout would shape the layout of the next
+// (a sheet of labels printed after it would lose its page breaks).
+
+// The card's content for a trajectory { load, firearm, settings, plan } in the chosen clicks, as
+// printed on `today`.
 function dopeCardContent(trajectory, clickChoice, today) {
   var card = dopeCard(trajectory.plan, clickChoice);
-  var velocity = trajectory.plan.velocity;
   return el('div', { className: 'dope-card' },
     el('h1', { text: 'DOPE CARD' }),
     el('div', { className: 'subtitle', text: loadCaption(trajectory.load) }),
     el('div', { className: 'info-grid' },
-      printCardPanel('LOAD DATA', printCardLoadRows(trajectory.load, Math.round(velocity.velocity) + ' fps')),
+      printCardPanel('LOAD DATA', printCardLoadRows(trajectory.load, trajectory.firearm, velocityWithSource(trajectory.plan.velocity))),
       printCardPanel('CONDITIONS', card.conditions)),
     printCardTable(card.columns, card.rows, trajectory.settings.zeroRange),
     el('div', { className: 'footer', text: 'Come-ups dial up; wind holds are into a full-value wind; spin drift is dialled ' +
@@ -25,13 +27,10 @@ function dopeCardContent(trajectory, clickChoice, today) {
 }
 
 function printDopeCard() {
-  var trajectory = typeof currentTrajectoryData === 'undefined' ? null : currentTrajectoryData;
-  if (!trajectory || !trajectory.plan) {
-    showToast('Calculate trajectory first', 'error');
-    return;
-  }
+  var trajectory = upToDateTrajectory();
+  if (!trajectory) return;
   var now = new Date();
-  printThroughPrintArea(dopeCardContent(trajectory, document.getElementById('dopeClick').value, now), DOPE_CARD_PAGE_RULE,
+  printThroughPrintArea(dopeCardContent(trajectory, document.getElementById('dopeClick').value, now), null,
     printoutName('DOPE card', [trajectory.load], now));
 }
 

@@ -1,15 +1,33 @@
-// The range card: the last calculated trajectory, its load and conditions, printed for the range.
-// Its panel, table and load rows serve the DOPE card as well.
+// The range card: the last calculated trajectory, its load and the conditions it was computed
+// for, printed for the range on one US Letter page. Its panel, table and load rows serve the
+// DOPE card as well.
 /* exported printRangeCard, printCardPanel, printCardTable, printCardLoadRows */
-/* global currentTrajectoryData, findFirearm, firearmMakeModel, loadCaption, recordText, formatShortest,
-   formatFixed, el, showToast, printThroughPrintArea, printoutName */
+/* global el, firearmMakeModel, formatFixed, formatShortest, loadCaption, printThroughPrintArea, printoutName,
+   recordText, spinDriftCondition, upToDateTrajectory, velocityWithSource */
 
 (function () {
 
+function fixed(key, decimals) {
+  return function (row) { return formatFixed(row[key], decimals); };
+}
+function shortest(key) {
+  return function (row) { return formatShortest(row[key]); };
+}
+
+// [name, unit, the cell's text from a row]: the on-screen table's columns without its time.
 var RANGE_CARD_COLUMNS = [
-  ['Range', 'yds'], ['Drop', 'in'], ['Drop', 'MOA'], ['Drop', 'MIL'],
-  ['Wind', 'in'], ['Wind', 'MOA'], ['Wind', 'MIL'], ['Vel', 'fps'], ['Energy', 'ft-lb'],
+  ['Range', 'yds', shortest('range')],
+  ['Drop', 'in', fixed('dropIn', 1)], ['Drop', 'MOA', fixed('dropMOA', 1)], ['Drop', 'MIL', fixed('dropMIL', 2)],
+  ['Wind', 'in', fixed('windIn', 1)], ['Wind', 'MOA', fixed('windMOA', 1)], ['Wind', 'MIL', fixed('windMIL', 2)],
+  ['Vel', 'fps', shortest('velocity')], ['Energy', 'ft-lb', shortest('energy')],
 ];
+// With spin drift, its column and the windage to correct for, wind and spin drift together, as
+// on screen.
+var WITH_SPIN_DRIFT_COLUMNS = RANGE_CARD_COLUMNS.slice(0, 7).concat([
+  ['Spin Drift', 'in', fixed('spinDriftIn', 1)],
+  ['Total Wind', 'in', fixed('totalWindIn', 1)], ['Total Wind', 'MOA', fixed('totalWindMOA', 1)],
+  ['Total Wind', 'MIL', fixed('totalWindMIL', 2)],
+], RANGE_CARD_COLUMNS.slice(7));
 
 // A titled box of [label, value] rows.
 function printCardPanel(title, rows) {
@@ -33,21 +51,9 @@ function printCardTable(columns, rows, zeroRange) {
   return el('table', null, el('thead', null, head), el('tbody', null, body));
 }
 
-// The cells read as in the on-screen table, without its time column.
-function rangeCardRows(rows) {
-  return rows.map(function (row) {
-    return {
-      range: row.range,
-      cells: [formatShortest(row.range), formatFixed(row.dropIn, 1), formatFixed(row.dropMOA, 1), formatFixed(row.dropMIL, 2),
-        formatFixed(row.windIn, 1), formatFixed(row.windMOA, 1), formatFixed(row.windMIL, 2),
-        formatShortest(row.velocity), formatShortest(row.energy)],
-    };
-  });
-}
-
-// The load's rows of a card, its velocity as `velocity` (text).
-function printCardLoadRows(load, velocity) {
-  var firearm = findFirearm(load.firearmId);
+// The load's rows of a card: the load and its firearm (null when gone) as the trajectory was
+// computed for them, its velocity as `velocity` (text).
+function printCardLoadRows(load, firearm, velocity) {
   return [
     ['Firearm:', firearm ? firearmMakeModel(firearm) : 'Unknown'],
     ['Bullet:', recordText(load.bulletWeight) + 'gr ' + recordText(load.bullet)],
@@ -58,35 +64,41 @@ function printCardLoadRows(load, velocity) {
   ];
 }
 
-// The card's content for a trajectory { load, settings, data }, as printed on `today`.
+// The card's content for a trajectory (currentTrajectoryData), as printed on `today`: everything
+// on it comes from the trajectory, the velocity the table was flown with included.
 function rangeCardContent(trajectory, today) {
   var load = trajectory.load;
   var settings = trajectory.settings;
-  return [
+  var plan = trajectory.plan;
+  var n = formatShortest;
+  var columns = trajectory.data.length > 0 && trajectory.data[0].spinDriftIn !== undefined ? WITH_SPIN_DRIFT_COLUMNS : RANGE_CARD_COLUMNS;
+  var rows = trajectory.data.map(function (row) {
+    return { range: row.range, cells: columns.map(function (column) { return column[2](row); }) };
+  });
+  return el('div', { className: 'range-card' },
     el('h1', { text: 'RANGE CARD' }),
     el('div', { className: 'subtitle', text: loadCaption(load) }),
     el('div', { className: 'info-grid' },
-      printCardPanel('LOAD DATA', printCardLoadRows(load, recordText(load.velocity) + ' fps')),
+      printCardPanel('LOAD DATA', printCardLoadRows(load, trajectory.firearm, velocityWithSource(plan.velocity))),
       // The conditions as the trajectory was computed with them, defaults included.
       printCardPanel('CONDITIONS', [
-        ['Zero Range:', formatShortest(settings.zeroRange) + ' yds'],
-        ['Sight Height:', formatShortest(settings.sightHeight) + '"'],
-        ['Altitude:', formatShortest(settings.altitude) + ' ft'],
-        ['Temp:', formatShortest(settings.temperature) + '°F'],
-        ['Pressure:', formatShortest(settings.pressure) + ' inHg'],
-        ['Wind:', formatShortest(settings.windSpeed) + ' mph @ ' + formatShortest(settings.windAngle) + '°'],
+        ['Zero Range:', n(settings.zeroRange) + ' yds'],
+        ['Sight Height:', n(settings.sightHeight) + '"'],
+        ['Altitude:', n(settings.altitude) + ' ft'],
+        ['Temp:', n(settings.temperature) + '°F'],
+        ['Pressure:', n(settings.pressure) + ' inHg'],
+        ['Humidity:', n(settings.humidity) + '%'],
+        ['Wind:', n(settings.windSpeed) + ' mph @ ' + n(settings.windAngle) + '°'],
+        ['Powder Temp:', plan.settings.powderTemperature == null ? 'not entered' : n(plan.settings.powderTemperature) + '°F'],
+        ['Spin Drift:', spinDriftCondition(plan.solverLoad.spin, trajectory.stability, trajectory.spinDriftNote)],
       ])),
-    printCardTable(RANGE_CARD_COLUMNS, rangeCardRows(trajectory.data), settings.zeroRange),
-    el('div', { className: 'footer', text: 'Generated by Brassnote - ' + today.toLocaleDateString() }),
-  ];
+    printCardTable(columns, rows, settings.zeroRange),
+    el('div', { className: 'footer', text: 'Generated by Brassnote - ' + today.toLocaleDateString() }));
 }
 
 function printRangeCard() {
-  var trajectory = typeof currentTrajectoryData === 'undefined' ? null : currentTrajectoryData;
-  if (!trajectory) {
-    showToast('Calculate trajectory first', 'error');
-    return;
-  }
+  var trajectory = upToDateTrajectory();
+  if (!trajectory) return;
   var now = new Date();
   printThroughPrintArea(rangeCardContent(trajectory, now), null, printoutName('Range card', [trajectory.load], now));
 }
