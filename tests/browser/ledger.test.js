@@ -145,7 +145,7 @@ test('a batch takes its components from stock, its new cases become a lot, and d
   assert.deepEqual(await Promise.all(['#batchPowderItem', '#batchPowderLot', '#batchPrimerItem', '#batchPrimerLot',
     '#batchBulletItem', '#batchBrassItem'].map((s) => page.inputValue(s))), ['P1', '2231', 'R1', 'A44', 'B1', 'C1']);
   assert.deepEqual(await page.$$eval('#batchBrassItem option', (o) => o.map((x) => x.textContent)),
-    ['Not used', 'New cases from stock: Lapua .308 (100 pcs)']);
+    ['Not used', 'New: Lapua .308, 100 pcs in stock']);
   assert.equal(await page.textContent('#batchBrassNote'), 'The cases leave stock and become a new brass lot, fired 3 times as the item recorded');
   await page.fill('#batchDate', '2024-06-01');
   await page.fill('#batchCount', '100');

@@ -96,7 +96,7 @@ test('markup in every record field shows as text in cards, selectors, subtitles 
   await page.click('#addLoadModal button:has-text("Cancel")');
   await page.click('#loadsGrid button:has-text("Load rounds…")');
   assert.deepEqual((await page.$$eval('#batchBrassItem option', (o) => o.map((x) => x.textContent))).slice(2),
-    [`Reload lot: ${BOTH} · lot ${BOTH} · ${BOTH} (0 cases, fired 0 times)`]);
+    [`Reload: ${BOTH} · lot ${BOTH} · ${BOTH} (0 cases, fired 0 times)`]);
   await page.click('#batchModal button:has-text("Cancel")');
 
   await page.click('.nav-tab:has-text("Range Sessions")');

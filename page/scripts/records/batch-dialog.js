@@ -34,16 +34,17 @@ function wholeNumber(value) {
 }
 
 // The brass choices: none, new cases from each brass item (with what it has in stock), or each
-// kept lot loaded again (with its cases and firings).
+// kept lot loaded again (with its cases and firings). Each begins with what it does, which the
+// narrow selector still shows.
 function brassOptions() {
   var brass = componentRole('brass');
   var options = [['Not used', '']];
   itemsOf(brass).forEach(function (item) {
-    options.push(['New cases from stock: ' + itemOptionText(item) + ' (' + formatAmount('brass', item.quantity) + ' ' +
-      componentUnit(brass, item) + ')', recordText(item.id)]);
+    options.push(['New: ' + itemOptionText(item) + ', ' + formatAmount('brass', item.quantity) + ' ' +
+      componentUnit(brass, item) + ' in stock', recordText(item.id)]);
   });
   brassLotsOf(appData).forEach(function (lot) {
-    options.push(['Reload lot: ' + brassLotCaption(lot) + ' (' + countOf(wholeNumber(lot.count), 'case') + ', fired ' +
+    options.push(['Reload: ' + brassLotCaption(lot) + ' (' + countOf(wholeNumber(lot.count), 'case') + ', fired ' +
       countOf(wholeNumber(lot.timesFired), 'time') + ')', LOT_CHOICE + recordText(lot.id)]);
   });
   return options;
