@@ -68,6 +68,21 @@ test('missing parts are completed in the usual key order; present parts and unkn
   assert.equal(ctx.completeDocument(whole), whole, 'a whole document is used as it is');
 });
 
+test('a document from before brass lots keeps its brass items\' firings, trims and anneals and its batches as they were', () => {
+  const old = {
+    firearms: [], loads: [], sessions: [{ id: 'S1', batchId: 'B1', rounds: 20 }],
+    inventory: { brass: [{ id: 'C1', name: 'Lapua', quantity: 50, timesFired: 3, trims: ['2023-02-01'], anneals: '2023-03-01' }] },
+    analysis: {},
+    batches: [{ id: 'B1', items: { brass: { itemId: 'C1', amount: 0 } } }],
+  };
+  const kept = plain(old);
+  const done = ctx.completeDocument(old);
+  assert.equal(ctx.repairRecordIds(done, 1700000000000), 0);
+  const after = plain(done);
+  assert.deepEqual(after.brassLots, []);
+  assert.deepEqual([after.inventory.brass, after.batches, after.sessions], [kept.inventory.brass, kept.batches, kept.sessions]);
+});
+
 const NOW = 1700000000000;
 
 function repaired(doc) {

@@ -2,7 +2,7 @@
 // cases or a kept brass lot, the batches on its card with their rounds left and their deletion,
 // and the batch a range session shot. What a batch takes from stock and gives back, its rounds
 // left and the firings of its brass are worked out in batches.js.
-/* exported showBatchModal, chooseBatchItem, showBatchCost, saveBatch, deleteBatch, batchListOfLoad, batchSelectOptions,
+/* exported showBatchModal, chooseBatchItem, showBatchCost, saveBatch, deleteBatch, batchListsOfLoads, batchSelectOptions,
    updateSessionBatchDropdown, fillSessionBatch, readSessionBatch */
 /* global appData, batchCaption, batchChoicesForLoad, batchDeletionQuestion, batchesOfLoad, brassLotCaption, brassLotsOf,
    closeModal, COMPONENT_ROLES, componentRole, componentUnit, componentsRoundCost, countOf, el, fieldValue, findLoad,
@@ -195,12 +195,26 @@ async function deleteBatch(batchId) {
   if (removed.notReturned.length > 0) showToast('Not put back into stock: ' + removed.notReturned.join('; '), 'info');
 }
 
-// The loaded batches on a recipe's card with their rounds left, each with its delete button;
-// null when there are none.
-function batchListOfLoad(load) {
-  var batches = batchesOfLoad(appData, load.id);
-  if (batches.length === 0) return null;
-  var left = roundsLeftOfBatches(appData, batches);
+// The maker of the batch lists on the recipe cards of one render: for a recipe, its loaded
+// batches with their rounds left, each with its delete button, or null when it has none. The
+// batches of every recipe and the rounds sessions shot of them are looked up once, not for each
+// card: a thousand cards would otherwise each go through every batch and session.
+function batchListsOfLoads() {
+  var batchesByLoad = new Map();
+  var all = Array.isArray(appData.batches) ? appData.batches : [];
+  all.forEach(function (batch) {
+    var loadId = batch.loadId;
+    if (!batchesByLoad.has(loadId)) batchesByLoad.set(loadId, []);
+    batchesByLoad.get(loadId).push(batch);
+  });
+  var left = roundsLeftOfBatches(appData, all);
+  return function (load) {
+    var batches = batchesByLoad.get(load.id);
+    return batches ? batchList(batches, left) : null;
+  };
+}
+
+function batchList(batches, left) {
   return el('div', { className: 'load-batches' },
     el('div', { className: 'load-batches-title', text: 'Loaded batches' }),
     el('ul', null, batches.map(function (batch) {
@@ -240,6 +254,6 @@ function readSessionBatch(session) {
   return session;
 }
 
-Object.assign(globalThis, { showBatchModal, chooseBatchItem, showBatchCost, saveBatch, deleteBatch, batchListOfLoad,
+Object.assign(globalThis, { showBatchModal, chooseBatchItem, showBatchCost, saveBatch, deleteBatch, batchListsOfLoads,
   batchSelectOptions, updateSessionBatchDropdown, fillSessionBatch, readSessionBatch });
 })();
