@@ -95,7 +95,12 @@ test('a batch keeps its items, lots, amounts and cost in a fixed shape; its new 
   assert.equal(ctx.batchLotsText(doc.batches[0]), 'Powder lot 2231, Primer lot A44, Bullet lot typed 9, Brass lot C7');
   assert.deepEqual(plain(ctx.batchesOfLoad(doc, 'L1')), plain(doc.batches));
 
-  // The recipe's next batch starts on that lot; loaded on it, it takes no cases and names the lot.
+  // While its cases are loaded the recipe's next batch starts on new ones; once they were shot,
+  // on that lot. Loaded on it, it takes no cases and names the lot.
+  assert.deepEqual(plain(request(doc, {}).items.brass), { itemId: 'c1', lotNumber: '' });
+  assert.deepEqual(plain([...ctx.roundsLoadedOfLots(doc)]), [['K1', 100]]);
+  doc.sessions.push({ id: 'S1', batchId: 'B1', rounds: 60 }, { id: 'S2', batchId: 'B1', rounds: 40 });
+  assert.equal(ctx.roundsLoadedOfLots(doc).get('K1'), 0);
   const next = request(doc, { id: 'B2', count: 60 });
   assert.deepEqual(plain(next.items.brass), { lotId: 'K1', lotNumber: 'C7' });
   ctx.loadBatch(doc, load, next);
@@ -154,7 +159,7 @@ test('cases that were fired, worked on or loaded again stay in their lot when th
       'Delete this batch? What it took goes back into stock, but its cases stay in brass lot "Lapua · 6/1/2024", ' +
       'which has been fired, loaded again or worked on since.', [stays]],
     ['trimmed', (doc) => { ctx.recordBrassTrim(doc.brassLots[0], '2024-06-02'); }, null, [stays]],
-    ['loaded again by another batch', (doc) => { ctx.loadBatch(doc, load, request(doc, { id: 'B2', count: 10 })); }, null, [stays]],
+    ['loaded again by another batch', (doc) => { ctx.loadBatch(doc, load, { ...onLot(doc, 'K1'), id: 'B2', count: 10 }); }, null, [stays]],
     ['the lot deleted', (doc) => { ctx.removeBrassLot(doc, 'K1'); },
       'Delete this batch? What it took goes back into stock.', ['100 pcs of Brass "Lapua": their brass lot was deleted']],
     ['the item deleted', (doc) => { doc.inventory.brass = []; }, 'Delete this batch? What it took goes back into stock, its new cases too.',

@@ -7,8 +7,8 @@
 /* global appData, batchCaption, batchChoicesForLoad, batchDeletionQuestion, batchesOfLoad, brassLotCaption, brassLotsOf,
    closeModal, COMPONENT_ROLES, componentRole, componentUnit, componentsRoundCost, countOf, el, fieldValue, findLoad,
    findRecordById, formatAmount, formatMoney, inventoryItemOptions, itemOptionText, loadBatch, loadSummaryText, newId,
-   openModal, recordOptions, recordText, removeBatch, roundsLeftOfBatches, saveChange, setFieldValue, setSelectOptions,
-   showChangeToast, showToast, todayISO */
+   openModal, recordOptions, recordText, removeBatch, roundsLeftOfBatches, roundsLoadedOfLots, saveChange, setFieldValue,
+   setSelectOptions, showChangeToast, showToast, todayISO */
 
 (function () {
 
@@ -34,8 +34,8 @@ function wholeNumber(value) {
 }
 
 // The brass choices: none, new cases from each brass item (with what it has in stock), or each
-// kept lot loaded again (with its cases and firings). Each begins with what it does, which the
-// narrow selector still shows.
+// kept lot loaded again (with its cases, those still in loaded rounds, and its firings). Each
+// begins with what it does, which the narrow selector still shows.
 function brassOptions() {
   var brass = componentRole('brass');
   var options = [['Not used', '']];
@@ -43,8 +43,11 @@ function brassOptions() {
     options.push(['New: ' + itemOptionText(item) + ', ' + formatAmount('brass', item.quantity) + ' ' +
       componentUnit(brass, item) + ' in stock', recordText(item.id)]);
   });
+  var loaded = roundsLoadedOfLots(appData);
   brassLotsOf(appData).forEach(function (lot) {
-    options.push(['Reload: ' + brassLotCaption(lot) + ' (' + countOf(wholeNumber(lot.count), 'case') + ', fired ' +
+    var stillLoaded = loaded.get(recordText(lot.id)) || 0;
+    options.push(['Reload: ' + brassLotCaption(lot) + ' (' + countOf(wholeNumber(lot.count), 'case') +
+      (stillLoaded > 0 ? ', ' + stillLoaded + ' still loaded' : '') + ', fired ' +
       countOf(wholeNumber(lot.timesFired), 'time') + ')', LOT_CHOICE + recordText(lot.id)]);
   });
   return options;

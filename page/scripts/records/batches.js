@@ -15,7 +15,7 @@
 // Stock amounts are kept to a billionth of their unit, so that taking an amount and giving it
 // back returns the quantity that was there, not one a rounding error away from it.
 /* exported batchChoicesForLoad, planBatch, loadBatch, removeBatch, batchesOfLoad, batchLotsText, batchesOfLot,
-   roundsLeftOfBatches, batchCaption, sessionBatchProblem, addSessionFirings, removeSessionFirings, moveSessionFirings,
+   roundsLeftOfBatches, roundsLoadedOfLots, batchCaption, sessionBatchProblem, addSessionFirings, removeSessionFirings, moveSessionFirings,
    brassLotDeletionQuestion, removeBrassLot, batchDeletionQuestion */
 /* global amountDecimals, brassLotCaption, brassLotsOf, COMPONENT_ROLES, componentLabel, componentRole,
    componentsRoundCost, componentUnit, countOf, findRecordById, formatAtMost, formatCalendarDate, grainsPerUnit,
@@ -81,8 +81,8 @@ function setQuantity(item, value) {
 
 // What the batch dialog starts with for `load`: each linked component that is still in the
 // inventory, with the item's lot number. Brass starts as the lot the recipe's latest batch was
-// loaded on, when it is still kept: reloading the same cases for the same load is the usual
-// round. Else new cases from the linked brass item.
+// loaded on, when it is still kept and all its rounds were shot: reloading the same cases for the
+// same load is the usual round. Else new cases from the linked brass item.
 function batchChoicesForLoad(load, doc) {
   var items = {};
   COMPONENT_ROLES.forEach(function (component) {
@@ -92,11 +92,11 @@ function batchChoicesForLoad(load, doc) {
   });
   var ofLoad = batchesOfLoad(doc, recordText(load.id));
   for (var i = ofLoad.length - 1; i >= 0; i--) {
-    var lot = findRecordById(brassLotsOf(doc), lotIdOfBatch(ofLoad[i]));
-    if (lot) {
-      items.brass = { lotId: lot.id, lotNumber: recordText(lot.lotNumber) };
-      break;
-    }
+    var lotId = lotIdOfBatch(ofLoad[i]);
+    if (lotId === '') continue;
+    var lot = findRecordById(brassLotsOf(doc), lotId);
+    if (lot && !roundsLoadedOfLots(doc).get(lot.id)) items.brass = { lotId: lot.id, lotNumber: recordText(lot.lotNumber) };
+    break;
   }
   return { items: items };
 }
@@ -359,6 +359,19 @@ function roundsLeftOfBatches(doc, batches, exceptSessionId) {
   return left;
 }
 
+// The rounds still loaded on the cases of each lot: a Map from lot id to the rounds its batches
+// have left, for the lots of batches only.
+function roundsLoadedOfLots(doc) {
+  var all = batchesOf(doc);
+  var left = roundsLeftOfBatches(doc, all);
+  var loaded = new Map();
+  all.forEach(function (batch) {
+    var lotId = lotIdOfBatch(batch);
+    if (lotId !== '') loaded.set(lotId, (loaded.get(lotId) || 0) + left.get(recordText(batch.id)).left);
+  });
+  return loaded;
+}
+
 // "6/1/2024 · 30 of 50 left · Powder lot 2231, Primer lot A44": a batch in lists and
 // selectors, with its rounds left (from roundsLeftOfBatches).
 function batchCaption(batch, rounds) {
@@ -449,6 +462,6 @@ function removeBrassLot(doc, lotId) {
 }
 
 Object.assign(globalThis, { batchChoicesForLoad, planBatch, loadBatch, removeBatch, batchesOfLoad, batchLotsText,
-  batchesOfLot, roundsLeftOfBatches, batchCaption, sessionBatchProblem, addSessionFirings, removeSessionFirings,
+  batchesOfLot, roundsLeftOfBatches, roundsLoadedOfLots, batchCaption, sessionBatchProblem, addSessionFirings, removeSessionFirings,
   moveSessionFirings, brassLotDeletionQuestion, removeBrassLot, batchDeletionQuestion });
 })();
