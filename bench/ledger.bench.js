@@ -28,7 +28,7 @@ function ledgerWorkload() {
       powderItemId: 'powder' + n, primerItemId: 'primer' + n, bulletItemId: l % 10 ? 'bullet' + n : '', brassItemId: 'brass' + n });
   }
   doc.loads.forEach(function (load, i) {
-    loadBatch(doc, load, Object.assign({ id: 'B' + i, date: '2024-06-01', count: 100 }, batchChoicesForLoad(load, doc.inventory)));
+    loadBatch(doc, load, Object.assign({ id: 'B' + i, lotId: 'T' + i, date: '2024-06-01', count: 100 }, batchChoicesForLoad(load, doc)));
   });
   for (var s = 0; s < 3000; s++) doc.sessions.push({ id: 'S' + s, batchId: 'B' + (s % loads), rounds: 20 });
 
@@ -58,7 +58,7 @@ function ledgerWorkload() {
     moveSessionFirings(doc, moved, edited);
   }));
   var batch = bestAgainstSave(repeated(100, function () {
-    loadBatch(doc, doc.loads[3], Object.assign({ id: 'Bx', date: '2024-06-02', count: 50 }, batchChoicesForLoad(doc.loads[3], doc.inventory)));
+    loadBatch(doc, doc.loads[3], Object.assign({ id: 'Bx', lotId: 'Tx', date: '2024-06-02', count: 50 }, batchChoicesForLoad(doc.loads[3], doc)));
     removeBatch(doc, 'Bx');
   }));
   // Per operation: a session edit is one of the 200 moves, a batch one of the 100 loaded and deleted.

@@ -133,8 +133,10 @@ test('saved data survives a reload; unknown keys and settings are carried unchan
   const { page, context } = await env.openApp({ data: doc });
   await page.evaluate(async () => { appData.loads.push({ id: '9', caliber: '6.5' }); await saveData(); });
   const stored = await storedDocument(page);
-  assert.deepEqual(Object.keys(stored), ['firearms', 'loads', 'sessions', 'inventory', 'analysis', 'batches', 'settings', 'custom']);
+  assert.deepEqual(Object.keys(stored), ['firearms', 'loads', 'sessions', 'inventory', 'analysis', 'batches', 'brassLots',
+    'settings', 'custom']);
   assert.deepEqual(stored.batches, []);
+  assert.deepEqual(stored.brassLots, []);
   assert.deepEqual(stored.analysis, { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: [] });
   assert.deepEqual(Object.keys(stored.inventory), ['powder', 'primers', 'bullets', 'brass', 'shellholders', 'dies', 'misc']);
   assert.deepEqual(stored.settings, { theme: 'x' });

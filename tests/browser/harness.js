@@ -114,6 +114,7 @@ function documentWith(parts) {
     inventory: { powder: [], primers: [], bullets: [], brass: [], shellholders: [], dies: [], misc: [] },
     analysis: { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: [] },
     batches: [],
+    brassLots: [],
     settings: {},
     ...parts,
   };

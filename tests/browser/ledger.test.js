@@ -1,6 +1,6 @@
 // The loading bench ledger: prices and the cost of a round, batches taking components from stock
-// and putting them back, brass fired by the sessions that shoot a batch, lots on the box labels,
-// and documents from before batches.
+// and putting them back, brass lots made of new cases and fired by the sessions that shoot a
+// batch, the rounds a batch has left, lots on the box labels, and documents from before batches.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { setup, storedDocument, documentWith } = require('./harness');
@@ -129,39 +129,67 @@ async function loadRounds(page, count) {
   await page.click('#batchForm button[type=submit]');
 }
 
-test('a batch takes its components from stock, shows on the card, and deleting it puts them back', async () => {
-  const { page, context, errors } = await openTab(ledgerDocument(), 'Load Data');
+function detailOf(card, label) {
+  return card.locator(`.detail-label:text-is("${label}") + .detail-value`);
+}
+
+test('a batch takes its components from stock, its new cases become a lot, and deleting it puts them back', async () => {
+  const inventory = structuredClone(INVENTORY);
+  inventory.powder[1].quantity = 7.685714286;
+  const questions = [];
+  const { page, context, errors } = await openTab(ledgerDocument({ inventory }), 'Load Data',
+    { onDialog: (d) => { questions.push(d.message()); return d.accept(); } });
   await loadCard(page).locator('button:has-text("Load rounds…")').click();
-  // The recipe's links and their lots are chosen; new brass is not.
+  // The recipe's links and their lots are chosen; its brass as new cases, which start with the
+  // firings the item recorded before lots.
   assert.deepEqual(await Promise.all(['#batchPowderItem', '#batchPowderLot', '#batchPrimerItem', '#batchPrimerLot',
     '#batchBulletItem', '#batchBrassItem'].map((s) => page.inputValue(s))), ['P1', '2231', 'R1', 'A44', 'B1', 'C1']);
-  assert.equal(await page.isChecked('#batchNewBrass'), false);
+  assert.deepEqual(await page.$$eval('#batchBrassItem option', (o) => o.map((x) => x.textContent)),
+    ['Not used', 'New: Lapua .308, 100 pcs in stock']);
+  assert.equal(await page.textContent('#batchBrassNote'), 'The cases leave stock and become a new brass lot, fired 3 times as the item recorded');
   await page.fill('#batchDate', '2024-06-01');
   await page.fill('#batchCount', '100');
   await page.fill('#batchPowderLot', '2231-B');
+  await page.fill('#batchBrassLot', 'C-9');
   assert.equal(await page.textContent('#batchCost'), '$98.75 ($0.99 / round)');
   await page.click('#batchForm button[type=submit]');
   await waitForToast(page, 'Loaded 100 rounds');
 
   let stored = await storedDocument(page);
   const batch = stored.batches[0];
+  const lotId = stored.brassLots[0].id;
   assert.deepEqual({ ...batch, id: 'x' }, { id: 'x', loadId: 'L1', date: '2024-06-01', count: 100, cost: 98.75, items: {
     powder: { itemId: 'P1', name: 'H4350', lotNumber: '2231-B', amount: 0.6, unit: 'lbs' },
     primer: { itemId: 'R1', name: 'CCI BR-2', lotNumber: 'A44', amount: 100, unit: 'pcs' },
     bullet: { itemId: 'B1', name: 'SMK 175', lotNumber: '', amount: 100, unit: 'pcs' },
-    brass: { itemId: 'C1', name: 'Lapua .308', lotNumber: '', amount: 0, unit: 'pcs' },
+    brass: { itemId: 'C1', name: 'Lapua .308', lotNumber: 'C-9', amount: 100, unit: 'pcs', lotId },
   } });
+  assert.deepEqual(stored.brassLots, [{ id: lotId, itemId: 'C1', name: 'Lapua .308', lotNumber: 'C-9', date: '2024-06-01',
+    count: 100, timesFired: 3, trims: [], anneals: [] }]);
   const quantities = (doc) => ['powder', 'primers', 'bullets', 'brass'].map((c) => doc.inventory[c][0].quantity);
-  assert.deepEqual(quantities(stored), [7.4, 900, 400, 100]);
-  assert.equal(await loadCard(page).locator('.load-batch').textContent(), '6/1/2024 · 100 rounds · Powder lot 2231-B, Primer lot A44×');
+  assert.deepEqual(quantities(stored), [7.4, 900, 400, 0]);
+  assert.equal(await loadCard(page).locator('.load-batch').textContent(),
+    '6/1/2024 · 100 of 100 left · Powder lot 2231-B, Primer lot A44, Brass lot C-9×');
+
+  // Stock to a useful precision; the item counts new cases, the lot its firings.
   await page.click('.nav-tab:has-text("Inventory")');
-  assert.equal(await page.locator('#powderGrid .data-card').first().locator('.detail-value').first().textContent(), '7.4 lbs');
+  assert.deepEqual(await page.locator('#powderGrid .data-card .detail-label:text-is("Quantity") + .detail-value').allTextContents(),
+    ['7.4 lbs', '7.69 lbs']);
+  await page.click('.inv-tab:has-text("Brass")');
+  const item = page.locator('#brassGrid .data-card').first();
+  assert.equal(await detailOf(item, 'Quantity').textContent(), '0 pcs');
+  assert.equal(await detailOf(item, 'Life').count(), 0, 'the item\'s older firings went with its cases into the lot');
+  const lot = page.locator('#brassLotsGrid .data-card').first();
+  assert.deepEqual([await lot.locator('h3').textContent(), await lot.locator('.subtitle').textContent(),
+    await detailOf(lot, 'Cases').textContent(), await detailOf(lot, 'Life').textContent()],
+  ['Lapua .308 · lot C-9', 'Taken from stock 6/1/2024', '100 cases', 'Fired 3 of 5']);
 
   await page.click('.nav-tab:has-text("Load Data")');
   await loadCard(page).locator('.load-batch-delete').click();
   await waitForToast(page, 'Batch deleted');
+  assert.deepEqual(questions, ['Delete this batch? What it took goes back into stock, its new cases too.']);
   stored = await storedDocument(page);
-  assert.deepEqual(stored.batches, []);
+  assert.deepEqual([stored.batches, stored.brassLots], [[], []]);
   assert.deepEqual(quantities(stored), [8, 1000, 500, 100]);
   assert.equal(await loadCard(page).locator('.load-batches').count(), 0);
   assert.deepEqual(errors, []);
@@ -172,7 +200,6 @@ test('a batch larger than the stock is refused, naming the item, and nothing is 
   const data = ledgerDocument();
   const { page, context } = await openTab(data, 'Load Data');
   await loadCard(page).locator('button:has-text("Load rounds…")').click();
-  await page.check('#batchNewBrass');
   await page.fill('#batchCount', '600');
   await page.click('#batchForm button[type=submit]');
   const reasons = ['Not enough Bullet "SMK 175": 600 pcs needed, 500 pcs in stock',
@@ -180,7 +207,7 @@ test('a batch larger than the stock is refused, naming the item, and nothing is 
   await waitForToast(page, 'Not loaded: ' + reasons.join('; '));
   assert.equal(await page.locator('#batchRefusal').innerText(), reasons.join('\n'));
   assert.equal(await page.locator('#batchModal').evaluate((m) => m.classList.contains('active')), true, 'the dialog stays open');
-  assert.deepEqual(await page.evaluate(() => [appData.batches, appData.inventory]), [[], data.inventory]);
+  assert.deepEqual(await page.evaluate(() => [appData.batches, appData.brassLots, appData.inventory]), [[], [], data.inventory]);
   await context.close();
 });
 
@@ -189,77 +216,136 @@ function sessionOf(id, fields = {}) {
     conditions: '', notes: '', targetImages: [], ...fields };
 }
 
-const BATCH = { id: 'B1', loadId: 'L1', date: '2024-06-01', count: 100, cost: 98.75, items: {
-  powder: { itemId: 'P1', name: 'H4350', lotNumber: '2231', amount: 0.6, unit: 'lbs' },
-  primer: { itemId: 'R1', name: 'CCI BR-2', lotNumber: 'A44', amount: 100, unit: 'pcs' },
-  brass: { itemId: 'C1', name: 'Lapua .308', lotNumber: '', amount: 0, unit: 'pcs' } } };
+const LOT = { id: 'K1', itemId: 'C1', name: 'Lapua .308', lotNumber: '', date: '2024-05-01', count: 50, timesFired: 1, trims: [],
+  anneals: [] };
 
-test('a session shooting a batch fires its brass once; the firing moves back when it stops naming it', async () => {
+const BATCH = { id: 'B1', loadId: 'L1', date: '2024-06-01', count: 50, cost: 49.38, items: {
+  powder: { itemId: 'P1', name: 'H4350', lotNumber: '2231', amount: 0.3, unit: 'lbs' },
+  primer: { itemId: 'R1', name: 'CCI BR-2', lotNumber: 'A44', amount: 50, unit: 'pcs' },
+  brass: { itemId: 'C1', name: 'Lapua .308', lotNumber: '', amount: 0, unit: 'pcs', lotId: 'K1' } } };
+
+test('sessions shoot a batch\'s rounds, refused beyond what is left, and fire its lot once', async () => {
   const inventory = structuredClone(INVENTORY);
   inventory.brass[0].firings = 4;
-  const data = ledgerDocument({ inventory, batches: [BATCH], sessions: [sessionOf('S1', { batchId: 'B1' })] });
+  const data = ledgerDocument({ inventory, batches: [BATCH], brassLots: [LOT], sessions: [sessionOf('S1', { batchId: 'B1' })] });
   const { page, context, errors } = await openTab(data, 'Range Sessions');
-  const timesFired = async () => (await storedDocument(page)).inventory.brass[0].timesFired;
-  const brassLife = async () => {
+  const stored = () => storedDocument(page);
+  const lotLife = async () => {
     await page.click('.nav-tab:has-text("Inventory")');
     await page.click('.inv-tab:has-text("Brass")');
-    const card = page.locator('#brassGrid .data-card').first();
-    const life = await card.locator('.detail-label:text-is("Life") + .detail-value').textContent();
+    const card = page.locator('#brassLotsGrid .data-card').first();
+    const life = await detailOf(card, 'Life').textContent();
     const warning = await card.locator('.ledger-warning').count() ? await card.locator('.ledger-warning').textContent() : null;
     await page.click('.nav-tab:has-text("Range Sessions")');
     return [life, warning];
   };
+  async function addSession(rounds) {
+    await page.click('button:has-text("+ Add Session")');
+    await page.selectOption('#sessionFirearm', 'F1');
+    await page.selectOption('#sessionLoad', 'L1');
+    await page.selectOption('#sessionBatch', 'B1');
+    await page.fill('#sessionRounds', String(rounds));
+    await page.click('#addSessionForm button[type=submit]');
+  }
 
   // A second session of a batch already being shot fires no case again.
   await page.click('button:has-text("+ Add Session")');
   await page.selectOption('#sessionFirearm', 'F1');
   await page.selectOption('#sessionLoad', 'L1');
   assert.deepEqual(await page.$$eval('#sessionBatch option', (o) => o.map((x) => x.textContent)),
-    ['No batch', '6/1/2024 · 100 rounds · Powder lot 2231, Primer lot A44']);
-  await page.selectOption('#sessionBatch', 'B1');
-  await page.fill('#sessionRounds', '20');
+    ['No batch', '6/1/2024 · 30 of 50 left · Powder lot 2231, Primer lot A44']);
+  await page.click('#addSessionModal button:has-text("Cancel")');
+  await addSession(20);
+  await waitForToast(page, 'Session added');
+  assert.deepEqual([(await stored()).sessions[1].batchId, (await stored()).brassLots[0].timesFired], ['B1', 1]);
+
+  // 10 rounds are left: 20 more are refused inside the dialog, and nothing changes.
+  await addSession(20);
+  const refusal = 'The batch loaded 6/1/2024 (Powder lot 2231, Primer lot A44) has 10 of its 50 rounds left; this session fires 20';
+  await waitForToast(page, 'Not saved: ' + refusal);
+  assert.equal(await page.locator('#sessionRefusal').innerText(), refusal);
+  assert.equal(await page.locator('#addSessionModal').evaluate((m) => m.classList.contains('active')), true, 'the dialog stays open');
+  assert.deepEqual([(await stored()).sessions.length, await page.evaluate(() => appData.firearms[0].roundCount)], [2, 20]);
+  await page.fill('#sessionRounds', '10');
+  assert.equal(await page.locator('#sessionRefusal').isVisible(), false, 'the refusal goes once the rounds change');
   await page.click('#addSessionForm button[type=submit]');
   await waitForToast(page, 'Session added');
-  assert.equal((await storedDocument(page)).sessions[1].batchId, 'B1');
-  assert.equal(await timesFired(), 3, 'the stored count already holds the first session');
+  await page.click('.nav-tab:has-text("Load Data")');
+  assert.equal(await loadCard(page).locator('.load-batch span').textContent(), '6/1/2024 · 0 of 50 left · Powder lot 2231, Primer lot A44');
+  await page.click('.nav-tab:has-text("Range Sessions")');
 
-  // Both sessions gone: the batch no longer counts. Named again: it does, once.
-  await page.locator('#sessionsGrid .data-card').nth(1).locator('button:has-text("Delete")').click();
-  await waitForToast(page, 'Session deleted');
-  assert.equal(await timesFired(), 3);
+  // An unchanged session saved again gives its rounds back first: accepted.
   await page.locator('#sessionsGrid .data-card').first().locator('button:has-text("Edit")').click();
-  assert.equal(await page.inputValue('#sessionBatch'), 'B1');
+  assert.equal(await page.locator('#sessionBatch option:checked').textContent(), '6/1/2024 · 20 of 50 left · Powder lot 2231, Primer lot A44');
+  await page.click('#addSessionForm button[type=submit]');
+  await waitForToast(page, 'Session updated');
+
+  // No session names the batch any more: the firing moves back. Named again: it counts, once.
+  for (const n of [2, 1]) {
+    await page.locator('#sessionsGrid .data-card').nth(n).locator('button:has-text("Delete")').click();
+    await waitForToast(page, 'Session deleted');
+  }
+  assert.equal((await stored()).brassLots[0].timesFired, 1);
+  await page.locator('#sessionsGrid .data-card').first().locator('button:has-text("Edit")').click();
   await page.selectOption('#sessionBatch', '');
   await page.click('#addSessionForm button[type=submit]');
   await waitForToast(page, 'Session updated');
-  assert.equal(await timesFired(), 2);
-  assert.deepEqual(await brassLife(), ['Fired 2 of 4', null]);
+  assert.equal((await stored()).brassLots[0].timesFired, 0);
+  assert.deepEqual(await lotLife(), ['Fired 0 of 4', null]);
 
   await page.locator('#sessionsGrid .data-card').first().locator('button:has-text("Edit")').click();
   await page.selectOption('#sessionBatch', 'B1');
   await page.click('#addSessionForm button[type=submit]');
   await waitForToast(page, 'Session updated');
-  assert.equal(await timesFired(), 3);
-  await page.evaluate(() => { appData.inventory.brass[0].timesFired = 4; renderInventory('brass'); });
-  assert.deepEqual(await brassLife(), ['Fired 4 of 4', '⚠ Expected firings reached']);
+  assert.equal((await stored()).brassLots[0].timesFired, 1);
+  assert.equal((await stored()).inventory.brass[0].timesFired, 3, 'the item\'s older count stays as it was');
+  await page.evaluate(() => { appData.brassLots[0].timesFired = 4; renderBrassLots(); });
+  assert.deepEqual(await lotLife(), ['Fired 4 of 4', '⚠ Expected firings reached']);
   assert.deepEqual(errors, []);
   await context.close();
 });
 
-test('trims and anneals of a brass item are recorded with the day', async () => {
-  const { page, context } = await openTab(ledgerDocument(), 'Inventory', { clock: true });
+test('a kept lot is loaded again, records its trims and anneals with the day, and is deleted saying what names it', async () => {
+  const questions = [];
+  const { page, context } = await openTab(ledgerDocument({ brassLots: [LOT] }), 'Inventory',
+    { clock: true, onDialog: (d) => { questions.push(d.message()); return d.accept(); } });
   await page.clock.setFixedTime(new Date('2024-07-04T12:00:00-06:00'));
   await page.click('.inv-tab:has-text("Brass")');
-  const card = page.locator('#brassGrid .data-card').first();
+  assert.equal(await page.locator('#brassGrid button:has-text("Trimmed")').count(), 0, 'an item holds new cases only');
+  const card = page.locator('#brassLotsGrid .data-card').first();
   await card.locator('button:has-text("Trimmed")').click();
   await waitForToast(page, 'Trim recorded for Lapua .308 (7/4/2024)');
   await card.locator('button:has-text("Trimmed")').click();
   await card.locator('button:has-text("Annealed")').click();
   await waitForToast(page, 'Anneal recorded');
-  const stored = (await storedDocument(page)).inventory.brass[0];
+  let stored = (await storedDocument(page)).brassLots[0];
   assert.deepEqual([stored.trims, stored.anneals], [['2024-07-04', '2024-07-04'], ['2024-07-04']]);
-  assert.equal(await card.locator('.detail-label:text-is("Trimmed") + .detail-value').textContent(), '7/4/2024 (2 times)');
-  assert.equal(await card.locator('.detail-label:text-is("Annealed") + .detail-value').textContent(), '7/4/2024 (1 time)');
+  assert.equal(await detailOf(card, 'Trimmed').textContent(), '7/4/2024 (2 times)');
+  assert.equal(await detailOf(card, 'Annealed').textContent(), '7/4/2024 (1 time)');
+
+  // Loading the recipe on the lot takes no cases from stock.
+  await page.click('.nav-tab:has-text("Load Data")');
+  await loadCard(page).locator('button:has-text("Load rounds…")').click();
+  await page.selectOption('#batchBrassItem', 'lot:K1');
+  assert.deepEqual([await page.inputValue('#batchBrassLot'), await page.locator('#batchBrassLot').evaluate((i) => i.readOnly),
+    await page.locator('#batchBrassNote').isVisible()], ['', true, false]);
+  await page.fill('#batchCount', '50');
+  await page.click('#batchForm button[type=submit]');
+  await waitForToast(page, 'Loaded 50 rounds');
+  const doc = await storedDocument(page);
+  assert.deepEqual([doc.batches[0].items.brass.lotId, doc.batches[0].items.brass.amount, doc.inventory.brass[0].quantity],
+    ['K1', 0, 100]);
+
+  await page.click('.nav-tab:has-text("Inventory")');
+  await card.locator('button:has-text("Delete")').click();
+  await waitForToast(page, 'Brass lot deleted');
+  assert.deepEqual(questions, ['Delete brass lot "Lapua .308 · 5/1/2024" (50 cases, fired 1 time)? 1 batch still names it: ' +
+    'sessions that shoot it will no longer count firings of these cases.']);
+  stored = await storedDocument(page);
+  assert.deepEqual([stored.brassLots, stored.batches.length, stored.inventory.brass[0].quantity], [[], 1, 100]);
+  // With no lot made from it, the item shows the firings it recorded before lots again.
+  assert.equal(await detailOf(page.locator('#brassGrid .data-card').first(), 'Life').textContent(), 'Fired 3 of 5');
+  assert.equal(await page.locator('#brassLotsGrid .brass-lots-empty').count(), 1);
   await context.close();
 });
 
@@ -285,23 +371,32 @@ test('the labels of a chosen batch carry its powder and primer lots and the day 
   await context.close();
 });
 
-test('a document from before batches loads unchanged, and a restored backup without them too', async () => {
+test('a document from before batches and lots loads unchanged, and a restored backup without them too', async () => {
+  const inventory = structuredClone(INVENTORY);
+  inventory.brass[0].trims = ['2023-02-01'];
   const old = documentWith({ firearms: [FIREARM], loads: [linkedLoad('L1', { powderItemId: undefined, primerItemId: undefined,
-    bulletItemId: undefined, brassItemId: undefined })], inventory: { ...INVENTORY, powder: [item('P9')] } });
+    bulletItemId: undefined, brassItemId: undefined })], inventory: { ...inventory, powder: [item('P9')] } });
   delete old.batches;
+  delete old.brassLots;
   const plain = JSON.parse(JSON.stringify(old));
   const { page, context, errors } = await openTab(plain, 'Load Data');
   assert.equal((await costOfCard(loadCard(page))).text, '-');
+  // The brass item shows the life it recorded before lots, as it did.
+  await page.click('.nav-tab:has-text("Inventory")');
+  await page.click('.inv-tab:has-text("Brass")');
+  const brass = page.locator('#brassGrid .data-card').first();
+  assert.deepEqual([await detailOf(brass, 'Life').textContent(), await detailOf(brass, 'Trimmed').textContent()],
+    ['Fired 3 of 5', '2/1/2023 (1 time)']);
   await page.evaluate(() => saveData());
   const saved = await storedDocument(page);
-  assert.deepEqual(saved, { ...plain, batches: [] });
+  assert.deepEqual(saved, { ...plain, batches: [], brassLots: [] });
 
   await page.click('button:has-text("📁 Data")');
   const backup = { version: '1.0', created: '2024-01-01T00:00:00.000Z', application: 'Brassnote', data: plain };
   await page.setInputFiles('#restoreFileInput', { name: 'old.json', mimeType: 'application/json',
     buffer: Buffer.from(JSON.stringify(backup)) });
   await waitForToast(page, 'Backup restored');
-  assert.deepEqual(await storedDocument(page), { ...plain, batches: [] });
+  assert.deepEqual(await storedDocument(page), { ...plain, batches: [], brassLots: [] });
   assert.deepEqual(errors, []);
   await context.close();
 });

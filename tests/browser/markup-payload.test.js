@@ -25,7 +25,10 @@ function payloadDocument() {
     neckTension: BOTH, images: [JPEG], notes: BOTH, powderItemId: BOTH + 'powder',
   };
   const batch = { id: BOTH, loadId: LOAD_ID, date: BOTH, count: BOTH, cost: BOTH,
-    items: { powder: { itemId: BOTH + 'powder', name: BOTH, lotNumber: BOTH, amount: BOTH, unit: BOTH } } };
+    items: { powder: { itemId: BOTH + 'powder', name: BOTH, lotNumber: BOTH, amount: BOTH, unit: BOTH },
+      brass: { itemId: BOTH + 'brass', name: BOTH, lotNumber: BOTH, amount: BOTH, unit: BOTH, lotId: BOTH } } };
+  const lot = { id: BOTH, itemId: BOTH + 'brass', name: BOTH, lotNumber: BOTH, date: BOTH, count: BOTH, timesFired: BOTH,
+    trims: [BOTH], anneals: BOTH };
   const session = {
     id: BOTH, date: BOTH, location: BOTH, firearmId: FIREARM_ID, loadId: LOAD_ID, batchId: BOTH, rounds: BOTH, distance: BOTH,
     groupSize: BOTH, conditions: BOTH, notes: BOTH,
@@ -35,7 +38,7 @@ function payloadDocument() {
   const inventory = {};
   for (const key of ['powder', 'primers', 'bullets', 'brass', 'shellholders', 'dies', 'misc']) inventory[key] = [item(BOTH + key)];
   return {
-    firearms: [firearm], loads: [load], sessions: [session], inventory, batches: [batch],
+    firearms: [firearm], loads: [load], sessions: [session], inventory, batches: [batch], brassLots: [lot],
     analysis: { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: [] }, settings: {},
   };
 }
@@ -62,7 +65,7 @@ test('markup in every record field shows as text in cards, selectors, subtitles 
   const tabs = [
     ['Firearms', '#firearmsGrid', [`${TAG} ${BREAK}`, BOTH]],
     ['Load Data', '#loadsGrid', [BOTH, `${TAG} ${BREAK} • ${BOTH}gr ${BOTH}`, `${BOTH} ${BOTH}gr`, `${BOTH} fps`,
-      `${BOTH} · 0 rounds · Powder lot ${BOTH}`]],
+      `${BOTH} · 0 of 0 left · Powder lot ${BOTH}`]],
     ['Range Sessions', '#sessionsGrid', [BOTH, `🔫 ${TAG} ${BREAK}`, `💊 ${BOTH} ${BOTH}gr / ${BOTH} ${BOTH}gr`]],
     ['Inventory', '#powderGrid', [BOTH, `${BOTH} ${BOTH}`]],
   ];
@@ -91,13 +94,18 @@ test('markup in every record field shows as text in cards, selectors, subtitles 
   assert.equal(await page.inputValue('#loadBullet'), BOTH);
   assert.equal(await page.locator('#loadFirearm option:checked').textContent(), `${TAG} ${BREAK} (${BOTH})`);
   await page.click('#addLoadModal button:has-text("Cancel")');
+  await page.click('#loadsGrid button:has-text("Load rounds…")');
+  assert.deepEqual((await page.$$eval('#batchBrassItem option', (o) => o.map((x) => x.textContent))).slice(2),
+    [`Reload: ${BOTH} · lot ${BOTH} · ${BOTH} (0 cases, fired 0 times)`]);
+  await page.click('#batchModal button:has-text("Cancel")');
 
   await page.click('.nav-tab:has-text("Range Sessions")');
   await page.click('#sessionsGrid .data-card-actions button:has-text("Edit")');
   assert.equal(await page.inputValue('#sessionLocation'), BOTH);
   assert.equal(await page.inputValue('#sessionLoad'), LOAD_ID);
   assert.equal(await page.locator('#sessionLoad option:checked').textContent(), `${BOTH} ${BOTH}gr / ${BOTH} ${BOTH}gr`);
-  assert.equal(await page.locator('#sessionBatch option:checked').textContent(), `${BOTH} · 0 rounds · Powder lot ${BOTH}`);
+  assert.equal(await page.locator('#sessionBatch option:checked').textContent(),
+    `${BOTH} · 0 of 0 left · Powder lot ${BOTH}, Brass lot ${BOTH}`);
   await page.selectOption('#sessionFirearm', '');
   await page.selectOption('#sessionFirearm', FIREARM_ID);
   // The load chosen again leaves the dialog as it opened, so Cancel has nothing to ask.
@@ -111,6 +119,7 @@ test('markup in every record field shows as text in cards, selectors, subtitles 
     await page.click(`.inv-tab:has-text("${label}")`);
     const panel = page.locator('.inv-panel.active');
     assert.ok((await panel.innerText()).includes(BOTH), label);
+    if (label === 'Brass') assert.ok((await visibleText(page, '#brassLotsGrid')).includes(`${BOTH} · lot ${BOTH}`));
     await panel.locator('button:has-text("Edit")').click();
     assert.equal(await page.inputValue('#invName'), BOTH);
     assert.equal(await page.inputValue('#invUnit'), BOTH);

@@ -56,7 +56,7 @@ test('rounds typed and Return load a batch: the stock falls and the card lists i
   assert.deepEqual([doc.batches[0].count, doc.batches[0].items.powder.lotNumber], [100, '2231']);
   assert.equal(await dialogOpen(), false);
   assert.match(await session.execute("return document.querySelector('#loadsGrid .load-batch').textContent"),
-    / · 100 rounds · Powder lot 2231, Primer lot A44/);
+    / · 100 of 100 left · Powder lot 2231, Primer lot A44/);
 });
 
 test('a batch larger than the stock is refused in the dialog, which keeps the focus; Escape then closes it', async () => {

@@ -19,6 +19,7 @@ const DOCUMENT = {
   inventory: { powder: [], primers: [], bullets: [], brass: [], shellholders: [], dies: [], misc: [] },
   analysis: { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: [] },
   batches: [],
+  brassLots: [],
   settings: { ['k'.repeat(5000)]: 1 },
 };
 const FILE_TEXT = JSON.stringify(DOCUMENT);

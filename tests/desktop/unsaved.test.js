@@ -17,7 +17,7 @@ const FIREARM = { id: '1', make: 'Tikka', model: 'T3x', caliber: '6.5 Creedmoor'
 const DOCUMENT = {
   firearms: [FIREARM], loads: [], sessions: [],
   inventory: { powder: [], primers: [], bullets: [], brass: [], shellholders: [], dies: [], misc: [] },
-  analysis: { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: [] }, batches: [], settings: {},
+  analysis: { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: [] }, batches: [], brassLots: [], settings: {},
 };
 
 // Starts the program on DOCUMENT, with the test host's probe channel and its answers to the

@@ -77,3 +77,27 @@ test('without a price, with an unknown unit or a dangling link the cost is "-" w
     assert.deepEqual([result.cost, result.text, result.reason, result.breakdown], [null, '-', reason, reason], what);
   }
 });
+
+test('stock is shown to a useful precision: powder by its unit, pieces whole, the rest as stored', () => {
+  const cases = [
+    // [category, stored quantity, unit, shown]
+    ['powder', 7.685714286, 'lbs', '7.69'],
+    ['powder', 8, '', '8'],
+    ['powder', 1.25, 'lb', '1.25'],
+    ['powder', 0.4449999, 'kg', '0.44'],
+    ['powder', 6999.96, 'gr', '7000'],
+    ['powder', 453.5924, ' G ', '453.6'],
+    ['powder', 2.3456, 'oz', '2.35'],
+    ['powder', '7.685714286', 'lbs', '7.69'],
+    ['primers', 899.9999999, 'pcs', '900'],
+    ['bullets', 0, '', '0'],
+    ['brass', 49.5, 'cases', '50'],
+    ['misc', 1.25, 'pcs', '1.25'],
+    ['dies', 1, 'sets', '1'],
+    ['powder', 'half a jug', 'lbs', 'half a jug'],
+    ['primers', '', 'pcs', ''],
+  ];
+  for (const [category, quantity, unit, shown] of cases) {
+    assert.equal(ctx.formatAmount(category, quantity, unit), shown, `${category} ${quantity} ${unit}`);
+  }
+});

@@ -286,6 +286,8 @@ test('the question before a restore names what the backup holds and when it was 
       'Replace all your data with this backup of unknown date (0 firearms, 0 loads, 0 sessions, 2 inventory items, 0 tests)?'],
     [{ created: '2025-01-02T12:00:00.000Z', data: data({ batches: [{ id: 'B1' }, { id: 'B2' }] }) },
       'Replace all your data with this backup from 2 Jan 2025 (0 firearms, 0 loads, 0 sessions, 0 tests, 2 loaded batches)?'],
+    [{ created: '2025-01-02T12:00:00.000Z', data: data({ batches: [{ id: 'B1' }], brassLots: [{ id: 'K1' }] }) },
+      'Replace all your data with this backup from 2 Jan 2025 (0 firearms, 0 loads, 0 sessions, 0 tests, 1 loaded batch, 1 brass lot)?'],
     [{ created: 'last week', data: data({}) },
       'Replace all your data with this backup of unknown date (0 firearms, 0 loads, 0 sessions, 0 tests)?'],
   ];

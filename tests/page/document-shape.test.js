@@ -33,6 +33,8 @@ test('a part of the wrong kind is refused, and the message names it', () => {
     [{ analysis: { tempTests: [{}, null] } }, 'record 2 of "analysis.tempTests" is not an object'],
     [{ batches: {} }, '"batches" is not a list'],
     [{ batches: [{ id: 'B1' }, 'B2'] }, 'record 2 of "batches" is not an object'],
+    [{ brassLots: { K1: {} } }, '"brassLots" is not a list'],
+    [{ brassLots: [null] }, 'record 1 of "brassLots" is not an object'],
   ];
   for (const [doc, message] of cases) assert.equal(ctx.documentProblem(doc), message, JSON.stringify(doc));
 });
@@ -49,8 +51,10 @@ test('a document of the right kinds passes, with parts missing or unknown', () =
 
 test('missing parts are completed in the usual key order; present parts and unknown keys stay', () => {
   const done = plain(ctx.completeDocument({ custom: 1, loads: [{ id: 'L' }], inventory: { bullets: [{ id: 'B' }] } }));
-  assert.deepEqual(Object.keys(done), ['firearms', 'loads', 'sessions', 'inventory', 'analysis', 'batches', 'settings', 'custom']);
+  assert.deepEqual(Object.keys(done), ['firearms', 'loads', 'sessions', 'inventory', 'analysis', 'batches', 'brassLots',
+    'settings', 'custom']);
   assert.deepEqual(done.batches, []);
+  assert.deepEqual(done.brassLots, []);
   assert.deepEqual(done.loads, [{ id: 'L' }]);
   assert.deepEqual(Object.keys(done.inventory), ['bullets', 'powder', 'primers', 'brass', 'shellholders', 'dies', 'misc']);
   assert.deepEqual(done.inventory.bullets, [{ id: 'B' }]);
@@ -60,8 +64,23 @@ test('missing parts are completed in the usual key order; present parts and unkn
 
   const whole = JSON.parse('{"firearms":[],"loads":[],"sessions":[],"inventory":{"powder":[],"primers":[],' +
     '"bullets":[],"brass":[],"shellholders":[],"dies":[],"misc":[]},"analysis":{"ocwTests":[],"ladderTests":[],' +
-    '"groupTests":[],"sdTests":[],"tempTests":[]},"batches":[],"settings":{"x":1}}');
+    '"groupTests":[],"sdTests":[],"tempTests":[]},"batches":[],"brassLots":[],"settings":{"x":1}}');
   assert.equal(ctx.completeDocument(whole), whole, 'a whole document is used as it is');
+});
+
+test('a document from before brass lots keeps its brass items\' firings, trims and anneals and its batches as they were', () => {
+  const old = {
+    firearms: [], loads: [], sessions: [{ id: 'S1', batchId: 'B1', rounds: 20 }],
+    inventory: { brass: [{ id: 'C1', name: 'Lapua', quantity: 50, timesFired: 3, trims: ['2023-02-01'], anneals: '2023-03-01' }] },
+    analysis: {},
+    batches: [{ id: 'B1', items: { brass: { itemId: 'C1', amount: 0 } } }],
+  };
+  const kept = plain(old);
+  const done = ctx.completeDocument(old);
+  assert.equal(ctx.repairRecordIds(done, 1700000000000), 0);
+  const after = plain(done);
+  assert.deepEqual(after.brassLots, []);
+  assert.deepEqual([after.inventory.brass, after.batches, after.sessions], [kept.inventory.brass, kept.batches, kept.sessions]);
 });
 
 const NOW = 1700000000000;
@@ -102,18 +121,22 @@ test('numeric ids and references become their text on both sides, and links hold
   assert.deepEqual(doc.analysis.groupTests[0], { id: '3', loadId: '5' });
 });
 
-test('the loading bench links become text too: batches, their items, and the recipe and session links to them', () => {
+test('the loading bench links become text too: batches, their items and lots, and the links to them', () => {
   const { doc, count } = repaired({
     loads: [{ id: 5, powderItemId: 30, primerItemId: '31', bulletItemId: '', brassItemId: 33 }],
     sessions: [{ id: 1, loadId: 5, batchId: 40 }],
     inventory: { powder: [{ id: 30 }], brass: [{ id: 33 }] },
-    batches: [{ id: 40, loadId: 5, items: { powder: { itemId: 30, lotNumber: 7 }, brass: { itemId: 33 } } }, {}],
+    batches: [{ id: 40, loadId: 5, items: { powder: { itemId: 30, lotNumber: 7 }, brass: { itemId: 33, lotId: 50 } } }, {}],
+    brassLots: [{ id: 50, itemId: 33, lotNumber: 8 }, { id: 50 }],
   });
-  assert.equal(count, 1, 'only the batch without an id gets a fresh one');
+  assert.equal(count, 2, 'only the batch without an id and the repeated lot get a fresh one');
   assert.deepEqual(doc.loads[0], { id: '5', powderItemId: '30', primerItemId: '31', bulletItemId: '', brassItemId: '33' });
   assert.equal(doc.sessions[0].batchId, '40');
-  assert.deepEqual(doc.batches[0], { id: '40', loadId: '5', items: { powder: { itemId: '30', lotNumber: 7 }, brass: { itemId: '33' } } });
+  assert.deepEqual(doc.batches[0], { id: '40', loadId: '5',
+    items: { powder: { itemId: '30', lotNumber: 7 }, brass: { itemId: '33', lotId: '50' } } });
   assert.equal(typeof doc.batches[1].id, 'string');
+  assert.deepEqual(doc.brassLots[0], { id: '50', itemId: '33', lotNumber: 8 });
+  assert.notEqual(doc.brassLots[1].id, '50');
 });
 
 test('a number and its text are one id: the later record is the repeat', () => {

@@ -26,7 +26,7 @@ var invoke;
 
 var EMPTY_DOCUMENT_TEXT = '{"firearms":[],"loads":[],"sessions":[],"inventory":{"powder":[],"primers":[],' +
   '"bullets":[],"brass":[],"shellholders":[],"dies":[],"misc":[]},"analysis":{"ocwTests":[],"ladderTests":[],' +
-  '"groupTests":[],"sdTests":[],"tempTests":[]},"batches":[],"settings":{}}';
+  '"groupTests":[],"sdTests":[],"tempTests":[]},"batches":[],"brassLots":[],"settings":{}}';
 
 var LOCAL_STORAGE_KEY = 'brassnote_data';
 

@@ -113,6 +113,7 @@ function documentProblem(doc) {
     recordListProblem(doc.loads, 'loads') ||
     recordListProblem(doc.sessions, 'sessions') ||
     recordListProblem(doc.batches, 'batches') ||
+    recordListProblem(doc.brassLots, 'brassLots') ||
     recordGroupProblem(doc.inventory, 'inventory', INVENTORY_CATEGORIES) ||
     recordGroupProblem(doc.analysis, 'analysis', ANALYSIS_LISTS) ||
     nestingProblem(doc, 1);
@@ -122,7 +123,7 @@ function documentProblem(doc) {
 // unknown keys stay as they are. Returns the same object, or a copy in the usual key order
 // when a top-level part was missing.
 function completeDocument(doc) {
-  var ordered = ['firearms', 'loads', 'sessions', 'inventory', 'analysis', 'batches', 'settings'];
+  var ordered = ['firearms', 'loads', 'sessions', 'inventory', 'analysis', 'batches', 'brassLots', 'settings'];
   var missingTop = ordered.some(function (key) { return doc[key] === undefined; });
   if (!Array.isArray(doc.firearms)) doc.firearms = [];
   if (!Array.isArray(doc.loads)) doc.loads = [];
@@ -132,6 +133,7 @@ function completeDocument(doc) {
   if (!isPlainObject(doc.analysis)) doc.analysis = {};
   ANALYSIS_LISTS.forEach(function (l) { if (!Array.isArray(doc.analysis[l])) doc.analysis[l] = []; });
   if (!Array.isArray(doc.batches)) doc.batches = [];
+  if (!Array.isArray(doc.brassLots)) doc.brassLots = [];
   if (doc.settings === undefined) doc.settings = {};
   if (missingTop) {
     // Keep the document's keys in their usual order, unknown keys after them.
@@ -143,9 +145,10 @@ function completeDocument(doc) {
   return doc;
 }
 
-// The keys by which a record names another: its firearm, recipe, batch, and the inventory items a
-// recipe is loaded from.
-var REFERENCE_KEYS = ['firearmId', 'loadId', 'batchId', 'powderItemId', 'primerItemId', 'bulletItemId', 'brassItemId'];
+// The keys by which a record names another: its firearm, recipe, batch, the inventory items a
+// recipe is loaded from, and the brass item a lot's cases came from.
+var REFERENCE_KEYS = ['firearmId', 'loadId', 'batchId', 'powderItemId', 'primerItemId', 'bulletItemId', 'brassItemId',
+  'itemId'];
 
 // Gives every record of a complete document an id that is text and unique within its list, so
 // that an edit or a deletion reaches the record it was asked for. Numeric ids and references
@@ -156,7 +159,7 @@ var REFERENCE_KEYS = ['firearmId', 'loadId', 'batchId', 'powderItemId', 'primerI
 // holds: an id the page makes later (the time then) cannot equal one, and no dangling reference
 // comes to point at a repaired record. Returns how many records got a fresh id.
 function repairRecordIds(doc, now) {
-  var lists = [doc.firearms, doc.loads, doc.sessions, doc.batches];
+  var lists = [doc.firearms, doc.loads, doc.sessions, doc.batches, doc.brassLots];
   INVENTORY_CATEGORIES.forEach(function (c) { lists.push(doc.inventory[c]); });
   ANALYSIS_LISTS.forEach(function (l) { lists.push(doc.analysis[l]); });
   var taken = new Set();
@@ -169,10 +172,12 @@ function repairRecordIds(doc, now) {
       if (typeof record.id === 'number') record.id = String(record.id);
       taken.add(record.id);
       REFERENCE_KEYS.forEach(function (key) { referenceAsText(record, key); });
-      // A batch names the inventory items it took from inside its items.
+      // A batch names the inventory items it took from, and its brass lot, inside its items.
       if (list === doc.batches && isPlainObject(record.items)) {
         Object.keys(record.items).forEach(function (role) {
-          if (isPlainObject(record.items[role])) referenceAsText(record.items[role], 'itemId');
+          if (!isPlainObject(record.items[role])) return;
+          referenceAsText(record.items[role], 'itemId');
+          if (role === 'brass') referenceAsText(record.items[role], 'lotId');
         });
       }
     });

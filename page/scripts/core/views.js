@@ -5,7 +5,7 @@
 // document changed as a whole. A view that stands in one tab's panel names that panel last: it is
 // drawn when its tab is shown (the views of a panel catch up together, in this order). A new view
 // adds its row here, after the views it reads.
-/* global closeTargetAnalyzer, INVENTORY_COLLECTIONS, renderInventory, refreshBallisticsViews, refreshComparisonChart,
+/* global closeTargetAnalyzer, INVENTORY_COLLECTIONS, renderBrassLots, renderInventory, refreshBallisticsViews, refreshComparisonChart,
    refreshShownComparison, renderChangedInventory, renderFirearms, renderGroupTests, renderLadderTests, renderLoads,
    renderOCWTests, renderSDTests, renderSessions, renderTempTests, showsChanges, updateBallisticsLoadDropdown,
    updateComparisonDropdowns, updateLoadFilterDropdown, updateStats, updateTrajectoryCompareDropdowns,
@@ -23,12 +23,15 @@ var VIEWS = [
   // The firearm cards show the round counts that sessions keep.
   [['firearms', 'sessions'], renderFirearms, 'firearms'],
   [['firearms'], updateLoadFilterDropdown, 'loads'],
-  // The recipe cards show their batches and what a round costs from the items' prices.
-  [['firearms', 'loads', 'batches'].concat(INVENTORY_COLLECTIONS), renderLoads, 'loads'],
+  // The recipe cards show their batches with the rounds sessions left of them, and what a round
+  // costs from the items' prices.
+  [['firearms', 'loads', 'batches', 'sessions'].concat(INVENTORY_COLLECTIONS), renderLoads, 'loads'],
   [['firearms', 'loads', 'sessions'], renderSessions, 'sessions'],
   [INVENTORY_COLLECTIONS, renderChangedInventory, 'inventory'],
-  // The brass cards show the firings that sessions keep.
-  [['sessions'], function () { renderInventory('brass'); }, 'inventory'],
+  // The brass cards show the firings that sessions kept on them before lots, until a lot is made.
+  [['sessions', 'brassLots'], function () { renderInventory('brass'); }, 'inventory'],
+  // The brass lots: their firings follow the sessions, their expected firings their items.
+  [['brassLots', 'sessions', 'inventory.brass'], renderBrassLots, 'inventory'],
   // Test cards are titled by their load's caption (with its charge) and offer recipes made from
   // it; a ladder card also weighs its flattest run against the load's SD/ES tests.
   [['ocwTests', 'loads'], renderOCWTests, 'analysis'],

@@ -62,7 +62,7 @@ function recordsIn(group, names) {
 
 // The question before a restore replaces everything, naming what the file holds and when it
 // was made: "Replace all your data with this backup from 15 Dec 2026 (3 firearms, 12 loads,
-// 40 sessions, 9 tests)?". Inventory items and loaded batches are named when there are any. `parsed` has passed
+// 40 sessions, 9 tests)?". Inventory items, loaded batches and brass lots are named when there are any. `parsed` has passed
 // backupProblem.
 function restoreQuestion(parsed) {
   var data = parsed.data;
@@ -77,6 +77,7 @@ function restoreQuestion(parsed) {
   if (items > 0) counts.push(countOf(items, 'inventory item', 'inventory items'));
   counts.push(countOf(recordsIn(data.analysis, ANALYSIS_LISTS), 'test', 'tests'));
   if (listLength(data.batches) > 0) counts.push(countOf(listLength(data.batches), 'loaded batch', 'loaded batches'));
+  if (listLength(data.brassLots) > 0) counts.push(countOf(listLength(data.brassLots), 'brass lot', 'brass lots'));
   return 'Replace all your data with this backup ' + when + ' (' + counts.join(', ') + ')?';
 }
 

@@ -36,7 +36,8 @@ var dataManagement = (function () {
 
   var exportBaseNames = {
     firearms: 'brassnote-firearms', loads: 'brassnote-loads', sessions: 'brassnote-sessions',
-    inventory: 'brassnote-inventory', analysis: 'brassnote-analysis', batches: 'brassnote-batches'
+    inventory: 'brassnote-inventory', analysis: 'brassnote-analysis', batches: 'brassnote-batches',
+    brassLots: 'brassnote-brass-lots'
   };
 
   function errorText(error) {

@@ -6,8 +6,9 @@
 // unit). Powder is priced per grain through its unit; primers, bullets and brass per piece,
 // whatever their unit says. Brass is spread over the firings it is expected to last.
 /* exported COMPONENT_ROLES, componentRole, grainsPerUnit, storedNumber, expectedFirings,
-   componentLabel, componentUnit, powderUnitGrains, componentUnitPrice, componentsRoundCost, loadRoundCost */
-/* global findRecordById, formatFixed, formatMoney, formatShortest, recordText */
+   componentLabel, componentUnit, powderUnitGrains, componentUnitPrice, componentsRoundCost, loadRoundCost,
+   amountDecimals, formatAmount */
+/* global findRecordById, formatAtMost, formatFixed, formatMoney, formatShortest, recordText */
 
 (function () {
 
@@ -43,6 +44,27 @@ function grainsPerUnit(unit) {
   var key = recordText(unit).trim().toLowerCase();
   if (key === '') key = 'lbs';
   return GRAINS_PER_UNIT.has(key) ? GRAINS_PER_UNIT.get(key) : null;
+}
+
+// How many decimals an amount of an inventory category is shown with: powder to 2 in pounds or
+// kilograms (and in a unit we do not know), to 1 in grains or grams; primers, bullets and cases
+// whole, since they are counted by the piece. Null for tools and the rest, shown as stored.
+function amountDecimals(category, unit) {
+  if (category === 'powder') {
+    var grains = grainsPerUnit(unit);
+    return grains !== null && grains < 100 ? 1 : 2;
+  }
+  return category === 'primers' || category === 'bullets' || category === 'brass' ? 0 : null;
+}
+
+// An amount as shown: "7.69" for 7.685714286 lbs of powder, "100" cases. Stock worked out by
+// batches carries long decimals, which are kept as stored; a value that is no number is shown as
+// it is.
+function formatAmount(category, value, unit) {
+  var decimals = amountDecimals(category, unit);
+  var n = storedNumber(value);
+  if (decimals === null || n === null) return recordText(value);
+  return formatAtMost(n, decimals);
 }
 
 // A stored figure that may be a number or the text of one ("8", " 1.5 "), or null when it is
@@ -166,5 +188,6 @@ function loadRoundCost(load, inventory) {
 }
 
 Object.assign(globalThis, { COMPONENT_ROLES, componentRole, grainsPerUnit, storedNumber, expectedFirings,
-  componentLabel, componentUnit, powderUnitGrains, componentUnitPrice, componentsRoundCost, loadRoundCost });
+  componentLabel, componentUnit, powderUnitGrains, componentUnitPrice, componentsRoundCost, loadRoundCost,
+  amountDecimals, formatAmount });
 })();

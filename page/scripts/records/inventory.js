@@ -3,7 +3,8 @@
 // so that a change to one renders only its list.
 /* exported INVENTORY_COLLECTIONS, switchInventoryTab, renderAllInventory, renderInventory, renderChangedInventory,
    showAddInventoryModal, editInventoryItem, saveInventoryItem, deleteInventoryItem */
-/* global brassLifeWarning, fillInventoryLedgerFields, inventoryLedgerActions, inventoryLedgerDetails, readInventoryLedgerFields, appData, showTabPanel, deleteRecord, editRecord, fieldValue, recordCard, recordText, renderRecords, saveRecord,
+/* global brassLifeWarning, fillInventoryLedgerFields, formatAmount, inventoryLedgerDetails, readInventoryLedgerFields,
+   appData, showTabPanel, deleteRecord, editRecord, fieldValue, recordCard, recordText, renderRecords, saveRecord,
    setFieldValue, showRecordDialog, WHOLE_DOCUMENT */
 
 var INVENTORY_COLLECTIONS;
@@ -45,15 +46,15 @@ function inventoryItems(type) {
 function inventoryCard(type, item) {
   var category = INVENTORY_TYPES[type];
   var id = item.id;
-  var details = [['Quantity', recordText(item.quantity) + ' ' + (recordText(item.unit) || category.unit)]];
+  var unit = recordText(item.unit) || category.unit;
+  var details = [['Quantity', formatAmount(type, item.quantity, unit) + ' ' + unit]];
   if (recordText(item.caliber) !== '') details.push(['Caliber', recordText(item.caliber)]);
   if (recordText(item.lotNumber) !== '') details.push(['Lot #', recordText(item.lotNumber)]);
   details = details.concat(inventoryLedgerDetails(type, item));
   return recordCard(recordText(item.name), recordText(item.brand) || 'No brand', null, details, brassLifeWarning(type, item), [
     ['Edit', 'btn-secondary', function () { editInventoryItem(type, id); }],
-  ].concat(inventoryLedgerActions(type, id), [
     ['Delete', 'btn-danger', function () { deleteInventoryItem(type, id); }],
-  ]));
+  ]);
 }
 
 // The category's description: the shared dialog, shown for this category, and its own list.

@@ -1,12 +1,12 @@
-// The loading bench ledger in the inventory and recipe views: what an item was paid, how far a
-// lot of brass is through its life, a recipe's links to the items it is loaded from, and what
-// one of its rounds costs. The sums are worked out in component-costs.js and batches.js.
-/* exported inventoryLedgerDetails, inventoryLedgerActions, brassLifeWarning, fillInventoryLedgerFields,
-   readInventoryLedgerFields, recordBrassWorkDone, fillLoadLinks, readLoadLinks, linkLoadItem, showLoadDialogCost,
-   loadCostDetail, inventoryItemOptions */
-/* global appData, brassLife, COMPONENT_ROLES, componentRole, componentUnitPrice, countOf, el, fieldValue, findRecordById,
-   formatCalendarDate, formatMoney, formatShortest, loadRoundCost, recordBrassAnneal, recordBrassTrim, recordOptions,
-   recordText, saveChange, setFieldValue, setSelectOptions, showChangeToast, storedNumber, todayISO */
+// The loading bench ledger in the inventory and recipe views: what an item was paid, the life a
+// brass item kept from before brass lots, a recipe's links to the items it is loaded from, and
+// what one of its rounds costs. The sums are worked out in component-costs.js and batches.js.
+/* exported inventoryLedgerDetails, brassLifeWarning, lifeWarning, lastDoneText, fillInventoryLedgerFields,
+   readInventoryLedgerFields, fillLoadLinks, readLoadLinks, linkLoadItem, showLoadDialogCost, loadCostDetail,
+   inventoryItemOptions, itemOptionText */
+/* global appData, brassLife, brassLotsOfItem, COMPONENT_ROLES, componentRole, componentUnitPrice, countOf, el, fieldValue,
+   findRecordById, formatCalendarDate, formatMoney, formatShortest, loadRoundCost, olderBrassLife, recordOptions,
+   recordText, setFieldValue, setSelectOptions, storedNumber */
 
 (function () {
 
@@ -30,13 +30,14 @@ function lastDoneText(count, last) {
   return formatCalendarDate(last) + ' (' + countOf(count, 'time') + ')';
 }
 
-// Further [label, value] rows of an item's card: its price, and a brass item's life.
+// Further [label, value] rows of an item's card: its price, and the life a brass item kept from
+// a document from before brass lots, shown until a lot is made from it.
 function inventoryLedgerDetails(type, item) {
   var rows = [];
   var paid = priceText(type, item);
   if (paid !== null) rows.push(['Price', paid]);
-  if (type === 'brass') {
-    var life = brassLife(item);
+  var life = olderLifeOf(type, item);
+  if (life) {
     rows.push(['Life', life.text]);
     if (life.timesTrimmed > 0) rows.push(['Trimmed', lastDoneText(life.timesTrimmed, life.lastTrimmed)]);
     if (life.timesAnnealed > 0) rows.push(['Annealed', lastDoneText(life.timesAnnealed, life.lastAnnealed)]);
@@ -44,31 +45,21 @@ function inventoryLedgerDetails(type, item) {
   return rows;
 }
 
-// A brass card's warning once its expected firings are reached, or null.
+// The life a brass item carries from before lots, while no lot was made from it; else null. Its
+// stock is new cases: firings, trims and anneals belong to the lots made from it.
+function olderLifeOf(type, item) {
+  if (type !== 'brass' || !olderBrassLife(item) || brassLotsOfItem(appData, recordText(item.id)).length > 0) return null;
+  return brassLife(item);
+}
+
+// A brass card's warning once the expected firings its older life records are reached, or null.
 function brassLifeWarning(type, item) {
-  if (type !== 'brass') return null;
-  var warning = brassLife(item).warning;
-  return warning ? el('div', { className: 'ledger-warning', attrs: { role: 'note' }, text: '⚠ ' + warning }) : null;
+  var life = olderLifeOf(type, item);
+  return life && life.warning ? lifeWarning(life.warning) : null;
 }
 
-// Further buttons of an item's card: brass records its trims and anneals.
-function inventoryLedgerActions(type, id) {
-  if (type !== 'brass') return [];
-  return [
-    ['Trimmed', 'btn-secondary', function () { recordBrassWorkDone(id, 'trim'); }, 'Record a trim today'],
-    ['Annealed', 'btn-secondary', function () { recordBrassWorkDone(id, 'anneal'); }, 'Record an anneal today'],
-  ];
-}
-
-async function recordBrassWorkDone(id, work) {
-  var item = findRecordById(appData.inventory.brass, id);
-  if (!item) return;
-  var today = todayISO();
-  if (work === 'trim') recordBrassTrim(item, today);
-  else recordBrassAnneal(item, today);
-  var failure = await saveChange(['inventory.brass']);
-  showChangeToast(failure, (work === 'trim' ? 'Trim' : 'Anneal') + ' recorded for ' + recordText(item.name) + ' (' +
-    formatCalendarDate(today) + ')', 'Item');
+function lifeWarning(text) {
+  return el('div', { className: 'ledger-warning', attrs: { role: 'note' }, text: '⚠ ' + text });
 }
 
 // The price and expected-firings fields, filled from `item` (null for a new one).
@@ -174,7 +165,7 @@ function loadCostDetail(load) {
   return { row: ['Cost', cost.text], title: cost.breakdown };
 }
 
-Object.assign(globalThis, { inventoryLedgerDetails, inventoryLedgerActions, brassLifeWarning, fillInventoryLedgerFields,
-  readInventoryLedgerFields, recordBrassWorkDone, fillLoadLinks, readLoadLinks, linkLoadItem, showLoadDialogCost,
-  loadCostDetail, inventoryItemOptions });
+Object.assign(globalThis, { inventoryLedgerDetails, brassLifeWarning, lifeWarning, lastDoneText, fillInventoryLedgerFields,
+  readInventoryLedgerFields, fillLoadLinks, readLoadLinks, linkLoadItem, showLoadDialogCost, loadCostDetail,
+  inventoryItemOptions, itemOptionText });
 })();

@@ -2,7 +2,7 @@
 // caliber auto-fill, and the named functions the markup calls.
 /* exported renderLoads, updateLoadFilterDropdown, showAddLoadModal, editLoad, showLoadFromModal, autoFillLoadCaliber,
    saveLoad, deleteLoad */
-/* global COMPONENT_ROLES, batchListOfLoad, fillLoadLinks, loadCostDetail, readLoadLinks, showBatchModal, recordOptions, appData, buildImageGallery, deleteRecord, editRecord, fieldValue, setSelectOptions, findFirearm,
+/* global COMPONENT_ROLES, batchListsOfLoads, fillLoadLinks, loadCostDetail, readLoadLinks, showBatchModal, recordOptions, appData, buildImageGallery, deleteRecord, editRecord, fieldValue, setSelectOptions, findFirearm,
    findLoad, firearmMakeModel, firearmName, firearmSelectOptions, photoList, printLoadLabelDirect, recordCard,
    recordsById, recordText, renderLoadImagePreview, renderRecords, saveRecord, setFieldValue, showRecordDialog,
    tempLoadImages: writable, textOrDash */
@@ -15,7 +15,7 @@ function loadBcText(load) {
   return bc + ' ' + (recordText(load.bcType) || 'G1');
 }
 
-function loadCard(load, firearmsById) {
+function loadCard(load, firearmsById, batchLists) {
   var id = load.id;
   var firearm = firearmsById.get(load.firearmId);
   var weight = recordText(load.bulletWeight);
@@ -34,7 +34,7 @@ function loadCard(load, firearmsById) {
       ['OAL', textOrDash(load.oal)],
       cost.row,
     ],
-    withBatches(batchListOfLoad(load), buildImageGallery('load', load)),
+    withBatches(batchLists(load), buildImageGallery('load', load)),
     [
       ['Edit', 'btn-secondary', function () { editLoad(id); }],
       ['Load rounds…', 'btn-secondary', function () { showBatchModal(id); }],
@@ -147,7 +147,8 @@ var LOAD_KIND = {
   },
   cards: function () {
     var firearmsById = recordsById(appData.firearms);
-    return function (load) { return loadCard(load, firearmsById); };
+    var batchLists = batchListsOfLoads();
+    return function (load) { return loadCard(load, firearmsById, batchLists); };
   },
 };
 

@@ -1,9 +1,12 @@
 // Range sessions: their description (field table, dialog, list with target thumbnails), their
 // card, the dialog's dependent load selector, and the named functions the markup calls. Saving
-// and deleting keep the firearms' round counts.
+// and deleting keep the firearms' round counts, and a session never shoots more rounds than its
+// batch has left.
 /* exported renderSessions, updateSessionLoadDropdown, showAddSessionModal, editSession, saveSession,
-   deleteSession */
-/* global addSessionFirings, fillSessionBatch, moveSessionFirings, readSessionBatch, removeSessionFirings, addSessionRounds, appData, el, deleteRecord, editRecord, fieldValue, firearmMakeModel, firearmSelectOptions,
+   deleteSession, showSessionRefusal */
+/* global addSessionFirings, fillSessionBatch, moveSessionFirings, readSessionBatch, removeSessionFirings, addSessionRounds,
+   appData, el, deleteRecord, editRecord, fieldValue, findSession, firearmMakeModel, firearmSelectOptions, parseIntegerField,
+   sessionBatchProblem, showToast,
    formatCalendarDate, formatFixed, loadSummaryText, memoized, moveSessionRounds, recordCard, recordsById,
    recordText, removeSessionRounds, renderRecords, renderSessionImagePreview, saveRecord, setFieldValue,
    setSelectOptions, showRecordDialog, targetPhotoEntry, targetPhotoList, tempSessionImages: writable,
@@ -113,6 +116,7 @@ var SESSION_KIND = {
     setSelectOptions(document.getElementById('sessionLoad'), sessionLoadOptions(firearmId),
       session ? recordText(session.loadId) : '');
     fillSessionBatch(session || {});
+    showSessionRefusal('');
   },
   // The firearm's round count and the brass firings of the batch shot follow the session.
   store: function (sessions, session, index) {
@@ -142,9 +146,29 @@ var SESSION_KIND = {
 function renderSessions() { renderRecords(SESSION_KIND); }
 function showAddSessionModal() { showRecordDialog(SESSION_KIND, null); }
 function editSession(id) { editRecord(SESSION_KIND, id); }
-function saveSession(event) { return saveRecord(SESSION_KIND, event); }
+
+// Why the session was not saved, kept in the dialog until its rounds or batch change.
+function showSessionRefusal(text) {
+  var refusal = document.getElementById('sessionRefusal');
+  refusal.textContent = text;
+  refusal.hidden = text === '';
+}
+
+// A session that fires more rounds than its batch has left is refused inside the dialog; the
+// session being edited gives its own rounds back first.
+function saveSession(event) {
+  var id = fieldValue('sessionId');
+  var problem = sessionBatchProblem(appData, id === '' ? null : findSession(id),
+    { id: id, batchId: fieldValue('sessionBatch'), rounds: parseIntegerField(fieldValue('sessionRounds')) });
+  if (problem === null) return saveRecord(SESSION_KIND, event);
+  if (event) event.preventDefault();
+  showSessionRefusal(problem);
+  showToast('Not saved: ' + problem, 'error');
+  return Promise.resolve();
+}
+
 function deleteSession(id) { return deleteRecord(SESSION_KIND, id); }
 
 Object.assign(globalThis, { renderSessions, updateSessionLoadDropdown, showAddSessionModal, editSession,
-  saveSession, deleteSession });
+  saveSession, deleteSession, showSessionRefusal });
 })();
