@@ -255,7 +255,8 @@ test('print chart: refused before a comparison, then a print window with chart, 
   await page.click('text=Compare Trajectories');
   await page.click('text=🖨️ Print Chart');
   const text = await page.evaluate(() => window.printWindowText);
-  assert.match(text, /<title>Trajectory Comparison - Brassnote<\/title>/);
+  // The print window is titled by what it prints, the name a printed file is offered under.
+  assert.match(text, /<title>Trajectory comparison - \.308 Win 168gr - \d{4}-\d{2}-\d{2}<\/title>/);
   assert.match(text, /<img src="data:image\/png;base64,[A-Za-z0-9+/=]{1000,}"/);
   assert.ok(text.includes('.308 Win 168gr SMK @ 2800fps'));
   assert.ok(text.includes('Zero Range: 200 yds | Display Unit: mil'));
