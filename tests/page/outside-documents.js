@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const vm = require('node:vm');
 const fc = require('fast-check');
 
-// How many cases each property runs: a few hundred in the normal test run,
+// How many cases each property runs: a thousand or more in the normal test run,
 // BRASSNOTE_PROPERTY_RUNS for long runs; BRASSNOTE_PROPERTY_SEED replays a failure's seed.
 function propertyOptions(normalRuns) {
   const options = { numRuns: Number(process.env.BRASSNOTE_PROPERTY_RUNS) || normalRuns };
