@@ -7,7 +7,9 @@
 # Each target's corpus stays between runs in the user's cache folder,
 # ${XDG_CACHE_HOME:-~/.cache}/brassnote-fuzz/<target>, seeded from tests/fuzz/seeds/<target>;
 # what a target finds (crash-, leak-, timeout-, oom- files) goes to <target>-found beside it, and
-# its output to <target>.log. The targets are built first (clang, see scripts/setup.sh test).
+# its output to <target>.log. libFuzzer also keeps there each input that was the slowest so far
+# past 10 s (slow-unit- files): these are listed apart, since on a busy machine, or niced, a
+# quick input can take that long. The targets are built first (clang, see scripts/setup.sh test).
 # The exit status is 1 when anything was found.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -77,10 +79,16 @@ for target in "${targets[@]}"; do
     rate=$(sed -n 's/.*exec\/s: \([0-9]*\).*/\1/p' <<<"$last")
   fi
   inputs_after=$(find "$corpus" -type f | wc -l)
-  new_finds=$(comm -13 <(echo "$found_before") <(find "$found" -type f | sort) | sed '/^$/d')
+  new_files=$(comm -13 <(echo "$found_before") <(find "$found" -type f | sort) | sed '/^$/d')
+  new_finds=$(grep -v '/slow-unit-[^/]*$' <<<"$new_files" || true)
+  slow=$(grep '/slow-unit-[^/]*$' <<<"$new_files" || true)
 
   echo "$target: $(grouped "${runs:-0}") runs in $took s, $(grouped "${rate:-0}") runs per second;" \
        "corpus $inputs_after inputs ($((inputs_after - inputs_before)) new)"
+  if [ -n "$slow" ]; then
+    echo "$target: slowest input $(stat slowest_unit_time_sec "$log") s, kept as:"
+    sed 's/^/  /' <<<"$slow"
+  fi
   if [ -n "$new_finds" ]; then
     status=1
     echo "$target: FOUND (reproduce with build/fuzz/${target}_fuzz <file>):"
