@@ -428,7 +428,7 @@ function assertTakenIn(ctx, original, done, freshIds) {
 }
 
 module.exports = {
-  fc, propertyOptions, NOW, MAX_NESTING, INVENTORY_CATEGORIES, ANALYSIS_LISTS, RECORD_LISTS, KIND_FIELDS, KINDS,
-  extraKey, anyValue, scalar, text, hugeString, record, recordList, goodDocument, damage, damaged, documentValue, documentText,
-  loadedDocumentText, importElement, importValue, importText, backupValue, assertTakenIn, assertSameBut, idsAndReferences, chain, depthOf, recordListsOf, isPlainObject, own, mustRefuse, objectOf, WRONG_VALUES, NON_RECORDS,
+  fc, propertyOptions, NOW, MAX_NESTING, INVENTORY_CATEGORIES, ANALYSIS_LISTS, RECORD_LISTS, KIND_FIELDS,
+  documentText, loadedDocumentText, importText, backupValue, mustRefuse, depthOf, isPlainObject, own,
+  assertTakenIn, assertSameBut,
 };
