@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for a while, one after another (default 20 minutes each), and prints
 # for each how many inputs it ran, how many per second, and anything it found.
-#   scripts/fuzz.sh [seconds per target]
+#   scripts/fuzz.sh [seconds per target [target...]]     targets: json_check, commands
 # Beside other work: nice -n 19 scripts/fuzz.sh 1200
 #
 # Each target's corpus stays between runs in the user's cache folder,
@@ -15,13 +15,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$(pwd)
 
+all_targets=(json_check commands)
 seconds="${1:-1200}"
+[ $# -gt 0 ] && shift
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
+usage="usage: scripts/fuzz.sh [seconds per target [target...]], targets: ${all_targets[*]}"
 if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: scripts/fuzz.sh [seconds per target]" >&2
+  echo "$usage" >&2
   exit 2
 fi
-
-targets=(json_check commands)
+for target in "${targets[@]}"; do
+  if ! [[ " ${all_targets[*]} " == *" $target "* ]]; then
+    echo "$usage" >&2
+    exit 2
+  fi
+done
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/brassnote-fuzz"
 
 if [ ! -f build/build.ninja ]; then
