@@ -156,6 +156,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const Result r = brassnote::dispatch(store, tree.allowed, request);
+    // A save answers before its rotation of the backup folder ends; the program waits for it at
+    // the next save or when the store goes. Waiting here, within the input that started it, keeps
+    // the rotation's memory from being counted as this input's leak, so a leak that stops the
+    // run is one of the commands' own.
+    store.wait_for_rotation();
 
     if (!r.ok && !g_utf8_validate(r.text.data(), static_cast<gssize>(r.text.size()), nullptr))
         fail("a refusal that is not UTF-8");

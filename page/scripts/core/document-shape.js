@@ -136,10 +136,15 @@ function completeDocument(doc) {
   if (!Array.isArray(doc.brassLots)) doc.brassLots = [];
   if (doc.settings === undefined) doc.settings = {};
   if (missingTop) {
-    // Keep the document's keys in their usual order, unknown keys after them.
+    // Keep the document's keys in their usual order, unknown keys after them. Each is defined
+    // as a key of the copy's own: assigning would take "__proto__" for the copy's prototype,
+    // and "in" would pass over names every object has, such as "constructor".
     var copy = {};
-    ordered.forEach(function (key) { copy[key] = doc[key]; });
-    Object.keys(doc).forEach(function (key) { if (!(key in copy)) copy[key] = doc[key]; });
+    var put = function (key) {
+      Object.defineProperty(copy, key, { value: doc[key], writable: true, enumerable: true, configurable: true });
+    };
+    ordered.forEach(put);
+    Object.keys(doc).forEach(function (key) { if (!Object.prototype.hasOwnProperty.call(copy, key)) put(key); });
     return copy;
   }
   return doc;

@@ -6,9 +6,16 @@
 
 (function () {
 
-// A stored value as text; a missing value shows as nothing.
+// A stored value as text; a missing value shows as nothing. A value from an outside file may
+// be an object whose "toString" and "valueOf" are members of its own that are no functions,
+// which String() refuses with an error: it shows as any other object does.
 function recordText(value) {
-  return value == null ? '' : String(value);
+  if (value == null) return '';
+  try {
+    return String(value);
+  } catch (error) {
+    return Object.prototype.toString.call(value);
+  }
 }
 
 function textOrDash(value) {

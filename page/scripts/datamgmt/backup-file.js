@@ -1,8 +1,9 @@
 // The user's backup file: building it, its default name, and the check a file must pass before
 // a restore replaces anything. No DOM: Node tests load it.
-/* exported buildBackup, backupFileName, backupText, parseBackupText, backupProblem, restoreQuestion,
-   restoredDateText */
-/* global documentProblem, formatDayMonthYear, countOf, INVENTORY_CATEGORIES, ANALYSIS_LISTS, parseFileText */
+/* exported buildBackup, backupFileName, backupText, parseBackupText, backupProblem, readBackupText, restoredDocument,
+   restoreQuestion, restoredDateText */
+/* global documentProblem, completeDocument, repairRecordIds, formatDayMonthYear, countOf, INVENTORY_CATEGORIES,
+   ANALYSIS_LISTS, parseFileText */
 
 (function () {
 
@@ -47,6 +48,23 @@ function backupProblem(parsed) {
   return problem ? 'Invalid backup file format: ' + problem : null;
 }
 
+// The chosen file's text as a backup that can be restored, or an Error saying why it cannot:
+// what is wrong with its text, or the backup problem.
+function readBackupText(text) {
+  var parsed = parseBackupText(text);
+  var problem = backupProblem(parsed);
+  if (problem) throw new Error(problem);
+  return parsed;
+}
+
+// The document a restore puts in place of the user's, from a file readBackupText accepted: the
+// backup's data completed, its ids made unique text as when the data file is loaded.
+// Returns { doc, freshIds }: freshIds is how many records got a new id.
+function restoredDocument(parsed, now) {
+  var doc = completeDocument(parsed.data);
+  return { doc: doc, freshIds: repairRecordIds(doc, now) };
+}
+
 function listLength(list) {
   return Array.isArray(list) ? list.length : 0;
 }
@@ -89,6 +107,6 @@ function restoredDateText(created) {
   return date.toLocaleDateString();
 }
 
-Object.assign(globalThis, { buildBackup, backupFileName, backupText, parseBackupText, backupProblem,
-  restoreQuestion, restoredDateText });
+Object.assign(globalThis, { buildBackup, backupFileName, backupText, parseBackupText, backupProblem, readBackupText,
+  restoredDocument, restoreQuestion, restoredDateText });
 })();

@@ -2,10 +2,10 @@
 // deleting all data.
 /* exported showDataManagementModal, createBackup, downloadBackupFallback, restoreBackup, exportData,
    downloadBlob, importData, shareLoad, clearAllData */
-/* global recordOptions, appData:writable, loadFailure, EMPTY_DOCUMENT_TEXT, saveFailure, resumeSaving, pauseSaving, completeDocument,
+/* global recordOptions, appData:writable, loadFailure, EMPTY_DOCUMENT_TEXT, saveFailure, resumeSaving, pauseSaving,
    keepUnsavedState, putBackUnsavedState,
-   repairRecordIds, parseBackupText, renderAll, openModal, closeModal, showToast, setSelectOptions, convertToCSV, buildBackup,
-   backupFileName, backupText, backupProblem, restoreQuestion, restoredDateText, importId, readImportText, mergeImport,
+   renderAll, openModal, closeModal, showToast, setSelectOptions, convertToCSV, buildBackup,
+   backupFileName, backupText, readBackupText, restoredDocument, restoreQuestion, restoredDateText, importId, readImportText, mergeImport,
    importedMessage, IMPORT_NEEDS_JSON, buildLoadRecipe, recipeFileName, startProgress, writeDocumentFile,
    findRecordById, firearmMakeModel, loadOptionText */
 
@@ -160,17 +160,15 @@ var restoreBackup = dataManagement.oneAtATime(async function (event) {
     // holds and a file that cannot be restored changes nothing.
     var text = await dataManagement.chosenFileText(file, progress);
     await progress.step('Checking…');
-    var parsed = parseBackupText(text);
-    var problem = backupProblem(parsed);
-    if (problem) throw new Error(problem);
+    var parsed = readBackupText(text);
     await progress.end();
     if (!confirm(restoreQuestion(parsed))) return;
 
     progress = startProgress('Saving…');
     var before = { data: appData, loadFailure: loadFailure, unsaved: keepUnsavedState() };
-    appData = completeDocument(parsed.data);
-    // Ids become unique text, as when the data file is loaded.
-    var freshIds = repairRecordIds(appData, Date.now());
+    var restored = restoredDocument(parsed, Date.now());
+    appData = restored.doc;
+    var freshIds = restored.freshIds;
     // Restoring on purpose ends a pause after a failed load.
     resumeSaving();
     var failure = await saveFailure();

@@ -190,7 +190,7 @@ function importedMessage(type, result) {
     if (recipe.firearm) return 'Load recipe imported, linked to ' + firearmText(recipe.firearm);
     if (recipe.wanted) {
       return 'Load recipe imported with no firearm: none matches ' + firearmText(recipe.wanted) +
-        ' (' + String(recipe.wanted.caliber === undefined ? '' : recipe.wanted.caliber) + ')';
+        ' (' + recordText(recipe.wanted.caliber) + ')';
     }
     return 'Load recipe imported with no firearm';
   }
