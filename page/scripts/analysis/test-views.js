@@ -103,7 +103,7 @@ function dataTable(headings, rows) {
     actions.className = 'test-row-actions';
     var row = cellText(cells[0]) + (cells.length > 1 ? ', ' + headings[1] + ' ' + cellText(cells[1]) : '');
     actions.appendChild(actionButton('Edit', 'btn-secondary', rows[r].edit, 'Edit ' + row));
-    actions.appendChild(actionButton('Del', 'btn-danger', rows[r].remove, 'Delete ' + row));
+    actions.appendChild(actionButton('Del', 'btn-danger', rows[r].remove, 'Del ' + row));
     tr.appendChild(actions);
     body.appendChild(tr);
   }
