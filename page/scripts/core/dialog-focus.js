@@ -12,8 +12,9 @@
 var DIALOG_SELECTOR = '.modal, .image-viewer-modal';
 var TABBABLE_SELECTOR = 'a[href], button, input, select, textarea, [tabindex], [contenteditable="true"]';
 // Parts of the page that stay live above every dialog: the toasts and the live regions that
-// speak them tell what a dialog's action did, and the print area is never shown on screen.
-var ALWAYS_LIVE = ['toastContainer', 'liveMessages', 'printArea'];
+// speak them tell what a dialog's action did, the progress of long work stands above the dialog
+// that started it, and the print area is never shown on screen.
+var ALWAYS_LIVE = ['toastContainer', 'liveMessages', 'workProgress', 'printArea'];
 // The room kept between a focused field and the edges of its dialog's scrolling body, in px.
 var FOCUS_MARGIN = 16;
 var openDialogs = new Set();
