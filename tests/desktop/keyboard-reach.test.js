@@ -110,34 +110,41 @@ test('in long dialogs each field focused by Tab stands clear of the button bar, 
   ];
   for (const [open, dialogId, first, last] of DIALOGS) {
     await session.execute(open);
-    await waitFor(async () => (await focusedFieldIsClear(dialogId, 0)).name === first, 5000, `the focus in ${first}`);
-    const passed = [];
-    for (let i = 0; i < 60; i++) {
-      desktop.pressKeys('Tab');
-      const now = await focusedFieldIsClear(dialogId, 0);
-      if (now.outside) break;  // on to the buttons
-      // The dialog scrolls the field clear in the frame after the focus moved.
-      const clear = await waitFor(async () => {
-        const seen = await focusedFieldIsClear(dialogId, 8);
-        return seen.clear && seen;
-      }, 3000, `${now.name} clear of the button bar`).catch(async () => focusedFieldIsClear(dialogId, 8));
-      assert.ok(clear.clear, `${dialogId}: ${JSON.stringify(clear)}`);
-      passed.push(clear.name);
+    try {
+      await walkDialog(dialogId, first, last);
+    } finally {
+      // Closed by script: nothing was typed, so nothing asks.
+      await session.execute(`closeModal('${dialogId}')`);
     }
-    assert.ok(passed.includes(last), `${dialogId}: Tab went through ${passed.join(', ')}`);
-    if (dialogId === 'batchModal') {
-      // Back from the buttons to its last field: the cost under that is in view.
-      desktop.pressKeys('shift+Tab');
-      assert.equal((await focusedFieldIsClear(dialogId, 0)).name, 'batchNewBrass');
-      await waitFor(() => session.execute(`
-        const cost = document.getElementById('batchCost').getBoundingClientRect();
-        const footer = document.querySelector('#batchModal .modal-footer').getBoundingClientRect();
-        return cost.bottom <= footer.top;`), 3000, 'the batch cost in view');
-    }
-    desktop.pressKeys('Escape');
-    await waitFor(() => session.execute(`return !document.getElementById('${dialogId}').classList.contains('active')`), 5000, 'the dialog closed');
   }
 });
+
+async function walkDialog(dialogId, first, last) {
+  await waitFor(async () => (await focusedFieldIsClear(dialogId, 0)).name === first, 5000, `the focus in ${first}`);
+  const passed = [];
+  for (let i = 0; i < 60; i++) {
+    desktop.pressKeys('Tab');
+    const now = await focusedFieldIsClear(dialogId, 0);
+    if (now.outside) break;  // on to the buttons
+    // The dialog scrolls the field clear in the frame after the focus moved.
+    const clear = await waitFor(async () => {
+      const seen = await focusedFieldIsClear(dialogId, 8);
+      return seen.clear && seen;
+    }, 3000, `${now.name} clear of the button bar`).catch(async () => focusedFieldIsClear(dialogId, 8));
+    assert.ok(clear.clear, `${dialogId}: ${JSON.stringify(clear)}`);
+    passed.push(clear.name);
+  }
+  assert.ok(passed.includes(last), `${dialogId}: Tab went through ${passed.join(', ')}`);
+  if (dialogId === 'batchModal') {
+    // Back from the buttons to its last field: the cost under that is in view.
+    desktop.pressKeys('shift+Tab');
+    assert.equal((await focusedFieldIsClear(dialogId, 0)).name, 'batchNewBrass');
+    await waitFor(() => session.execute(`
+      const cost = document.getElementById('batchCost').getBoundingClientRect();
+      const footer = document.querySelector('#batchModal .modal-footer').getBoundingClientRect();
+      return cost.bottom <= footer.top;`), 3000, 'the batch cost in view');
+  }
+}
 
 test('the label button, a picture alone, shows its name while the keyboard is on it', async () => {
   await session.execute("switchTab('loads', document.getElementById('loadsTab')); document.querySelector('#loadsGrid .data-card-actions .btn').focus()");
