@@ -99,9 +99,10 @@ test('each toast is spoken once: a success politely, a failure assertively', asy
   ]);
 });
 
-// The Firearms tab's width on screen, as the accessibility tree gives it.
-function tabWidth() {
-  return readPage().find((n) => n.role === 'page tab' && n.name === 'Firearms').extents[2];
+// The tabs and the manual's link, where they stand on screen ([x, y, width, height]).
+function tabBoxes() {
+  return Object.fromEntries(readPage().filter((n) => n.role === 'page tab' || n.name === 'Docs ↗')
+    .slice(0, 8).map((n) => [n.name, n.extents]));
 }
 
 const keptZoom = () => fs.readFileSync(path.join(desktop.root, ZOOM_FILE), 'utf8').match(/zoom=([\d.]+)/)[1];
@@ -111,12 +112,15 @@ const atZoom = (level) => waitFor(async () => Math.abs((await session.execute('r
 
 test('the page opens at the kept zoom; Ctrl+plus, Ctrl+minus, Ctrl+0 and Ctrl+wheel change it and keep it', async () => {
   await atZoom(1.25);
-  const at125 = tabWidth();
+  const at125 = tabBoxes();
   desktop.pressKeys('ctrl+plus');
   await atZoom(1.5);
   assert.equal(keptZoom(), '1.50');
-  const at150 = tabWidth();
-  assert.ok(Math.abs(at150 / at125 - 1.2) < 0.06, `the tab grew from ${at125} to ${at150} px`);
+  const at150 = tabBoxes();
+  const grown = at150.Firearms[2] / at125.Firearms[2];
+  assert.ok(Math.abs(grown - 1.2) < 0.06, `the tab grew ${grown} times`);
+  // The row wraps: every tab stays inside the 800 px window.
+  for (const [name, [x, , width]] of Object.entries(at150)) assert.ok(x >= 0 && x + width <= 800, `${name} at ${x} + ${width}`);
 
   desktop.pressKeys('ctrl+0');
   await atZoom(1);
