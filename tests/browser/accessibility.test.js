@@ -216,9 +216,9 @@ test('with reduced motion asked for, nothing slides, lifts, fades or grows', asy
     await page.emulateMedia({ reducedMotion });
     await page.click('.nav-tab:text-is("Firearms")');
     await page.hover('#firearmsGrid .data-card');
-    await page.evaluate(() => showToast('Firearm updated'));
+    // Counted as the toast appears, before a busy machine lets its slide end.
+    const running = await page.evaluate(() => { showToast('Firearm updated'); return document.getAnimations().length; });
     const lifted = await page.$eval('#firearmsGrid .data-card', (c) => getComputedStyle(c).transform);
-    const running = await page.evaluate(() => document.getAnimations().length);
     const parts = await moving(page);
     if (reducedMotion === 'reduce') {
       assert.deepEqual({ lifted, running, parts }, { lifted: 'none', running: 0, parts: [] });
