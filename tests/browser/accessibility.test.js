@@ -230,3 +230,34 @@ test('with reduced motion asked for, nothing slides, lifts, fades or grows', asy
     await context.close();
   }
 });
+
+test('the banners at the top are spoken once as they appear or change, without their buttons', async () => {
+  const { page, context } = await env.openApp({ data: DOC });
+  // What the assertive live region is given, kept as it comes (each line leaves after 3 s).
+  await page.evaluate(() => {
+    window.spoken = [];
+    new MutationObserver((records) => records.forEach((r) => r.addedNodes.forEach((n) => window.spoken.push(n.textContent))))
+      .observe(document.getElementById('liveAssertive'), { childList: true });
+    // Local storage refuses every write, as a full disk would.
+    Storage.prototype.setItem = () => { throw new Error('No space left on device'); };
+  });
+  const saveFirearm = async () => {
+    await page.evaluate(() => editFirearm('F1'));
+    await page.click('#addFirearmModal button[type=submit]');
+    await page.locator('#addFirearmModal').waitFor({ state: 'hidden' });
+  };
+  await saveFirearm();
+  await page.waitForFunction(() => window.spoken.length >= 2);
+  // The same state again: only the action's own toast is spoken.
+  await saveFirearm();
+  await page.waitForFunction(() => window.spoken.length >= 3);
+  await page.evaluate(() => noticeOutsideChange());
+  await page.waitForFunction(() => window.spoken.length >= 4);
+  assert.deepEqual(await page.evaluate(() => window.spoken.slice().sort()), [
+    'The data file was changed outside Brassnote. Nothing is saved until you choose.',
+    'Firearm changed but not saved: No space left on device',
+    'Firearm changed but not saved: No space left on device',
+    'Not saved: No space left on device',
+  ].sort());
+  await context.close();
+});

@@ -161,8 +161,39 @@ function followTopBarHeight() {
   }).observe(bar);
 }
 
-if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', followTopBarHeight);
-else followTopBarHeight();
+// The banners of the bar at the top (a load that failed, a data file changed outside, a change
+// not on disk) are spoken assertively when they appear and whenever their message changes, once
+// each time: their message, without the names of their buttons (this engine tells a screen
+// reader of a shown alert's buttons, not of its text).
+function speakBanners() {
+  var bar = document.querySelector('.app-bar');
+  if (!bar || typeof MutationObserver !== 'function') return;
+  var spoken = new WeakMap();
+  var check = function () {
+    bar.querySelectorAll('[role="alert"]').forEach(function (banner) {
+      var text = '';
+      if (!banner.hidden) {
+        var copy = banner.cloneNode(true);
+        copy.querySelectorAll('button').forEach(function (button) { button.remove(); });
+        text = copy.textContent.replace(/\s+/g, ' ').trim();
+      }
+      if (text === (spoken.get(banner) || '')) return;
+      spoken.set(banner, text);
+      announce(text, 'assertive');
+    });
+  };
+  new MutationObserver(check).observe(bar,
+    { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ['hidden'] });
+  check();
+}
+
+function watchTopBar() {
+  followTopBarHeight();
+  speakBanners();
+}
+
+if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', watchTopBar);
+else watchTopBar();
 
 Object.assign(globalThis, { showToast, announce, openModal, closeModal, showTabPanel, switchTab, handleKeysFirst });
 })();
