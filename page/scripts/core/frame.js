@@ -128,6 +128,8 @@ function moveAlongTabs(event) {
   event.preventDefault();
   var next = tabs[move(at, tabs.length) % tabs.length];
   next.focus();
+  // A row that scrolls sideways (a short, zoomed window) shows the whole tab reached.
+  next.scrollIntoView({ block: 'nearest', inline: 'nearest' });
   if (next.getAttribute('aria-selected') !== 'true') next.click();
   return true;
 }
