@@ -106,7 +106,7 @@ function focusedFieldIsClear(dialogId, margin) {
 test('in long dialogs each field focused by Tab stands clear of the button bar, and what follows the last field shows', async () => {
   const DIALOGS = [
     ["switchTab('loads', document.getElementById('loadsTab')); editLoad('l1')", 'addLoadModal', 'loadFirearm', 'loadNotes'],
-    ["showBatchModal('l1')", 'batchModal', 'batchCount', 'batchNewBrass'],
+    ["showBatchModal('l1')", 'batchModal', 'batchCount', 'batchBrassLot'],
   ];
   for (const [open, dialogId, first, last] of DIALOGS) {
     await session.execute(open);
@@ -138,7 +138,7 @@ async function walkDialog(dialogId, first, last) {
   if (dialogId === 'batchModal') {
     // Back from the buttons to its last field: the cost under that is in view.
     desktop.pressKeys('shift+Tab');
-    assert.equal((await focusedFieldIsClear(dialogId, 0)).name, 'batchNewBrass');
+    assert.equal((await focusedFieldIsClear(dialogId, 0)).name, last);
     await waitFor(() => session.execute(`
       const cost = document.getElementById('batchCost').getBoundingClientRect();
       const footer = document.querySelector('#batchModal .modal-footer').getBoundingClientRect();
