@@ -10,7 +10,7 @@ build_packages=(build-essential cmake ninja-build pkg-config libgtk-3-dev libweb
                 libbrotli-dev libsimdjson-dev libxxhash-dev fonts-noto-color-emoji nodejs npm)
 test_packages=(googletest libgtest-dev libbenchmark-dev chromium webkit2gtk-driver xvfb
                xauth dbus dbus-x11 desktop-file-utils appstream fonts-dejavu-core poppler-utils
-               clang libclang-rt-14-dev xdotool lintian)
+               clang libclang-rt-14-dev xdotool lintian at-spi2-core python3-pyatspi)
 # dpkg-shlibdeps (in dpkg-dev) and file find the package's dependencies.
 package_packages=(dpkg-dev file)
 

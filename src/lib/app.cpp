@@ -18,6 +18,7 @@
 #include "native.h"
 #include "owned.h"
 #include "store.h"
+#include "view_zoom.h"
 
 namespace brassnote {
 
@@ -35,7 +36,8 @@ struct Host {
           native(options),
           bridge(store, native, options),
           watch(store, [this] { bridge.tell_page_data_file_changed(); }),
-          guard(native.close_question, native.events) {
+          guard(native.close_question, native.events),
+          zoom(PageZoom::for_current_user()) {
         bridge.on_unsaved([this](const std::string& since, bool saving) { guard.page_said(since, saving); });
     }
 
@@ -46,6 +48,7 @@ struct Host {
     DataFileWatch watch;
     CloseGuard guard;
     InstanceChannel channel;
+    ViewZoom zoom;
     GtkWidget* window = nullptr;
     GObjectPtr<WebKitWebView> view;  // made before the window that will hold it
     bool loaded = false;
@@ -188,6 +191,7 @@ void activate(GtkApplication* app, Host* host) {
     // The window manager's close, Ctrl+W and Ctrl+Q ask first while a change is not on disk.
     host->guard.attach(app, window, host->view.get());
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host->view.get()));
+    host->zoom.attach(window, host->view.get());
     gtk_widget_show_all(host->window);
     gtk_widget_grab_focus(GTK_WIDGET(host->view.get()));
     // A later start on the same data folder raises this window, with or without a session bus.

@@ -134,3 +134,130 @@ test('every dialog and the photo viewer have no serious or critical accessibilit
   assert.deepEqual(found, {});
   await context.close();
 });
+
+// Text drawn see-through: by its colour's alpha or an opacity on it or around it, once what fades
+// in has faded in. Only what is shown counts.
+function translucentText(page) {
+  return page.evaluate(async () => {
+    await Promise.all(document.getAnimations().filter((a) => isFinite(a.effect.getComputedTiming().endTime)).map((a) => a.finished));
+    const found = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let text = walker.nextNode(); text; text = walker.nextNode()) {
+      const node = text.parentElement;
+      if (!text.textContent.trim() || !node.getClientRects().length) continue;
+      let opacity = 1;
+      for (let n = node; n; n = n.parentElement) opacity *= Number(getComputedStyle(n).opacity);
+      const alpha = /rgba\(.*,\s*([\d.]+)\)$/.exec(getComputedStyle(node).color);
+      if (opacity < 1 || (alpha && Number(alpha[1]) < 1)) found.push(text.textContent.trim().slice(0, 30));
+    }
+    return found;
+  });
+}
+
+test('with more contrast asked for, no text is see-through, borders are solid and light, the focus ring is 3 px, and axe finds nothing', async () => {
+  const seen = {};
+  for (const contrast of ['no-preference', 'more']) {
+    const { page, context } = await env.openApp({ data: DOC, viewport: { width: 800, height: 600 } });
+    await page.emulateMedia({ contrast });
+    await page.addScriptTag({ content: AXE_SOURCE });
+    const found = [];
+    // Cards and their details, an empty list (its icon), a stale result, disabled buttons.
+    await page.click('.nav-tab:text-is("Firearms")');
+    found.push(...await translucentText(page));
+    await page.click('.nav-tab:text-is("Inventory")');
+    await page.click('.inv-tab:text-is("Primers")');
+    found.push(...await translucentText(page));
+    await page.click('.nav-tab:text-is("Ballistics")');
+    await page.selectOption('#ballisticsLoad', 'L1');
+    await page.click('button:text-is("Calculate Trajectory")');
+    await page.fill('#zeroRange', '200');
+    found.push(...await translucentText(page));
+    seen[contrast] = found;
+    if (contrast === 'more') {
+      await page.click('.nav-tab:text-is("Firearms")');
+      const card = await page.$eval('#firearmsGrid .data-card', (c) => {
+        const style = getComputedStyle(c);
+        return [style.borderTopStyle, style.borderTopColor, getComputedStyle(c.querySelector('.detail-label')).color];
+      });
+      assert.deepEqual(card, ['solid', 'rgb(214, 211, 209)', 'rgb(231, 229, 228)']);
+      for (let i = 0; i < 4; i++) {
+        await page.keyboard.press('Tab');
+        const ring = await page.evaluate(() => [document.activeElement.textContent.trim(), getComputedStyle(document.activeElement).outlineWidth]);
+        assert.ok(parseFloat(ring[1]) >= 3, `the focus ring on ${ring[0]}: ${ring[1]}`);
+      }
+      assert.deepEqual(await violations(page), []);
+    }
+    await context.close();
+  }
+  assert.ok(seen['no-preference'].length > 0, 'the plain theme has see-through text to compare with');
+  assert.deepEqual(seen.more, []);
+});
+
+// Elements (and their ::before and ::after) that would move: a transition or an animation.
+function moving(page) {
+  return page.evaluate(() => {
+    const found = new Set();
+    for (const node of document.querySelectorAll('*')) {
+      for (const part of [null, '::before', '::after']) {
+        const style = getComputedStyle(node, part);
+        const lasts = (list) => list.split(',').some((d) => parseFloat(d) > 0);
+        if (lasts(style.transitionDuration) || (style.animationName !== 'none' && lasts(style.animationDuration))) {
+          found.add(node.className || node.tagName);
+        }
+      }
+    }
+    return [...found];
+  });
+}
+
+test('with reduced motion asked for, nothing slides, lifts, fades or grows', async () => {
+  for (const reducedMotion of ['no-preference', 'reduce']) {
+    const { page, context } = await env.openApp({ data: DOC, viewport: { width: 800, height: 600 } });
+    await page.emulateMedia({ reducedMotion });
+    await page.click('.nav-tab:text-is("Firearms")');
+    await page.hover('#firearmsGrid .data-card');
+    // Counted as the toast appears, before a busy machine lets its slide end.
+    const running = await page.evaluate(() => { showToast('Firearm updated'); return document.getAnimations().length; });
+    const lifted = await page.$eval('#firearmsGrid .data-card', (c) => getComputedStyle(c).transform);
+    const parts = await moving(page);
+    if (reducedMotion === 'reduce') {
+      assert.deepEqual({ lifted, running, parts }, { lifted: 'none', running: 0, parts: [] });
+    } else {
+      // What the preference stops: the toast slides in, the card lifts, buttons and bars ease.
+      assert.notEqual(lifted, 'none');
+      assert.ok(running > 0 && parts.includes('toast success') && parts.includes('data-card'), parts.join(', '));
+    }
+    await context.close();
+  }
+});
+
+test('the banners at the top are spoken once as they appear or change, without their buttons', async () => {
+  const { page, context } = await env.openApp({ data: DOC });
+  // What the assertive live region is given, kept as it comes (each line leaves after 3 s).
+  await page.evaluate(() => {
+    window.spoken = [];
+    new MutationObserver((records) => records.forEach((r) => r.addedNodes.forEach((n) => window.spoken.push(n.textContent))))
+      .observe(document.getElementById('liveAssertive'), { childList: true });
+    // Local storage refuses every write, as a full disk would.
+    Storage.prototype.setItem = () => { throw new Error('No space left on device'); };
+  });
+  const saveFirearm = async () => {
+    await page.evaluate(() => editFirearm('F1'));
+    await page.click('#addFirearmModal button[type=submit]');
+    await page.locator('#addFirearmModal').waitFor({ state: 'hidden' });
+  };
+  await saveFirearm();
+  await page.waitForFunction(() => window.spoken.length >= 2);
+  // The same state again: only the action's own toast is spoken.
+  await saveFirearm();
+  await page.waitForFunction(() => window.spoken.length >= 3);
+  await page.evaluate(() => noticeOutsideChange());
+  await page.waitForFunction(() => window.spoken.length >= 4);
+  assert.deepEqual(await page.evaluate(() => window.spoken.slice().sort()), [
+    'The data file was changed outside Brassnote. Nothing is saved until you choose.',
+    'Firearm changed but not saved: No space left on device',
+    'Firearm changed but not saved: No space left on device',
+    'Not saved: No space left on device',
+  ].sort());
+  await context.close();
+});

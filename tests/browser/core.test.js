@@ -105,7 +105,7 @@ test('Escape closes every open dialog at once, each its own way', async () => {
   await context.close();
 });
 
-test('toasts stack newest at the bottom and each leaves 3000 ms after it appeared', async () => {
+test('toasts stack newest at the bottom, are spoken once each (errors assertively) and leave 3000 ms after they appeared', async () => {
   const { page, context } = await env.openApp({ clock: true });
   // From here time moves only as the test moves it, however long each step takes on a busy machine.
   await page.clock.pauseAt(await page.evaluate(() => Date.now() + 3000)); // "Data loaded" goes
@@ -121,10 +121,17 @@ test('toasts stack newest at the bottom and each leaves 3000 ms after it appeare
     ['toast success', '✓one'], ['toast error', '⚠two <b>bold</b>'], ['toast info', '⚠three'],
     ['toast success', '✓four'], ['toast error', '⚠five']]);
   assert.equal(await page.locator('#toastContainer b').count(), 0);
+  // Screen readers hear them through the live regions, not from the toasts themselves.
+  const spoken = () => page.evaluate(() => ['livePolite', 'liveAssertive']
+    .map((id) => Array.from(document.getElementById(id).children, (line) => line.textContent)));
+  assert.deepEqual(await spoken(), [['one', 'three', 'four'], ['two <b>bold</b>', 'five']]);
+  assert.equal(await page.getAttribute('#toastContainer', 'aria-hidden'), 'true');
   await page.clock.runFor(2000);
   assert.deepEqual((await toasts()).map((t) => t[1]), ['✓four', '⚠five']);
+  assert.deepEqual(await spoken(), [['four'], ['five']]);
   await page.clock.runFor(1000);
   assert.deepEqual(await toasts(), []);
+  assert.deepEqual(await spoken(), [[], []]);
   await context.close();
 });
 

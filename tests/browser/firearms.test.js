@@ -29,7 +29,7 @@ async function cardTexts(page) {
   return page.$$eval('#firearmsGrid .data-card', (cards) => cards.map((card) => ({
     title: card.querySelector('h3').textContent,
     subtitle: card.querySelector('.subtitle').textContent,
-    details: Array.from(card.querySelectorAll('.data-card-details > span'), (s) => s.textContent),
+    details: Array.from(card.querySelectorAll('.data-card-details :is(.detail-label, .detail-value)'), (s) => s.textContent),
     buttons: Array.from(card.querySelectorAll('.data-card-actions button'), (b) => b.textContent),
     text: card.textContent,
   })));

@@ -84,7 +84,7 @@ test('cards show quantity with the unit or the category default, and caliber and
   const card = (key) => page.$eval(`#${key}Grid .data-card`, (c) => ({
     title: c.querySelector('h3').textContent,
     subtitle: c.querySelector('.subtitle').textContent,
-    details: Array.from(c.querySelectorAll('.data-card-details > span'), (s) => s.textContent),
+    details: Array.from(c.querySelectorAll('.data-card-details :is(.detail-label, .detail-value)'), (s) => s.textContent),
     buttons: Array.from(c.querySelectorAll('.data-card-actions button'), (b) => b.textContent),
     text: c.textContent,
   }));

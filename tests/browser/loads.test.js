@@ -36,7 +36,7 @@ function cards(page) {
   return page.$$eval('#loadsGrid .data-card', (list) => list.map((card) => ({
     title: card.querySelector('h3').textContent,
     subtitle: card.querySelector('.subtitle').textContent,
-    details: Array.from(card.querySelectorAll('.data-card-details > span'), (s) => s.textContent),
+    details: Array.from(card.querySelectorAll('.data-card-details :is(.detail-label, .detail-value)'), (s) => s.textContent),
     buttons: Array.from(card.querySelectorAll('.data-card-actions button'), (b) => [b.textContent, b.title]),
   })));
 }

@@ -61,7 +61,7 @@ test('cards show the day, references, details and target thumbnails', async () =
     title: card.querySelector('h3').textContent,
     subtitle: card.querySelector('.subtitle').textContent,
     refs: Array.from(card.querySelectorAll('.session-refs > div'), (d) => d.textContent),
-    details: Array.from(card.querySelectorAll('.data-card-details > span'), (s) => s.textContent),
+    details: Array.from(card.querySelectorAll('.data-card-details :is(.detail-label, .detail-value)'), (s) => s.textContent),
     thumbs: Array.from(card.querySelectorAll('.session-target'), (t) => [t.querySelector('img').alt,
       t.querySelector('.session-target-badge') ? t.querySelector('.session-target-badge').textContent : null]),
     buttons: Array.from(card.querySelectorAll('.data-card-actions button'), (b) => b.textContent),

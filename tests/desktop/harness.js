@@ -53,11 +53,14 @@ function startXvfb(screen) {
   });
 }
 
-const busConfig = (dir) => `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+// With `accessibility`, the bus listens at a known address (a screen reader's stand-in joins it)
+// and starts the accessibility bus (at-spi2-core) when the program asks for it.
+const busConfig = (dir, accessibility) => `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:dir=${dir}</listen>
+  <listen>${accessibility ? `unix:path=${dir}/socket` : `unix:dir=${dir}`}</listen>${accessibility ? `
+  <servicedir>/usr/share/dbus-1/services</servicedir>` : ''}
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -84,11 +87,14 @@ class Desktop {
   // command: [program, ...arguments] started instead of the test host (with driver: false),
   // such as the installed program.
   // screen: the X screen's size, "WIDTHxHEIGHT".
-  static async start({ hostArgs = [], files = {}, driver = true, command = null, screen = '1280x800' } = {}) {
+  // accessibility: the program reaches the desktop's accessibility bus, as under a screen
+  // reader; `busAddress` is then the session bus's address, for a reader of that bus.
+  static async start({ hostArgs = [], files = {}, driver = true, command = null, screen = '1280x800',
+    accessibility = false } = {}) {
     const desktop = new Desktop();
     running.add(desktop);
     try {
-      await desktop.#start(hostArgs, files, driver, command, screen);
+      await desktop.#start(hostArgs, files, driver, command, screen, accessibility);
     } catch (e) {
       await desktop.stop();
       throw e;
@@ -96,7 +102,7 @@ class Desktop {
     return desktop;
   }
 
-  async #start(hostArgs, files, driver, command, screen) {
+  async #start(hostArgs, files, driver, command, screen, accessibility) {
     this.root = fs.mkdtempSync(path.join(os.tmpdir(), 'brassnote-desktop-'));
     const dir = (name, mode = 0o755) => {
       const p = path.join(this.root, name);
@@ -114,7 +120,8 @@ class Desktop {
     this.appDir = path.join(this.data, 'com.brassnote.Brassnote');
     this.eventLog = path.join(this.root, 'events.log');
     fs.writeFileSync(path.join(this.config, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${this.downloads}"\n`);
-    fs.writeFileSync(path.join(this.root, 'bus.conf'), busConfig(this.bus));
+    fs.writeFileSync(path.join(this.root, 'bus.conf'), busConfig(this.bus, accessibility));
+    this.busAddress = accessibility ? `unix:path=${this.bus}/socket` : null;
     for (const [name, content] of Object.entries(files)) {
       const p = path.join(this.root, name);
       fs.mkdirSync(path.dirname(p), { recursive: true });
@@ -136,7 +143,7 @@ class Desktop {
       XDG_CACHE_HOME: dir('cache'),
       XDG_DOWNLOAD_DIR: this.downloads,
       GSETTINGS_BACKEND: 'memory',
-      NO_AT_BRIDGE: '1',
+      ...(accessibility ? {} : { NO_AT_BRIDGE: '1' }),
     };
     this.env = env;  // for a second program started on the same folders
     const args = [`--event-log=${this.eventLog}`, `--print-folder=${this.prints}`,

@@ -11,13 +11,15 @@ function textNode(tag, className, text) {
   return el(tag, { className: className, text: text });
 }
 
-// A small button whose action the list's click listener runs.
-function actionButton(label, style, action) {
-  return el('button', { type: 'button', className: 'btn btn-sm ' + style, text: label, recordAction: action });
+// A small button whose action the list's click listener runs; `name` says what it acts on, for
+// screen readers ("Edit 308 Win - 175gr SMK, 3/1/2024").
+function actionButton(label, style, action, name) {
+  return el('button', { type: 'button', className: 'btn btn-sm ' + style, text: label, recordAction: action,
+    attrs: { 'aria-label': name } });
 }
 
 // A card: title and subtitle, optional header buttons ({ edit, remove } actions) and its parts
-// (charts, tables, tiles) in order.
+// (charts, tables, tiles) in order. The buttons of its table rows name the card's load as well.
 function testCard(title, subtitle, actions, parts) {
   var card = document.createElement('div');
   card.className = 'test-card';
@@ -30,12 +32,17 @@ function testCard(title, subtitle, actions, parts) {
   if (actions) {
     var buttons = document.createElement('div');
     buttons.className = 'test-card-actions';
-    buttons.appendChild(actionButton('Edit', 'btn-secondary', actions.edit));
-    buttons.appendChild(actionButton('Delete', 'btn-danger', actions.remove));
+    var whose = title + ', ' + subtitle;
+    buttons.appendChild(actionButton('Edit', 'btn-secondary', actions.edit, 'Edit ' + whose));
+    buttons.appendChild(actionButton('Delete', 'btn-danger', actions.remove, 'Delete ' + whose));
     header.appendChild(buttons);
   }
   card.appendChild(header);
   for (var i = 0; i < parts.length; i++) card.appendChild(parts[i]);
+  var rowButtons = card.querySelectorAll('.test-row-actions .btn');
+  for (var b = 0; b < rowButtons.length; b++) {
+    rowButtons[b].setAttribute('aria-label', rowButtons[b].getAttribute('aria-label') + ', ' + title);
+  }
   return card;
 }
 
@@ -69,6 +76,11 @@ function barChart(bars, bestClass) {
 }
 
 // headings: column headings before "Actions"; rows: [{ cells: [text | { text, best }], edit, remove }].
+// A row's buttons are named by its first two cells ("Edit 3/1/2024, Distance 100 yds").
+function cellText(cell) {
+  return typeof cell === 'string' ? cell : cell.text;
+}
+
 function dataTable(headings, rows) {
   var table = document.createElement('table');
   table.className = 'test-data-table';
@@ -89,8 +101,9 @@ function dataTable(headings, rows) {
     }
     var actions = document.createElement('td');
     actions.className = 'test-row-actions';
-    actions.appendChild(actionButton('Edit', 'btn-secondary', rows[r].edit));
-    actions.appendChild(actionButton('Del', 'btn-danger', rows[r].remove));
+    var row = cellText(cells[0]) + (cells.length > 1 ? ', ' + headings[1] + ' ' + cellText(cells[1]) : '');
+    actions.appendChild(actionButton('Edit', 'btn-secondary', rows[r].edit, 'Edit ' + row));
+    actions.appendChild(actionButton('Del', 'btn-danger', rows[r].remove, 'Del ' + row));
     tr.appendChild(actions);
     body.appendChild(tr);
   }

@@ -16,7 +16,10 @@ function emptyState(icon, title, text) {
 // its shape (detail labels and buttons), into which only the record's texts are written.
 // details: [[label, value], ...]; below: an optional node under the header; extras: an optional
 // node under the details; actions: [[label, buttonClass, action, title?], ...], run on click
-// through the grid (replaceCards).
+// through the grid (replaceCards); name: what the record is called (the title when left out).
+// The details are a list of terms and values, a block per row, so that screen readers find
+// their text; each button's accessible name says whose it is ("Edit Tikka T3x"), its visible
+// text (or, for an icon, its title) first.
 var cardTemplates = new Map();
 
 function cardTemplate(details, actions) {
@@ -26,8 +29,9 @@ function cardTemplate(details, actions) {
   if (template) return template;
   var card = el('div', { className: 'data-card' },
     el('div', { className: 'data-card-header' }, el('h3'), el('div', { className: 'subtitle' })),
-    el('div', { className: 'data-card-details' }, details.map(function (detail) {
-      return [el('span', { className: 'detail-label', text: detail[0] }), el('span', { className: 'detail-value' })];
+    el('dl', { className: 'data-card-details' }, details.map(function (detail) {
+      return el('div', { className: 'detail-row' },
+        el('dt', { className: 'detail-label', text: detail[0] }), el('dd', { className: 'detail-value' }));
     })),
     el('div', { className: 'data-card-actions' }, actions.map(function (action) {
       return el('button', { type: 'button', className: 'btn btn-sm ' + action[1], text: action[0], title: action[3] || null });
@@ -36,23 +40,29 @@ function cardTemplate(details, actions) {
   return card;
 }
 
-function recordCard(title, subtitle, below, details, extras, actions) {
+// A button's visible words: its text, or for a picture alone (an emoji) its title.
+function buttonWords(action) {
+  return /[\p{L}\p{N}]/u.test(action[0]) || !action[3] ? action[0].replace(/…$/, '') : action[3];
+}
+
+function recordCard(title, subtitle, below, details, extras, actions, name) {
   var card = cardTemplate(details, actions).cloneNode(true);
   var header = card.firstChild;
   header.firstChild.textContent = title;
   header.lastChild.textContent = subtitle;
   if (below) card.insertBefore(below, header.nextSibling);
-  var value = card.children[below ? 2 : 1].firstChild;
+  var row = card.children[below ? 2 : 1].firstChild;
   for (var i = 0; i < details.length; i++) {
-    value = value.nextSibling;
-    value.textContent = details[i][1];
-    value = value.nextSibling;
+    row.lastChild.textContent = details[i][1];
+    row = row.nextSibling;
   }
-  var row = card.lastChild;
-  if (extras) card.insertBefore(extras, row);
-  var button = row.firstChild;
+  var buttons = card.lastChild;
+  if (extras) card.insertBefore(extras, buttons);
+  var whose = name == null || name === '' ? title : name;
+  var button = buttons.firstChild;
   for (var a = 0; a < actions.length; a++) {
     button.recordAction = actions[a][2];
+    button.setAttribute('aria-label', buttonWords(actions[a]) + ' ' + whose);
     button = button.nextSibling;
   }
   return card;

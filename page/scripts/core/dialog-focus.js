@@ -11,9 +11,12 @@
 // gives the focus back to what opened it.
 var DIALOG_SELECTOR = '.modal, .image-viewer-modal';
 var TABBABLE_SELECTOR = 'a[href], button, input, select, textarea, [tabindex], [contenteditable="true"]';
-// Parts of the page that stay live above every dialog: the toasts tell what a dialog's action did,
-// and the print area is never shown on screen.
-var ALWAYS_LIVE = ['toastContainer', 'printArea'];
+// Parts of the page that stay live above every dialog: the toasts and the live regions that
+// speak them tell what a dialog's action did, the progress of long work stands above the dialog
+// that started it, and the print area is never shown on screen.
+var ALWAYS_LIVE = ['toastContainer', 'liveMessages', 'workProgress', 'printArea'];
+// The room kept between a focused field and the edges of its dialog's scrolling body, in px.
+var FOCUS_MARGIN = 16;
 var openDialogs = new Set();
 var dialogOpeners = new WeakMap();  // dialog -> { node, place, index }
 var madeInert = new Set();          // the parts of the page this script made inert
@@ -191,6 +194,43 @@ function keepTabInDialog(event) {
   else next = outside || at === controls.length - 1 ? controls[0] : controls[at + 1];
   next.focus();
 }
+
+// A focused field of a dialog stands clear of the title and the button bar, its label with it:
+// the engine scrolls a field only until its edge meets the body's edge. What follows the last
+// field (a computed cost, a note) comes into view with it, since no Tab reaches it.
+function fieldBox(control, body) {
+  var group = control.closest('.form-group');
+  var box = (group && body.contains(group) ? group : control).getBoundingClientRect();
+  var own = control.getBoundingClientRect();
+  // A group higher than the body (a long photo list) is shown from the control itself.
+  var room = body.clientHeight - 2 * FOCUS_MARGIN;
+  return box.height > room ? own : box;
+}
+
+function keepFocusedFieldInSight(control) {
+  var body = control.closest('.modal-body');
+  if (!body || body.scrollHeight <= body.clientHeight) return;
+  var controls = tabbables(body);
+  if (controls.length > 1 && controls[controls.length - 1] === control) {
+    body.scrollTop = body.scrollHeight;
+    return;
+  }
+  var view = body.getBoundingClientRect();
+  var box = fieldBox(control, body);
+  var top = view.top + body.clientTop + FOCUS_MARGIN;
+  var bottom = view.top + body.clientTop + body.clientHeight - FOCUS_MARGIN;
+  if (box.top < top) body.scrollTop -= top - box.top;
+  else if (box.bottom > bottom) body.scrollTop += Math.min(box.bottom - bottom, box.top - top);
+}
+
+// After the engine's own scrolling for the new focus.
+document.addEventListener('focusin', function (event) {
+  var control = event.target;
+  if (!(control instanceof Element) || !control.closest('.modal-body')) return;
+  requestAnimationFrame(function () {
+    if (document.activeElement === control) keepFocusedFieldInSight(control);
+  });
+});
 
 // Under X, WebKitGTK reports Shift+Tab (the key ISO_Left_Tab) with the key "Unidentified": the
 // physical key tells Tab apart.

@@ -3,7 +3,7 @@
 /* exported renderLoads, updateLoadFilterDropdown, showAddLoadModal, editLoad, showLoadFromModal, autoFillLoadCaliber,
    saveLoad, deleteLoad */
 /* global COMPONENT_ROLES, batchListsOfLoads, fillLoadLinks, loadCostDetail, readLoadLinks, showBatchModal, recordOptions, appData, buildImageGallery, deleteRecord, editRecord, fieldValue, setSelectOptions, findFirearm,
-   findLoad, firearmMakeModel, firearmName, firearmSelectOptions, photoList, printLoadLabelDirect, recordCard,
+   findLoad, firearmMakeModel, testLoadCaption, firearmName, firearmSelectOptions, photoList, printLoadLabelDirect, recordCard,
    recordsById, recordText, renderLoadImagePreview, renderRecords, saveRecord, setFieldValue, showRecordDialog,
    tempLoadImages: writable, textOrDash */
 
@@ -40,7 +40,8 @@ function loadCard(load, firearmsById, batchLists) {
       ['Load rounds…', 'btn-secondary', function () { showBatchModal(id); }],
       ['🏷️', 'btn-secondary', function () { printLoadLabelDirect(id); }, 'Print Labels'],
       ['Delete', 'btn-danger', function () { deleteLoad(id); }],
-    ]);
+    ],
+    testLoadCaption(load));
   var costValue = card.querySelectorAll('.detail-value')[4];
   costValue.title = cost.title;
   costValue.classList.add('ledger-cost');

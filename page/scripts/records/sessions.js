@@ -64,7 +64,8 @@ function sessionCard(session, firearmsById, loadsById, formatDay) {
     [
       ['Edit', 'btn-secondary', function () { editSession(id); }],
       ['Delete', 'btn-danger', function () { deleteSession(id); }],
-    ]);
+    ],
+    'session ' + formatDay(session.date) + ', ' + (recordText(session.location) || 'No location'));
 }
 
 // The load selector follows the chosen firearm: nothing chosen, a firearm without recipes, or
