@@ -5,6 +5,9 @@
 # chroot. A missing install step fails here, before it reaches a new machine. It needs root and
 # takes long (downloading and installing every package, a full build and every test).
 # Usage: sudo scripts/clean-room.sh [--keep]   (--keep leaves the system's folder in place)
+# The packages downloaded are kept in /var/cache/brassnote-clean-room (or
+# $BRASSNOTE_CLEAN_ROOM_CACHE) for the next run; apt checks them against the archive's lists as
+# it would a fresh download, and every run installs them anew.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 keep=false
@@ -33,6 +36,9 @@ if [ -z "$mirror" ]; then
   exit 1
 fi
 
+cache="${BRASSNOTE_CLEAN_ROOM_CACHE:-/var/cache/brassnote-clean-room}"
+mkdir -p "$cache/debootstrap" "$cache/apt/partial"
+cache="$(cd "$cache" && pwd)"
 root="$(mktemp -d /var/tmp/brassnote-clean-room.XXXXXX)"
 mounts=()
 started=$(date +%s)
@@ -51,7 +57,7 @@ cleanup() {
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
     umount "${mounts[i]}" 2>/dev/null || umount --lazy "${mounts[i]}" || true
   done
-  if grep -q " $root/" /proc/mounts; then
+  if awk -v r="$root" '$2 == r || index($2, r "/") == 1 { found = 1 } END { exit !found }' /proc/mounts; then
     echo "clean-room: still mounted under $root; left in place" >&2
   elif [ "$keep" = true ]; then
     echo "clean-room: the system stays in $root"
@@ -74,7 +80,7 @@ mount_in() {  # mount_in TARGET MOUNT-ARGUMENTS...
 }
 
 echo "clean-room: Debian $suite from $mirror into $root"
-debootstrap --variant=minbase "$suite" "$root" "$mirror"
+debootstrap --variant=minbase --cache-dir="$cache/debootstrap" "$suite" "$root" "$mirror"
 
 # apt: the same archives as here; no services started by packages inside a chroot.
 {
@@ -89,17 +95,28 @@ printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod 755 "$root/usr/sbin/policy-rc.d"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 grep -q localhost "$root/etc/hosts" 2>/dev/null || printf '127.0.0.1\tlocalhost\n::1\tlocalhost\n' >>"$root/etc/hosts"
-# npm's registry as this machine's npm reaches it.
+# npm's registry as this machine's npm reaches it: its address, and the certificates it is
+# checked against where npm here names a file of its own (a registry behind a proxy of this
+# network).
 if command -v npm >/dev/null; then
   registry=$(npm config get registry 2>/dev/null || true)
-  [ -n "$registry" ] && printf 'registry=%s\n' "$registry" >"$root/root/.npmrc"
+  [ -n "$registry" ] && printf 'registry=%s\n' "$registry" >>"$root/root/.npmrc"
+  cafile=$(npm config get cafile 2>/dev/null || true)
+  if [ -n "$cafile" ] && [ "$cafile" != null ] && [ -f "$cafile" ]; then
+    cp -L "$cafile" "$root/root/.npm-registry-ca.crt"
+    printf 'cafile=/root/.npm-registry-ca.crt\n' >>"$root/root/.npmrc"
+  fi
 fi
 
+# The system's root is a mount point of its own, as a booted system's is: WebKit's sandbox
+# (bubblewrap) moves its root, which the kernel refuses for a root that is a plain folder.
+mount_in / --bind "$root"
 mount_in /proc -t proc proc
 mount_in /sys -t sysfs sysfs
 mount_in /dev --bind /dev
 mount_in /dev/pts --bind /dev/pts
 mount_in /dev/shm -t tmpfs -o mode=1777,nosuid,nodev tmpfs
+mount_in /var/cache/apt/archives --bind "$cache/apt"
 
 # The working tree as it is, committed or not, without what builds and installs make.
 mkdir -p "$root/root/brassnote"

@@ -48,16 +48,21 @@ npm_installed() {
   done
   return 1
 }
+# (In if-blocks, not behind ||, so that a failed install stops the set-up.)
 if [ "${1:-run}" = test ]; then
-  npm_installed test || { npm ci --no-audit --no-fund && touch node_modules/.brassnote-test; }
+  if ! npm_installed test; then
+    npm ci --no-audit --no-fund
+    touch node_modules/.brassnote-test
+  fi
   # The tests need Node.js 20 (its test runner's options; playwright-core); Debian 12 has 18.
   # Where the system's is older, the Node.js that tools/node/package-lock.json pins comes from
   # npm's registry into tools/node/, where the build's tests look first.
   if [ "$(node -p 'process.versions.node.split(".")[0]')" -lt 20 ] && [ ! -x tools/node/node_modules/.bin/node ]; then
     (cd tools/node && npm ci --no-audit --no-fund)
   fi
-else
-  npm_installed test run || { npm ci --omit=dev --no-audit --no-fund && touch node_modules/.brassnote-run; }
+elif ! npm_installed test run; then
+  npm ci --omit=dev --no-audit --no-fund
+  touch node_modules/.brassnote-run
 fi
 
 if [ "${1:-run}" = package ]; then exit 0; fi
