@@ -91,6 +91,8 @@ debootstrap --variant=minbase --cache-dir="$cache/debootstrap" "$suite" "$root" 
   done
 } >"$root/etc/apt/sources.list.d/debian.sources"
 rm -f "$root/etc/apt/sources.list"
+# dpkg need not sync each file of a system that lives for one run (as in Debian's container images).
+echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/clean-room-unsafe-io"
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod 755 "$root/usr/sbin/policy-rc.d"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
