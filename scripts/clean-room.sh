@@ -8,6 +8,9 @@
 # The packages downloaded are kept in /var/cache/brassnote-clean-room (or
 # $BRASSNOTE_CLEAN_ROOM_CACHE) for the next run; apt checks them against the archive's lists as
 # it would a fresh download, and every run installs them anew.
+# The whole script is one block, read before it runs: the working tree (this file with it) may
+# change during the long run.
+{
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 keep=false
@@ -130,3 +133,5 @@ chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb CI=true \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   bash -c 'cd /root/brassnote && bash .ci/run'
 echo "clean-room: passed"
+exit 0
+}
