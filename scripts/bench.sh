@@ -9,6 +9,8 @@ export BRASSNOTE_BUILD="$build"
 export BRASSNOTE_PAGE="$build/page/index.html"
 export BRASSNOTE_TEST_HOST="$build/brassnote-test-host"
 export NODE_PATH="$PWD/node_modules"
+# The Node.js that scripts/setup.sh test installed where the system's is too old.
+[ -x tools/node/node_modules/.bin/node ] && export PATH="$PWD/tools/node/node_modules/.bin:$PATH"
 
 status=0
 for program in "$build"/bench/*_bench; do

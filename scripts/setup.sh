@@ -5,9 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# nodejs and npm install the page's libraries, which the build inlines into the page.
+# nodejs and npm install the page's libraries, which the build inlines into the page. The printouts
+# are set in Liberation Sans (fonts-liberation2), the buttons use emoji.
 build_packages=(build-essential cmake ninja-build pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev
-                libbrotli-dev libsimdjson-dev libxxhash-dev fonts-noto-color-emoji nodejs npm)
+                libbrotli-dev libsimdjson-dev libxxhash-dev fonts-liberation2 fonts-noto-color-emoji
+                nodejs npm)
 test_packages=(googletest libgtest-dev libbenchmark-dev chromium webkit2gtk-driver xvfb
                xauth dbus dbus-x11 desktop-file-utils appstream fonts-dejavu-core poppler-utils
                clang libclang-rt-14-dev xdotool lintian at-spi2-core python3-pyatspi)
@@ -46,10 +48,21 @@ npm_installed() {
   done
   return 1
 }
+# (In if-blocks, not behind ||, so that a failed install stops the set-up.)
 if [ "${1:-run}" = test ]; then
-  npm_installed test || { npm ci --no-audit --no-fund && touch node_modules/.brassnote-test; }
-else
-  npm_installed test run || { npm ci --omit=dev --no-audit --no-fund && touch node_modules/.brassnote-run; }
+  if ! npm_installed test; then
+    npm ci --no-audit --no-fund
+    touch node_modules/.brassnote-test
+  fi
+  # The tests need Node.js 20 (its test runner's options; playwright-core); Debian 12 has 18.
+  # Where the system's is older, the Node.js that tools/node/package-lock.json pins comes from
+  # npm's registry into tools/node/, where the build's tests look first.
+  if [ "$(node -p 'process.versions.node.split(".")[0]')" -lt 20 ] && [ ! -x tools/node/node_modules/.bin/node ]; then
+    (cd tools/node && npm ci --no-audit --no-fund)
+  fi
+elif ! npm_installed test run; then
+  npm ci --omit=dev --no-audit --no-fund
+  touch node_modules/.brassnote-run
 fi
 
 if [ "${1:-run}" = package ]; then exit 0; fi

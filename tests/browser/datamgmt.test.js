@@ -35,6 +35,13 @@ function answers(...list) {
 }
 
 // Every toast shown is recorded: on a busy machine a toast may be gone before a test looks.
+function recordShownToasts() {
+  window.shownToasts = [];
+  new MutationObserver((changes) => changes.forEach((c) => c.addedNodes.forEach((n) => {
+    if (n.classList && n.classList.contains('toast')) window.shownToasts.push({ kind: n.className, text: n.textContent });
+  }))).observe(document, { childList: true, subtree: true });
+}
+
 // Opens the app as the harness does, with `data` stored first, recording toasts from the start.
 async function openData(options) {
   const context = await env.browser.newContext({
@@ -45,12 +52,7 @@ async function openData(options) {
   page.on('pageerror', (err) => errors.push(err));
   page.on('dialog', (dialog) => (options.onDialog ? options.onDialog(dialog) : dialog.dismiss()));
   if (options.clock) await page.clock.install();
-  await page.addInitScript(() => {
-    window.shownToasts = [];
-    new MutationObserver((changes) => changes.forEach((c) => c.addedNodes.forEach((n) => {
-      if (n.classList && n.classList.contains('toast')) window.shownToasts.push({ kind: n.className, text: n.textContent });
-    }))).observe(document, { childList: true, subtree: true });
-  });
+  await page.addInitScript(recordShownToasts);
   await page.goto(env.origin + '/blank');
   const text = typeof options.data === 'string' ? options.data : JSON.stringify(options.data);
   await page.evaluate((t) => localStorage.setItem('brassnote_data', t), text);
@@ -430,8 +432,9 @@ test('after a backup whose photo hand-over failed, the next save hands the photo
   const context = await env.browser.newContext({ acceptDownloads: true });
   const page = await context.newPage();
   await page.addInitScript(host);
+  await page.addInitScript(recordShownToasts);
   await page.goto(env.origin + '/index.html');
-  await page.locator('.toast', { hasText: 'Data loaded' }).waitFor();
+  await toast(page, 'Data loaded');
   await page.evaluate(() => createBackup());
   assert.equal(await page.evaluate(() => saveData()), true);
   assert.deepEqual(await page.evaluate(() => window.standIn), { refused: [], saved: 1, keepFails: false });

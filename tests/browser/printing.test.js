@@ -271,3 +271,55 @@ test('on paper: only the print area, whatever tab or dialog is open; labels at t
   boxes[0].forEach((box, i) => assert.deepEqual(box, [(i % 3) * 264, Math.floor(i / 3) * 96, 252, 96], `position ${i + 1}`));
   assert.deepEqual(boxes[1], [[0, 0, 252, 96]]);
 });
+
+// The families of the fonts that the text of the nodes matching `selector` is drawn in, as the
+// browser chose them (a DevTools session of the page; ending it would end the media emulation).
+async function renderedFonts(cdp, selector) {
+  const { root } = await cdp.send('DOM.getDocument', { depth: -1 });
+  const { nodeIds } = await cdp.send('DOM.querySelectorAll', { nodeId: root.nodeId, selector });
+  const families = new Set();
+  for (const nodeId of nodeIds) {
+    const { fonts } = await cdp.send('CSS.getPlatformFontsForNode', { nodeId });
+    for (const font of fonts) families.add(font.familyName);
+  }
+  return [...families];
+}
+
+test('a label\'s header and five rows fit its 1-inch box in Liberation Sans and in the wider DejaVu Sans', async () => {
+  const { page, errors } = await openApp();
+  // Long but ordinary texts, each row one line in either font.
+  await page.evaluate(() => {
+    appData.firearms.push({ id: 'f3', make: 'Bergara', model: 'B-14 HMR', caliber: '6.5 Creedmoor' });
+    appData.loads.push({ id: 'l3', firearmId: 'f3', caliber: '6.5 Creedmoor', bullet: 'Hornady ELD Match', bulletWeight: 140,
+      powder: 'Hodgdon H4350', charge: 41.5, primer: 'CCI 450 Small Rifle Magnum', oal: '2.825', velocity: '2710' });
+    printLoadLabelDirect('l3');
+    document.getElementById('labelQuantity').value = '1';
+    executeLabelPrint('l3');
+  });
+  await page.emulateMedia({ media: 'print' });
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('DOM.enable');
+  await cdp.send('CSS.enable');
+  const fallback = '#printArea .print-label { font-family: "DejaVu Sans", sans-serif !important; }';
+  for (const [family, style] of [['Liberation Sans', null], ['DejaVu Sans', fallback]]) {
+    if (style) await page.addStyleTag({ content: style });
+    assert.deepEqual(await renderedFonts(cdp, '#printArea .print-label *'), [family]);
+    const label = await page.evaluate(() => {
+      const box = document.querySelector('#printArea .print-label');
+      const outer = box.getBoundingClientRect();
+      const lines = Array.from(box.children, (line) => {
+        const r = line.getBoundingClientRect();
+        return { text: line.textContent, height: r.height, right: r.right, bottom: r.bottom };
+      });
+      return { right: outer.right - 1, bottom: outer.bottom - 1, clipped: box.scrollHeight > box.clientHeight, lines };
+    });
+    assert.equal(label.lines.length, 6, family);
+    assert.equal(label.clipped, false, family);
+    for (const line of label.lines) {
+      assert.ok(line.right <= label.right && line.bottom <= label.bottom, `${family}: "${line.text}" inside the border`);
+    }
+    // A row is one line of 8 px at a line height of 1.3: none wraps.
+    for (const row of label.lines.slice(1)) assert.ok(Math.abs(row.height - 8 * 1.3) < 0.5, `${family}: "${row.text}" on one line`);
+  }
+  assert.deepEqual(errors, []);
+});

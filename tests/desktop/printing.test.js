@@ -1,7 +1,8 @@
 'use strict';
 // Printing in the real program: the test host prints to PDF files, and the PDFs' texts and
-// their positions (poppler's pdftotext) show what reaches the paper. A page under WebDriver
-// cannot print, so the program runs by itself with a script that drives the page.
+// their positions (poppler's pdftotext), their fonts (pdffonts) and their pixels (pdftoppm) show
+// what reaches the paper. A page under WebDriver cannot print, so the program runs by itself with
+// a script that drives the page.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -79,9 +80,30 @@ function pdfWords(file) {
     width: number(page, 'width'),
     height: number(page, 'height'),
     words: Array.from(page.matchAll(/<word ([^>]*)>([^<]*)<\/word>/g), ([, box, text]) => ({
-      text, x: number(box, 'xMin'), y: number(box, 'yMin'), right: number(box, 'xMax'),
+      text, x: number(box, 'xMin'), y: number(box, 'yMin'), right: number(box, 'xMax'), bottom: number(box, 'yMax'),
     })),
   }));
+}
+
+// The names of the fonts a PDF uses, without the subset prefix ("ABCDEF+").
+function pdfFonts(file) {
+  return execFileSync('pdffonts', [file]).toString().split('\n').slice(2).filter(Boolean)
+    .map((line) => line.split(/\s+/)[0].replace(/^[A-Z]{6}\+/, ''));
+}
+
+// The pages of a PDF as grey pixels (0 black, 255 white) at `dpi`: one function of each page
+// that reads the pixel at (x, y) in points.
+function pdfPixels(file, dpi) {
+  const folder = fs.mkdtempSync(file + '-pixels-');
+  execFileSync('pdftoppm', ['-gray', '-r', String(dpi), file, path.join(folder, 'page')]);
+  const scale = dpi / POINTS_PER_INCH;
+  return fs.readdirSync(folder).sort().map((name) => {
+    // Binary PGM: "P5", width, height, the largest value, one white space, a byte per pixel.
+    const bytes = fs.readFileSync(path.join(folder, name));
+    const header = /^P5\s+(\d+)\s+(\d+)\s+\d+\s/.exec(bytes.subarray(0, 64).toString('latin1'));
+    const width = Number(header[1]);
+    return (x, y) => bytes[header[0].length + Math.round(y * scale) * width + Math.round(x * scale)];
+  });
 }
 
 test('the range card PDF holds the card and nothing of the screen, within the page width', () => {
@@ -109,8 +131,31 @@ test('the range card PDF holds the card and nothing of the screen, within the pa
   assert.deepEqual(ranges, Array.from({ length: 21 }, (_, i) => i * 50));
 });
 
-test('5 labels from position 28 print on two US Letter pages at their Avery 5160 positions', () => {
+// A label's box on paper, in points: each edge is the first ink met going inwards from just
+// outside where the edge belongs, along a line through the straight part of the side (clear
+// of the rounded corners and of the text). An edge with no ink near is null.
+function labelBox(pixel, expected) {
+  const reach = 0.05 * POINTS_PER_INCH;
+  const ink = (x, y) => pixel(x, y) < 240;
+  const firstInk = (from, direction, inkAt) => {
+    for (let d = 0; d <= 2 * reach; d += 0.25) {
+      if (inkAt(from + direction * d)) return from + direction * d;
+    }
+    return null;
+  };
+  const side = expected.left + 0.06 * POINTS_PER_INCH;  // inside the corner, left of the text
+  const middle = (expected.top + expected.bottom) / 2;
+  return {
+    left: firstInk(expected.left - reach, 1, (x) => ink(x, middle)),
+    right: firstInk(expected.right + reach, -1, (x) => ink(x, middle)),
+    top: firstInk(expected.top - reach, 1, (y) => ink(side, y)),
+    bottom: firstInk(expected.bottom + reach, -1, (y) => ink(side, y)),
+  };
+}
+
+test('5 labels from position 28 print on two US Letter pages at their Avery 5160 positions, each line inside its label', () => {
   const pages = pdfWords(printed[1]);
+  const pixels = pdfPixels(printed[1], 288);
   assert.equal(pages.length, 2);
   // A label's first line starts inside its box's 1 px border and 8 px x 6 px padding.
   const inset = { x: (1 + 8) * 0.75, y: (1 + 6) * 0.75 };
@@ -120,15 +165,41 @@ test('5 labels from position 28 print on two US Letter pages at their Avery 5160
     const headers = page.words.filter((w) => w.text === '.308');
     assert.equal(headers.length, expected[index].length, `labels on page ${index + 1}`);
     expected[index].forEach(([row, column], i) => {
+      const name = `page ${index + 1} label ${i + 1}`;
       const left = (0.1875 + column * (2.625 + 0.125)) * POINTS_PER_INCH;
       const top = (0.5 + row * 1) * POINTS_PER_INCH;
+      const place = { left, top, right: left + 2.625 * POINTS_PER_INCH, bottom: top + 1 * POINTS_PER_INCH };
+      // The box: 2.625 x 1 in at its place on the sheet.
+      const box = labelBox(pixels[index], place);
+      for (const edge of ['left', 'top', 'right', 'bottom']) {
+        assert.ok(box[edge] !== null && Math.abs(box[edge] - place[edge]) <= TOLERANCE, `${name}: ${edge} edge ${box[edge]} vs ${place[edge]}`);
+      }
+      // The text in the box: the header where the border and padding put it, and the six lines
+      // (the header and five rows) within the box's edges.
       const header = headers[i];
-      assert.ok(Math.abs(header.x - (left + inset.x)) <= TOLERANCE, `page ${index + 1} label ${i + 1}: x ${header.x} vs ${left + inset.x}`);
-      assert.ok(Math.abs(header.y - (top + inset.y)) <= TOLERANCE, `page ${index + 1} label ${i + 1}: y ${header.y} vs ${top + inset.y}`);
+      assert.ok(Math.abs(header.x - (box.left + inset.x)) <= TOLERANCE, `${name}: x ${header.x} vs ${box.left + inset.x}`);
+      assert.ok(Math.abs(header.y - (box.top + inset.y)) <= TOLERANCE, `${name}: y ${header.y} vs ${box.top + inset.y}`);
+      const inColumn = page.words.filter((w) => w.x > box.left && w.x < box.right && w.y > box.top && w.y < box.top + 1.5 * POINTS_PER_INCH);
+      for (const line of ['.308', 'Bullet:', 'Powder:', 'Primer:', 'OAL:', 'Vel:']) {
+        assert.equal(inColumn.filter((w) => w.text === line).length, 1, `${name}: "${line}" once`);
+      }
+      for (const word of inColumn) {
+        assert.ok(word.right <= box.right && word.bottom <= box.bottom, `${name}: "${word.text}" ends at ${word.right}, ${word.bottom} inside ${box.right}, ${box.bottom}`);
+      }
     });
     for (const line of ['Bullet:', 'Powder:', 'Primer:', 'OAL:', 'Vel:']) {
       assert.equal(page.words.filter((w) => w.text === line).length, expected[index].length, `"${line}" on page ${index + 1}`);
     }
+  });
+});
+
+// Liberation Sans comes with the program: a printout in any other font (a fallback the machine
+// happened to have) would move the text in the labels' boxes and the cards' rows.
+test('every printout is set in Liberation Sans', () => {
+  printed.forEach((file, index) => {
+    const fonts = pdfFonts(file);
+    assert.ok(fonts.length > 0, `printout ${index + 1} has text`);
+    for (const font of fonts) assert.match(font, /^LiberationSans(-Bold)?$/, `printout ${index + 1}`);
   });
 });
 

@@ -66,7 +66,7 @@ after(async () => {
   if (work) fs.rmSync(work, { recursive: true, force: true });
 });
 
-test('the package is named by the version in CMakeLists.txt and declares what the program links against', () => {
+test('the package is named by the version in CMakeLists.txt and declares what the program links against and the printouts\' font', () => {
   assert.equal(path.basename(deb), `brassnote_${version}_amd64.deb`);
   const fields = run('dpkg-deb', ['--field', deb, 'Package', 'Version', 'Architecture', 'Depends']);
   assert.match(fields, new RegExp(`^Version: ${version.replaceAll('.', '\\.')}$`, 'm'));
@@ -75,6 +75,8 @@ test('the package is named by the version in CMakeLists.txt and declares what th
     'libbrotli1', 'libsimdjson14']) {
     assert.ok(depends.includes(library), `Depends names ${library}: ${depends.join(', ')}`);
   }
+  // The cards and labels are set in Liberation Sans.
+  assert.ok(depends.includes('fonts-liberation2'), `Depends names fonts-liberation2: ${depends.join(', ')}`);
   // No maintainer scripts: installing, updating and removing is dpkg's own file handling.
   const control = run('sh', ['-c', 'dpkg-deb --ctrl-tarfile "$1" | tar -t', 'sh', deb]);
   assert.deepEqual(control.split('\n').filter((name) => name && name !== './').sort(), ['./control', './md5sums']);

@@ -275,16 +275,18 @@ test('the grammar agrees with the engine on every cut and every broken character
 
 test('the question before a restore names what the backup holds and when it was made', () => {
   const data = (parts) => ({ firearms: [], loads: [], sessions: [], ...parts });
+  // The day named is the local day of the moment written in the file: noon, here, on that day.
+  const noon = (year, month, day) => new Date(year, month - 1, day, 12).toISOString();
   const cases = [
-    [{ created: '2026-12-15T12:00:00.000Z', data: data({ firearms: [1, 2, 3].map(() => FIREARM), loads: Array(12).fill(LOAD),
+    [{ created: noon(2026, 12, 15), data: data({ firearms: [1, 2, 3].map(() => FIREARM), loads: Array(12).fill(LOAD),
       sessions: Array(40).fill(SESSION), analysis: { sdTests: Array(4).fill(SD_TEST), groupTests: Array(5).fill({}) } }) },
     'Replace all your data with this backup from 15 Dec 2026 (3 firearms, 12 loads, 40 sessions, 9 tests)?'],
-    [{ created: '2025-01-02T12:00:00.000Z', data: data({ firearms: [FIREARM], loads: [LOAD], sessions: [SESSION],
+    [{ created: noon(2025, 1, 2), data: data({ firearms: [FIREARM], loads: [LOAD], sessions: [SESSION],
       inventory: { powder: [ITEM], tools: [ITEM, ITEM] }, analysis: { sdTests: [SD_TEST] } }) },
     'Replace all your data with this backup from 2 Jan 2025 (1 firearm, 1 load, 1 session, 1 inventory item, 1 test)?'],
     [{ data: { inventory: { powder: [ITEM, ITEM] } } },
       'Replace all your data with this backup of unknown date (0 firearms, 0 loads, 0 sessions, 2 inventory items, 0 tests)?'],
-    [{ created: '2025-01-02T12:00:00.000Z', data: data({ batches: [{ id: 'B1' }, { id: 'B2' }] }) },
+    [{ created: noon(2025, 1, 2), data: data({ batches: [{ id: 'B1' }, { id: 'B2' }] }) },
       'Replace all your data with this backup from 2 Jan 2025 (0 firearms, 0 loads, 0 sessions, 0 tests, 2 loaded batches)?'],
     [{ created: '2025-01-02T12:00:00.000Z', data: data({ batches: [{ id: 'B1' }], brassLots: [{ id: 'K1' }] }) },
       'Replace all your data with this backup from 2 Jan 2025 (0 firearms, 0 loads, 0 sessions, 0 tests, 1 loaded batch, 1 brass lot)?'],

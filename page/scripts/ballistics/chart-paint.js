@@ -1,12 +1,15 @@
 // Painting of the trajectory comparison chart onto a given 2-D context, for the screen and for
 // print. Touches no document: it only draws on the context it is handed (Node tests pass a
 // recording stand-in). Needs comparison.js and format.js.
-/* exported CHART_FONT_FAMILY, SCREEN_CHART_LOOK, PRINT_CHART_LOOK, paintTrajectoryChart */
+/* exported CHART_FONT_FAMILY, PRINT_FONT_FAMILY, SCREEN_CHART_LOOK, PRINT_CHART_LOOK, paintTrajectoryChart */
 /* global chartBounds, chartUnitTitle, chartValueLabel, formatShortest */
 
 (function () {
 
 var CHART_FONT_FAMILY = '-apple-system, BlinkMacSystemFont, sans-serif';
+// Printouts name the font the program brings, as the print styles do, so that the printed chart
+// looks the same on every machine.
+var PRINT_FONT_FAMILY = '"Liberation Sans", Arial, sans-serif';
 
 var SCREEN_CHART_LOOK = {
   margin: { top: 40, right: 30, bottom: 50, left: 70 },
@@ -34,9 +37,9 @@ var SCREEN_CHART_LOOK = {
 
 var PRINT_CHART_LOOK = {
   margin: { top: 60, right: 40, bottom: 80, left: 100 },
-  title: { text: 'Trajectory Comparison', font: 'bold 24px ' + CHART_FONT_FAMILY, color: '#d4a574', baseline: 35 },
+  title: { text: 'Trajectory Comparison', font: 'bold 24px ' + PRINT_FONT_FAMILY, color: '#d4a574', baseline: 35 },
   gridColor: 'rgba(255, 255, 255, 0.15)',
-  labelFont: '14px ' + CHART_FONT_FAMILY,
+  labelFont: '14px ' + PRINT_FONT_FAMILY,
   labelColor: 'rgba(255, 255, 255, 0.6)',
   valueLabelGap: 12,
   valueLabelDrop: 5,
@@ -50,7 +53,7 @@ var PRINT_CHART_LOOK = {
   markerGlowBlur: 12,
   markerRadius: 7,
   markerCentre: 3,
-  axisFont: '16px ' + CHART_FONT_FAMILY,
+  axisFont: '16px ' + PRINT_FONT_FAMILY,
   axisColor: 'rgba(255, 255, 255, 0.8)',
   rangeTitleRise: 30,
   unitTitleInset: 25,
@@ -179,5 +182,5 @@ function paintCurve(ctx, trajectory, key, xAt, yAt, look) {
   ctx.shadowColor = 'transparent';
 }
 
-Object.assign(globalThis, { CHART_FONT_FAMILY, SCREEN_CHART_LOOK, PRINT_CHART_LOOK, paintTrajectoryChart });
+Object.assign(globalThis, { CHART_FONT_FAMILY, PRINT_FONT_FAMILY, SCREEN_CHART_LOOK, PRINT_CHART_LOOK, paintTrajectoryChart });
 })();

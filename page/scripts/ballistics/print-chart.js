@@ -2,8 +2,8 @@
 // own that opens the print dialog by itself. The document for that window is the one place where
 // markup is built as text; every value in it goes through escapeHtml.
 /* exported trajectoryPrintDocument, printTrajectoryChart */
-/* global CHART_FONT_FAMILY, escapeHtml, lastTrajectoryData, paintTrajectoryChart, PRINT_CHART_LOOK,
-   printoutName, showToast, trajectoryLegendText */
+/* global escapeHtml, lastTrajectoryData, paintTrajectoryChart, PRINT_CHART_LOOK,
+   PRINT_FONT_FAMILY, printoutName, showToast, trajectoryLegendText */
 
 (function () {
 
@@ -14,7 +14,7 @@ var PRINT_DELAY_MS = 500;
 var PRINT_CHART_STYLE = [
   // US Letter, as the range card and the label sheets print.
   '@page { size: 8.5in 11in; margin: 0.5in; }',
-  'body { margin: 0; padding: 20px; background: #1a1f2e; font-family: ' + CHART_FONT_FAMILY + ';',
+  'body { margin: 0; padding: 20px; background: #1a1f2e; font-family: ' + PRINT_FONT_FAMILY + ';',
   '  -webkit-print-color-adjust: exact; print-color-adjust: exact; }',
   '.chart-print { text-align: center; }',
   '.chart-print img { max-width: 100%; }',
