@@ -31,8 +31,9 @@ const EXAMPLES = {
     { id: 'G4', loadId: 'L1', date: '2024-03-03', distance: 300, shots: 3, groupSize: 2.5, moa: 2.5 / 3 / 1.047, conditions: '', notes: '' },
   ],
   sdTests: [
-    { id: 'S1', loadId: 'L1', date: '2024-03-01', velocities: [2710, 2715, 2708, 2720, 2712], avg: 2713, sd: 10, es: 12, temperature: 0, notes: '' },
-    { id: 'S2', loadId: 'L1', date: '2024-03-01', velocities: [2710.5, 2700.1], avg: 2705, sd: 9.9, es: 10.400000000000091, temperature: 70, notes: '' },
+    // Readings with an SD of exactly 10 (not marked), and two with decimals (a spread with a tail).
+    { id: 'S1', loadId: 'L1', date: '2024-03-01', velocities: [2699, 2711, 2713, 2715, 2727], avg: 2713, sd: 10, es: 28, temperature: 0, notes: '' },
+    { id: 'S2', loadId: 'L1', date: '2024-03-01', velocities: [2710.5, 2700.1], avg: 2705, sd: 7.4, es: 10.400000000000091, temperature: 70, notes: '' },
   ],
   tempTests: [
     { id: 'T1', loadId: 'L1', date: '2024-03-01', temperature: 100, velocity: 2745, sd: null, es: null, notes: '' },
@@ -113,8 +114,8 @@ test('cards of the worked examples: bars, tables, tiles and best values', async 
   const sd = await readCards(page, '#sdTestList');
   assert.deepEqual(sd.map((c) => [c.subtitle, c.head, c.rows, c.tiles]), [['2 test sessions',
     ['Date', 'Shots', 'Avg Vel', 'SD', 'ES', 'Temp', 'Actions'],
-    [['3/1/2024', '5', '2713 fps', 'SD 10.0 (6.5–23.7, n = 5)', '12', '-', 'EditDel'], ['3/1/2024', '2', '2705 fps', 'SD 9.9 (n = 2)*', '10.4', '70°F', 'EditDel']],
-    ['Avg SD: 9.9', 'Avg ES: 11']]]); // the mean 9.95 is stored just below 9.95
+    [['3/1/2024', '5', '2713 fps', 'SD 10.0 (6.5–23.7, n = 5)', '28', '-', 'EditDel'], ['3/1/2024', '2', '2705 fps', 'SD 7.4 (n = 2)*', '10.4', '70°F', 'EditDel']],
+    ['Avg SD: 8.7', 'Avg ES: 19']]]); // the SDs 10 and 7.354 of the readings
   const temp = await readCards(page, '#tempTestList');
   assert.deepEqual(temp.map((c) => [c.subtitle, c.bars, c.head, c.rows, c.tiles]), [['3 data points',
     [['2680', '30', '40°F'], ['2710', '94.62', '70°F'], ['2745', '170', '100°F']],
@@ -167,8 +168,9 @@ test('the live fields: MOA from size and distance, SD/ES from the readings', asy
   assert.deepEqual(await live(), ['2705', '7.4', '10.4']);
   const hint = page.locator('#sdReadingsHint');
   assert.ok(await hint.isHidden());
+  // Readings one per line are one reading: no figures, rather than those typed before.
   await page.fill('#sdVelocities', '2710\n2715\n2708');
-  assert.deepEqual(await live(), ['2705', '7.4', '10.4']);
+  assert.deepEqual(await live(), ['—', '—', '—']);
   // Readings one per line are one reading: a hint says how they are separated.
   assert.equal(await hint.isVisible() && await page.textContent('#sdReadingsHintText'),
     'Only commas separate readings: as typed, these 3 numbers count as one reading.');

@@ -59,7 +59,7 @@ const KINDS = [
     title: '#sdModalTitle', titles: ['Add SD/ES Data', 'Edit SD/ES Data'], id: '#sdTestId', load: '#sdLoad', date: '#sdDate',
     saved: 'SD/ES data saved', question: 'Delete this SD/ES data?', deleted: 'SD/ES data deleted',
     seed: { velocities: [2710, 2715], avg: 2713, sd: 3.5, es: 5, temperature: 0, notes: '' },
-    fresh: { '#sdAvg': '', '#sdSD': '', '#sdES': '' },
+    fresh: { '#sdAvg': '—', '#sdSD': '—', '#sdES': '—' },
     fill: { '#sdVelocities': '2710, 2715, 2708, 2720, 2712', '#sdTemp': '70' },
     stored: { velocities: [2710, 2715, 2708, 2720, 2712], avg: 2713, sd: 4.7, es: 12, temperature: 70, notes: '' },
     shown: { '#sdVelocities': '2710, 2715', '#sdAvg': '2713', '#sdSD': '3.5', '#sdES': '5', '#sdTemp': '' },

@@ -48,7 +48,8 @@ test('chronograph files of each kind fill the SD/ES dialog through its button; a
     await page.clock.runFor(3100);
   }
   assert.deepEqual(await Promise.all(['#sdAvg', '#sdSD', '#sdES'].map((s) => page.inputValue(s))), ['2713', '5.4', '12']);
-  assert.equal(await page.textContent('#sdInterval'), 'SD 5.4 (3.3–15.8, n = 4)');
+  // From the readings' SD of 5.354 (from 5.4 it would be 15.8).
+  assert.equal(await page.textContent('#sdInterval'), 'SD 5.4 (3.3–15.7, n = 4)');
 
   // Several series: the user chooses one; the field keeps its text until then.
   await importFile(page, '#addSDTestModal', 'magnetospeed-log.csv');

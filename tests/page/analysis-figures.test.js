@@ -84,7 +84,7 @@ test('SD/ES: sample SD to 1 decimal, average halves up, ES stored as computed an
   near(a.velocityStatistics([2710, 2715, 2708, 2720, 2712, 2718, 2705, 2711, 2714, 2709]).sd, 4.614, 'placeholder SD');
 });
 
-test('fewer than two numeric readings keep the live fields and refuse the save', () => {
+test('fewer than two numeric readings give no live figures and refuse the save', () => {
   for (const text of ['2710', '2710\n2715\n2708', 'abc, def', '']) {
     assert.equal(a.sdLiveFields(text), null, text);
     const result = a.sdTestRecord({ id: '1', loadId: 'L', date: '2024-05-01', velocities: text, temperature: '70', notes: '' });
@@ -95,19 +95,26 @@ test('fewer than two numeric readings keep the live fields and refuse the save',
   assert.equal(record.temperature, 0);
 });
 
-test('an SD/ES card shows stored values as stored, the spread to 1 decimal at most, and marks SDs below 10', () => {
+test('an SD/ES card: the SD from the readings (as stored without them), the average and spread as stored, SDs shown below 10 marked', () => {
   const tests = [
-    { velocities: [1, 2, 3], avg: 2713, sd: 5.0, es: 12, temperature: 0 },
-    { velocities: [1, 2], avg: 2705, sd: 10, es: 10.400000000000091, temperature: 70 },
-    { velocities: [1, 2], avg: 2705, sd: 9.9, es: 5, temperature: null },
+    { velocities: [2710, 2715, 2708, 2720, 2712], avg: 2713, sd: 4.7, es: 12, temperature: 0 },
+    // Without readings (a record from an older file): the stored SD.
+    { velocities: [], avg: 2705, sd: 10, es: 10.400000000000091, temperature: 70 },
+    { avg: 2705, sd: 9.9, es: 5, temperature: null },
+    // An SD of 9.97 shows as 10.0 and is not marked.
+    { velocities: [2700, 2714.1], avg: 2707, sd: 10, es: 14.1, temperature: null },
   ];
   const figures = plain(a.sdCardFigures(tests));
-  assert.equal(figures.subtitle, '3 test sessions');
+  assert.equal(figures.subtitle, '4 test sessions');
   assert.deepEqual(figures.rows.map((r) => [r.shots, r.avg, r.sd, r.es, r.temperature, r.best]), [
-    ['3', '2713 fps', '5', '12', '-', true],
-    ['2', '2705 fps', '10', '10.4', '70°F', false],
-    ['2', '2705 fps', '9.9', '5', '-', true]]);
-  assert.deepEqual([figures.avgSd, figures.avgEs], ['8.3', '9']);
+    ['5', '2713 fps', '4.7', '12', '-', true],
+    ['0', '2705 fps', '10', '10.4', '70°F', false],
+    ['0', '2705 fps', '9.9', '5', '-', true],
+    ['2', '2707 fps', '10.0', '14.1', '-', false]]);
+  assert.deepEqual(figures.rows.map((r) => r.sdFigure && [r.sdFigure.count, r.sdFigure.fromReadings]),
+    [[5, true], [0, false], [0, false], [2, true]]);
+  // The mean of 4.690, 10, 9.9 and 9.970: the readings' SDs unrounded.
+  assert.deepEqual([figures.avgSd, figures.avgEs], ['8.6', '10']);
 });
 
 test('OCW series: lines read, refused and written back', () => {

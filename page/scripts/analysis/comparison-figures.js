@@ -2,7 +2,7 @@
 // which cells hold the best shown average SD and MOA. No DOM.
 /* exported comparisonColumn, bestShownValues, comparisonFigures */
 /* global formatFixed, recordText, textOrDash, finiteNumbers, meanOf, smallestOf, roundHalfUp,
-   sortByTemperature, temperatureSensitivity */
+   sortByTemperature, temperatureSensitivity, testSd, chargeText, chargeAndPowder */
 
 (function () {
 
@@ -13,16 +13,18 @@ function comparisonColumn(load, firearm, analysis) {
   };
   var sdTests = own(analysis.sdTests);
   var groupTests = own(analysis.groupTests);
-  var sds = finiteNumbers(sdTests.map(function (t) { return t.sd; }));
+  // Each test's SD from its readings, the stored one only for a test without readings.
+  var sds = sdTests.map(testSd).filter(Boolean).map(function (f) { return f.sd; });
   var ess = finiteNumbers(sdTests.map(function (t) { return t.es; }));
   var moas = finiteNumbers(groupTests.map(function (t) { return t.moa; }));
   var sensitivity = temperatureSensitivity(sortByTemperature(own(analysis.tempTests)));
   return {
     caliber: recordText(load.caliber),
     bullet: recordText(load.bulletWeight) + 'gr ' + recordText(load.bullet),
+    chargeAndPowder: chargeAndPowder(load),
     firearm: firearm ? recordText(firearm.make) + ' ' + recordText(firearm.model) : '-',
     powder: recordText(load.powder),
-    charge: recordText(load.charge) + 'gr',
+    charge: chargeText(load.charge) + 'gr',
     velocity: textOrDash(load.velocity) + ' fps',
     bc: recordText(load.bc) + ' ' + recordText(load.bcType),
     oal: textOrDash(load.oal),
