@@ -218,10 +218,11 @@ test('record texts reach the page as text', async () => {
   await page.click('.nav-tab:has-text("Analysis")');
   assert.equal(await page.textContent('#groupTestList .test-card-title'), `${markup} - 175gr <b>bold</b> - 44.5gr Varget`);
   assert.equal(await page.textContent('#groupTestList tbody td'), markup);
-  assert.equal(await page.$eval('#compareLoad1', (s) => s.options[1].textContent), `${markup} - 175gr <b>bold</b> - 44.5gr Varget (<i>x</i> T3x)`);
+  assert.equal(await page.$eval('#compareLoad1', (s) => s.options[1].textContent), `44.5gr Varget • ${markup} - 175gr <b>bold</b> (<i>x</i> T3x)`);
   await page.click('.analysis-tab:has-text("Load Comparison")');
   await page.selectOption('#compareLoad1', 'L1');
-  assert.deepEqual(await page.$eval('.load-header', (h) => Array.from(h.childNodes, (n) => n.textContent)), [markup, '', '175gr <b>bold</b>']);
+  assert.deepEqual(await page.$eval('.load-header', (h) => Array.from(h.childNodes, (n) => n.textContent)),
+    [markup, '', '175gr <b>bold</b>', '', '44.5gr Varget']);
   assert.equal(await page.locator('#analysis img, #analysis b, #analysis i').count(), 0);
   assert.equal(await page.evaluate(() => window.injected), undefined);
   await context.close();
@@ -240,19 +241,20 @@ test('the comparison: columns in selector order, best shown SD and MOA marked, s
   const { page, context, errors } = await openAnalysis(analysis);
   await page.click('.analysis-tab:has-text("Load Comparison")');
   const options = await page.$$eval('#compareLoad5 option', (o) => o.map((x) => [x.textContent, x.value]));
-  assert.deepEqual(options, [['-- Select Load --', ''], ['308 Win - 175gr match hollow point - 44.5gr Varget (Tikka T3x)', 'L1'],
-    ['6.5 CM - 140gr ELD-M - 41.5gr H4350 ', 'L2']]);
+  assert.deepEqual(options, [['-- Select Load --', ''], ['44.5gr Varget • 308 Win - 175gr match hollow point (Tikka T3x)', 'L1'],
+    ['41.5gr H4350 • 6.5 CM - 140gr ELD-M ', 'L2']]);
   const table = () => page.$$eval('#comparisonResults tr', (rows) => rows.map((tr) => Array.from(tr.cells, (c) =>
     c.textContent + (c.classList.contains('highlight-best') ? '*' : '') + (c.colSpan > 1 ? `[${c.colSpan}]` : ''))));
   await page.selectOption('#compareLoad1', 'L1');
   await page.selectOption('#compareLoad3', 'L2');
   await page.selectOption('#compareLoad4', 'L1');
   assert.deepEqual(await table(), [
-    ['Attribute', '308 Win175gr match hollow point', '6.5 CM140gr ELD-M', '308 Win175gr match hollow point'],
+    ['Attribute', '308 Win175gr match hollow point44.5gr Varget', '6.5 CM140gr ELD-M41.5gr H4350', '308 Win175gr match hollow point44.5gr Varget'],
     ['Firearm', 'Tikka T3x', '-', 'Tikka T3x'], ['Powder', 'Varget', 'H4350', 'Varget'], ['Charge', '44.5gr', '41.5gr', '44.5gr'],
     ['Velocity', '2650 fps', '- fps', '2650 fps'], ['BC', '0.243 G7', '0.3 G7', '0.243 G7'], ['OAL', '2.800', '-', '2.800'],
     ['Primer', 'CCI BR2', '-', 'CCI BR2'], ['Brass', 'Lapua', '-', 'Lapua'], ['Performance Data[4]'],
-    ['Avg SD', '8.3 (2)*', '8.3 (1)*', '8.3 (2)*'], ['Avg ES', '11', '12', '11'], ['Avg MOA', '0.96 (1)*', '-', '0.96 (1)*'],
+    // Each test's SD from its readings (0.7), not its stored 8.2 or 8.3.
+    ['Avg SD', '0.7 (2)*', '0.7 (1)*', '0.7 (2)*'], ['Avg ES', '11', '12', '11'], ['Avg MOA', '0.96 (1)*', '-', '0.96 (1)*'],
     ['Best MOA', '0.96', '-', '0.96'], ['Temp Sens.', '1.1 fps/°F', '-', '1.1 fps/°F'],
     // From the readings: L1's two strings pool to 2 degrees of freedom; L2's one string of two is too few to compare.
     ['Velocity Evidence (90%)[4]'],
@@ -277,7 +279,7 @@ test('the comparison: columns in selector order, best shown SD and MOA marked, s
   assert.deepEqual(await table(), shown);
   await page.selectOption('#compareLoad5', 'L1');
   const oneColumn = await table();
-  assert.deepEqual(oneColumn.slice(0, 3), [['Attribute', '308 Win175gr match hollow point'], ['Firearm', 'Tikka T3x'], ['Powder', 'N150']]);
+  assert.deepEqual(oneColumn.slice(0, 3), [['Attribute', '308 Win175gr match hollow point44.5gr N150'], ['Firearm', 'Tikka T3x'], ['Powder', 'N150']]);
   assert.deepEqual(errors, []);
   await context.close();
 });

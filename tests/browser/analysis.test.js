@@ -13,8 +13,8 @@ const LOADS = [
   { id: 'L1', firearmId: 'F1', caliber: '308 Win', bullet: 'match hollow point', bulletWeight: 175, powder: 'Varget', charge: '44.5' },
   { id: 'L2', firearmId: 'gone', caliber: '6.5 CM', bullet: 'ELD-M', bulletWeight: 140, powder: 'H4350', charge: '41.5' },
 ];
-const LOAD_OPTIONS = [['Select load...', ''], ['308 Win - 175gr match hollow point - 44.5gr Varget (Tikka T3x)', 'L1'],
-  ['6.5 CM - 140gr ELD-M - 41.5gr H4350 ', 'L2']];
+const LOAD_OPTIONS = [['Select load...', ''], ['44.5gr Varget • 308 Win - 175gr match hollow point (Tikka T3x)', 'L1'],
+  ['41.5gr H4350 • 6.5 CM - 140gr ELD-M ', 'L2']];
 
 // Each kind: where it lives, its texts, two stored tests (T1, T2 of load L1), what a new test's
 // fields hold and give, what an edit of T1 shows, and a change to it.

@@ -167,7 +167,7 @@ test('every SD with its readings shows its interval; the comparison says which l
 
   await page.click('.analysis-tab:has-text("Load Comparison")');
   assert.deepEqual(await page.$$eval('#compareLoad1 option', (o) => o.map((x) => x.textContent)), ['-- Select Load --',
-    '308 Win - 175gr Match HPBT - 44.0gr Varget (Tikka T3x)', '308 Win - 175gr Match HPBT - 44.5gr Varget (Tikka T3x)']);
+    '44.0gr Varget • 308 Win - 175gr Match HPBT (Tikka T3x)', '44.5gr Varget • 308 Win - 175gr Match HPBT (Tikka T3x)']);
   await page.selectOption('#compareLoad1', 'L2');
   await page.selectOption('#compareLoad2', 'L1');
   const row = (label) => page.$$eval('#comparisonResults tr', (rows, name) => {

@@ -4,7 +4,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
-const a = loadScripts('core/format.js', 'analysis/values.js', 'analysis/group-figures.js',
+const a = loadScripts('core/format.js', 'records/captions.js', 'analysis/values.js', 'analysis/group-figures.js',
   'analysis/velocity-figures.js', 'analysis/series-figures.js', 'analysis/temperature-figures.js',
   'analysis/comparison-figures.js');
 
@@ -242,18 +242,23 @@ test('comparison: averages as shown, the best shown SD and MOA marked, ties and 
       [['0.0 (2)', false], ['6.0 (1)', true]], [['-', false], ['-', false]]],
     ['MOA averages that round to the same value', [load('A'), load('B')], { groupTests: [group('A', 0.5549), group('B', 0.5501)] },
       [['-', false], ['-', false]], [['0.55 (1)', true], ['0.55 (1)', true]]],
+    // A test's readings give its SD: 4.690 against a stored 9.9 that no longer matches them.
+    ['SD from the readings', [load('A'), load('B')],
+      { sdTests: [{ ...sd('A', 9.9, 12), velocities: [2710, 2715, 2708, 2720, 2712] }, sd('B', 5, 12)] },
+      [['4.7 (1)', true], ['5.0 (1)', false]], [['-', false], ['-', false]]],
   ];
   for (const [what, loads, analysis, sdCells, moaCells] of cases) {
     const figures = compare(loads, analysis);
     assert.deepEqual(row(figures, 'Avg SD'), sdCells, what);
     assert.deepEqual(row(figures, 'Avg MOA'), moaCells, what);
   }
-  const figures = compare([load('A'), load('B', { velocity: '2650', oal: '', brass: null })],
+  const figures = compare([load('A'), load('B', { charge: '44', velocity: '2650', oal: '', brass: null })],
     { sdTests: [sd('A', 4, 11), sd('A', 5, 12)], groupTests: [group('A', 0.5), group('A', 0.7)],
       tempTests: [{ loadId: 'A', temperature: 100, velocity: 2745 }, { loadId: 'A', temperature: 40, velocity: 2680 }] });
-  assert.deepEqual(figures.headers, [['308 Win', '175gr SMK'], ['308 Win', '175gr SMK']]);
+  // Headers tell apart recipes that differ only in charge; a charge typed as 44 reads 44.0.
+  assert.deepEqual(figures.headers, [['308 Win', '175gr SMK', '44.5gr Varget'], ['308 Win', '175gr SMK', '44.0gr Varget']]);
   assert.deepEqual(figures.rows.map((r) => [r.label, r.section ? 'section' : r.cells.map((c) => c.text)]), [
-    ['Firearm', ['-', '-']], ['Powder', ['Varget', 'Varget']], ['Charge', ['44.5gr', '44.5gr']], ['Velocity', ['- fps', '2650 fps']],
+    ['Firearm', ['-', '-']], ['Powder', ['Varget', 'Varget']], ['Charge', ['44.5gr', '44.0gr']], ['Velocity', ['- fps', '2650 fps']],
     ['BC', ['0.243 G7', '0.243 G7']], ['OAL', ['2.800', '-']], ['Primer', ['-', '-']], ['Brass', ['Lapua', '-']],
     ['Performance Data', 'section'], ['Avg SD', ['4.5 (2)', '-']], ['Avg ES', ['12', '-']], ['Avg MOA', ['0.60 (2)', '-']],
     ['Best MOA', ['0.50', '-']], ['Temp Sens.', ['1.1 fps/°F', '-']]]);

@@ -54,8 +54,9 @@ function bestShownValues(shown) {
   });
 }
 
-// columns: comparisonColumn results in selector order. Returns the header cells and the body
-// rows: { label, cells: [{ text, best }] } or { label, section: true } for the spanning row.
+// columns: comparisonColumn results in selector order. Returns the header cells (the lines of
+// each: caliber, bullet, and charge with powder, which tell apart recipes of one bullet) and the
+// body rows: { label, cells: [{ text, best }] } or { label, section: true } for the spanning row.
 function comparisonFigures(columns) {
   var sdBest = bestShownValues(columns.map(function (c) { return c.avgSd; }));
   var moaBest = bestShownValues(columns.map(function (c) { return c.avgMoa; }));
@@ -64,7 +65,7 @@ function comparisonFigures(columns) {
   };
   var counted = function (value, count) { return count > 0 ? value + ' (' + count + ')' : value; };
   return {
-    headers: columns.map(function (c) { return [c.caliber, c.bullet]; }),
+    headers: columns.map(function (c) { return [c.caliber, c.bullet, c.chargeAndPowder]; }),
     rows: [
       row('Firearm', function (c) { return c.firearm; }),
       row('Powder', function (c) { return c.powder; }),

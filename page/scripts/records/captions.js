@@ -1,8 +1,8 @@
 // How records are named across the views, and finding records by id. Each naming form is
 // written once here; a missing value shows as nothing, never as "undefined".
-/* exported firearmMakeModel, firearmName, loadCaption, testLoadCaption, loadOptionText,
-   ballisticsLoadLabel, trajectoryCompareLoadLabel, loadSummaryText, indexOfId, findRecordById, findFirearm, findLoad,
-   findSession, recordsById */
+/* exported firearmMakeModel, firearmName, chargeText, loadCaption, testLoadCaption, chargeAndPowder, loadOptionText,
+   ballisticsLoadLabel, trajectoryCompareLoadLabel, loadSummaryText, sameRecipeAtCharge, indexOfId, findRecordById,
+   findFirearm, findLoad, findSession, recordsById */
 /* global appData, recordText */
 
 (function () {
@@ -17,6 +17,16 @@ function firearmName(firearm) {
   return firearmMakeModel(firearm) + ' (' + recordText(firearm.caliber) + ')';
 }
 
+// A charge as recipes are told apart by: one decimal at least, whatever was typed ("44" and
+// "44.0" are one charge and both read 44.0), further decimals when it has them (44.25); text
+// that is no number shows as typed.
+function chargeText(charge) {
+  var text = recordText(charge).trim();
+  var n = Number(text);
+  if (text === '' || !isFinite(n)) return recordText(charge);
+  return Number.isInteger(n) ? n.toFixed(1) : String(n);
+}
+
 // "308 Win - 175gr match hollow point": the caption that names a load in the analysis views.
 function loadCaption(load) {
   return recordText(load.caliber) + ' - ' + recordText(load.bulletWeight) + 'gr ' + recordText(load.bullet);
@@ -26,37 +36,76 @@ function loadCaption(load) {
 // powder, where tests name their load, so that recipes differing only in charge tell apart.
 // Without charge and powder it is the load caption.
 function testLoadCaption(load) {
-  var charge = recordText(load.charge);
-  var powder = recordText(load.powder);
-  var tail = [charge === '' ? '' : charge + 'gr', powder].filter(Boolean).join(' ');
+  var tail = chargeAndPowder(load);
   return loadCaption(load) + (tail === '' ? '' : ' - ' + tail);
 }
 
-// The test load caption, a space, and the firearm's "(make model)" when it still exists: the
+// "44.0gr Varget": a load's charge and powder, what tells apart recipes of one bullet; nothing
+// when it has neither.
+function chargeAndPowder(load) {
+  var charge = chargeText(load.charge);
+  return [charge === '' ? '' : charge + 'gr', recordText(load.powder)].filter(Boolean).join(' ');
+}
+
+// "44.0gr Varget • 308 Win - 175gr match hollow point": a load in a selector. Charge and powder
+// come first, so that a selector narrower than the text (a comparison's, 240 px wide at 800 x
+// 600) still shows them; what it cuts is the caliber and bullet, which its list shows whole.
+function selectorCaption(load) {
+  var lead = chargeAndPowder(load);
+  return (lead === '' ? '' : lead + ' • ') + loadCaption(load);
+}
+
+// The selector caption, a space, and the firearm's "(make model)" when it still exists: the
 // option text of the analysis and comparison load selectors.
 function loadOptionText(load) {
   var firearm = findFirearm(load.firearmId);
-  return testLoadCaption(load) + ' ' + (firearm ? '(' + firearmMakeModel(firearm) + ')' : '');
+  return selectorCaption(load) + ' ' + (firearm ? '(' + firearmMakeModel(firearm) + ')' : '');
 }
 
-// The load caption and, when the firearm still exists, " (make model)": the option text of the
-// ballistics calculator's load selector.
+// The selector caption and, when the firearm still exists, " (make model)": the option text of
+// the ballistics calculator's load selector.
 function ballisticsLoadLabel(load) {
   var firearm = findFirearm(load.firearmId);
-  return loadCaption(load) + (firearm ? ' (' + firearmMakeModel(firearm) + ')' : '');
+  return selectorCaption(load) + (firearm ? ' (' + firearmMakeModel(firearm) + ')' : '');
 }
 
-// The load caption, a space, and the firearm's "(make)" when it still exists: the option text of
-// the trajectory comparison's load selectors.
+// The selector caption, a space, and the firearm's "(make)" when it still exists: the option text
+// of the trajectory comparison's load selectors.
 function trajectoryCompareLoadLabel(load) {
   var firearm = findFirearm(load.firearmId);
-  return loadCaption(load) + ' ' + (firearm ? '(' + recordText(firearm.make) + ')' : '');
+  return selectorCaption(load) + ' ' + (firearm ? '(' + recordText(firearm.make) + ')' : '');
 }
 
 // "bullet weightgr / powder chargegr": the recipe in the session dialog and on session cards.
 function loadSummaryText(load) {
   return recordText(load.bullet) + ' ' + recordText(load.bulletWeight) + 'gr / ' +
     recordText(load.powder) + ' ' + recordText(load.charge) + 'gr';
+}
+
+// Text compared as recipes are: trimmed, in any case ("Varget" and "varget " are one powder).
+function sameText(a, b) {
+  return recordText(a).trim().toLowerCase() === recordText(b).trim().toLowerCase();
+}
+
+// Numbers compared as numbers ("44" and "44.0" are one charge); text that is no number as text.
+function sameNumber(a, b) {
+  var x = Number(recordText(a).trim());
+  var y = Number(recordText(b).trim());
+  if (recordText(a).trim() === '' || recordText(b).trim() === '' || !isFinite(x) || !isFinite(y)) return sameText(a, b);
+  return Math.abs(x - y) < 1e-9;
+}
+
+// The first of `loads` that is `load` at `charge`: the same firearm, bullet (name and weight) and
+// powder, and that charge, compared as a number; null when there is none. A recipe at that
+// charge for another firearm is its own recipe (its own barrel and velocity), not this one.
+function sameRecipeAtCharge(loads, load, charge) {
+  for (var i = 0; i < loads.length; i++) {
+    var other = loads[i];
+    if (other && recordText(other.firearmId) === recordText(load.firearmId) && sameText(other.bullet, load.bullet) &&
+        sameNumber(other.bulletWeight, load.bulletWeight) && sameText(other.powder, load.powder) &&
+        sameNumber(other.charge, charge)) return other;
+  }
+  return null;
 }
 
 // The position in `list` of the first record whose id is `id`, or -1.
@@ -94,7 +143,7 @@ function recordsById(list) {
   return map;
 }
 
-Object.assign(globalThis, { firearmMakeModel, firearmName, loadCaption, testLoadCaption, loadOptionText,
-  ballisticsLoadLabel, trajectoryCompareLoadLabel, loadSummaryText, indexOfId, findRecordById, findFirearm, findLoad,
-  findSession, recordsById });
+Object.assign(globalThis, { firearmMakeModel, firearmName, chargeText, loadCaption, testLoadCaption, chargeAndPowder, loadOptionText,
+  ballisticsLoadLabel, trajectoryCompareLoadLabel, loadSummaryText, sameRecipeAtCharge, indexOfId, findRecordById,
+  findFirearm, findLoad, findSession, recordsById });
 })();
