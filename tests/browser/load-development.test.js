@@ -214,32 +214,55 @@ test('the ladder card marks its flattest run and each step\'s change', async () 
   await context.close();
 });
 
-test('"New recipe at" a ladder or OCW charge opens the load dialog filled from the test\'s load; saving adds a recipe', async () => {
+test('"New recipe at" a ladder or OCW charge opens the load dialog filled from the test\'s load, with the velocity the test measured there', async () => {
+  const ladderCharges = ['43.6', '43.8', '44.0', '44.2', '44.4', '44.6'];
   const cases = [
-    // [sub-tab, card list, charges offered, charge chosen (null: the one offered first), button, charge]
-    ['Ladder Test', '#ladderTestList', ['43.6', '43.8', '44', '44.2', '44.4', '44.6'], null, 'New recipe at 44.2 gr', '44.2'],
-    ['Ladder Test', '#ladderTestList', ['43.6', '43.8', '44', '44.2', '44.4', '44.6'], '43.8', 'New recipe at 43.8 gr', '43.8'],
-    ['OCW Test', '#ocwTestList', ['44', '44.3'], null, 'New recipe at 44.3 gr', '44.3'],
+    // [sub-tab, card list, charges offered, charge chosen (null: the one offered first), button, charge, velocity and its source]
+    ['Ladder Test', '#ladderTestList', ladderCharges, null, 'New recipe at 44.2 gr', '44.2', '2716', '2716 fps from the ladder test of 2 Mar 2024'],
+    ['Ladder Test', '#ladderTestList', ladderCharges, '43.8', 'New recipe at 43.8 gr', '43.8', '2712', '2712 fps from the ladder test of 2 Mar 2024'],
+    ['OCW Test', '#ocwTestList', ['44.0', '44.3'], null, 'New recipe at 44.3 gr', '44.3', '2722', '2722 fps from the OCW test of 3 Mar 2024'],
   ];
-  for (const [tab, list, offered, chosen, button, charge] of cases) {
+  for (const [tab, list, offered, chosen, button, charge, velocity, source] of cases) {
     const { page, context } = await openAnalysis(ANALYSIS);
     await page.click(`.analysis-tab:has-text("${tab}")`);
     const selector = page.locator(`${list} .test-card-recipe select`);
     assert.deepEqual(await selector.evaluate((s) => Array.from(s.options, (o) => o.value)), offered, tab);
     if (chosen) await selector.selectOption(chosen);
     await page.click(`${list} button:text-is("${button}")`);
-    const fields = ['#loadId', '#loadFirearm', '#loadCaliber', '#loadBullet', '#loadBulletWeight', '#loadPowder', '#loadCharge', '#loadNotes'];
+    const fields = ['#loadId', '#loadFirearm', '#loadCaliber', '#loadBullet', '#loadBulletWeight', '#loadPowder', '#loadCharge', '#loadVelocity', '#loadNotes'];
     assert.equal(await page.textContent('#loadModalTitle'), 'Add Load Recipe', tab);
     assert.deepEqual(await Promise.all(fields.map((s) => page.inputValue(s))),
-      ['', 'F1', '308 Win', 'Match HPBT', '175', 'Varget', charge, 'seated 0.020 off'], tab);
+      ['', 'F1', '308 Win', 'Match HPBT', '175', 'Varget', charge, velocity, 'seated 0.020 off'], tab);
+    assert.equal(await page.locator('#loadVelocitySource').textContent(), source, tab);
     await page.click('#addLoadModal button[type=submit]');
     await page.locator('#toastContainer .toast', { hasText: 'Load added' }).waitFor();
     const loads = (await storedDocument(page)).loads;
     assert.deepEqual(loads.map((l) => l.charge), ['44.0', '44.5', charge], tab);
     assert.notEqual(loads[2].id, 'L1');
-    // Every field of the original but its id, charge and photos; the fields it left empty as the dialog stores them.
-    assert.deepEqual({ ...loads[2], id: 'L1', charge: '44.0' }, { ...LOAD, images: [], cbto: '', trimLength: '',
+    // Every field of the original but its id, charge, velocity and photos; the fields it left empty as the dialog stores them.
+    assert.deepEqual({ ...loads[2], id: 'L1', charge: '44.0', velocity: '2650' }, { ...LOAD, images: [], cbto: '', trimLength: '',
       shoulderBump: '', neckTension: '', bulletDiameter: 0, bulletLength: 0 }, tab);
+    assert.equal(loads[2].velocity, velocity, tab);
     await context.close();
   }
+});
+
+test('a charge the firearm already has a recipe for opens that recipe instead of copying it; the source line goes with another velocity', async () => {
+  const { page, context } = await openAnalysis(ANALYSIS);
+  await page.click('.analysis-tab:has-text("Ladder Test")');
+  const part = page.locator('#ladderTestList .test-card-recipe');
+  // L1 is this bullet and powder at 44.0 (stored "44.0"; a recipe stored as "44" is the same charge).
+  await part.locator('select').selectOption('44.0');
+  assert.equal(await part.locator('.test-card-recipe-exists').textContent(), 'This firearm has a recipe at 44.0 gr with this bullet and powder');
+  await part.locator('button:text-is("Open recipe at 44.0 gr")').click();
+  assert.deepEqual([await page.textContent('#loadModalTitle'), await page.inputValue('#loadId')], ['Edit Load Recipe', 'L1']);
+  assert.ok(await page.locator('#loadVelocitySource').isHidden());
+  await page.click('#addLoadModal button:text-is("Cancel")');
+  await part.locator('select').selectOption('44.2');
+  assert.ok(await part.locator('.test-card-recipe-exists').isHidden());
+  await part.locator('button:text-is("New recipe at 44.2 gr")').click();
+  assert.equal(await page.locator('#loadVelocitySource').isVisible(), true);
+  await page.fill('#loadVelocity', '2705');
+  assert.ok(await page.locator('#loadVelocitySource').isHidden());
+  await context.close();
 });

@@ -195,6 +195,34 @@ test('ladder card: the placeholder series at 300 yd and a series without groups'
   assert.deepEqual(empty.tiles.map((t) => t.value), ['- fps', '- fps', '- fps', '- fps']);
 });
 
+test('a new recipe takes the velocity its test measured at the charge: at a charge, between two, outside the range', () => {
+  // At 44.2 gr the recipe said 2650 fps; the ladder measured 2653 there (between 44.0 and 44.4)
+  // and 2702 at its last charge.
+  const ladder = { date: '2026-12-12', dataPoints: [[44.4, 2659], [43.8, 2640], [44.0, 2647], [44.8, 2702]]
+    .map(([charge, velocity]) => ({ charge, velocity, poi: 0, groupSize: null })) };
+  const cases = [
+    // [charge chosen, velocity, where it came from]
+    ['44.2', '2653', '2653 fps from the ladder test of 12 Dec 2026 (interpolated between 44.0 and 44.4 gr)'],
+    ['44.0', '2647', '2647 fps from the ladder test of 12 Dec 2026'],
+    ['44.8', '2702', '2702 fps from the ladder test of 12 Dec 2026'],
+    ['43.8', '2640', '2640 fps from the ladder test of 12 Dec 2026'],
+    ['43.7', '', 'No velocity at 43.7 gr in the ladder test of 12 Dec 2026: enter the one measured at this charge'],
+    ['44.9', '', 'No velocity at 44.9 gr in the ladder test of 12 Dec 2026: enter the one measured at this charge'],
+  ];
+  for (const [charge, velocity, source] of cases) {
+    assert.deepEqual(plain(a.recipeVelocityFromTest('ladder test', ladder, charge)), { velocity, source }, charge);
+  }
+  assert.deepEqual(plain(a.velocityAtCharge(ladder.dataPoints, 44.1)), { velocity: 2650, below: 44, above: 44.4 });
+  // Points fired twice at one charge count as their mean; a point without a velocity is left out.
+  const repeated = [{ charge: 44, velocity: 2640 }, { charge: 44, velocity: 2650 }, { charge: 44.2, velocity: 0 }, { charge: 44.4, velocity: 2665 }];
+  assert.deepEqual(plain(a.velocityAtCharge(repeated, 44)), { velocity: 2645, below: 44, above: 44 });
+  assert.deepEqual(plain(a.velocityAtCharge(repeated, 44.2)), { velocity: 2655, below: 44, above: 44.4 });
+  // An OCW point without a velocity gives none.
+  const ocw = { date: '2024-03-03', dataPoints: [{ charge: 44, velocity: null, groupSize: 0.6 }] };
+  assert.deepEqual(plain(a.recipeVelocityFromTest('OCW test', ocw, '44.0')),
+    { velocity: '', source: 'No velocity at 44.0 gr in the OCW test of 3 Mar 2024: enter the one measured at this charge' });
+});
+
 test('temperature sensitivity runs between the end points with their tie rules', () => {
   const p = (temperature, velocity, extra = {}) => ({ temperature, velocity, sd: null, es: null, ...extra });
   const cases = [
