@@ -6,7 +6,8 @@
 // recipe, the card says so and opens it instead.
 /* exported newRecipePart, ladderFlatSpotParts, loadShotSd */
 /* global el, appData, analysisTests, formatFixed, formatAtMost, ladderFlatSpot, pooledVelocities,
-   loadVelocityStrings, showLoadFromModal, editLoad, recordText, recipeVelocityFromTest, sameRecipeAtCharge */
+   loadVelocityStrings, showLoadFromModal, editLoad, recordText, recipeVelocityFromTest, recipesByComponents,
+   sameRecipeAtCharge */
 
 (function () {
 
@@ -15,6 +16,15 @@
 function loadShotSd(loadId) {
   var pooled = pooledVelocities(loadVelocityStrings(loadId, analysisTests('sdTests')));
   return pooled !== null && pooled.pooledDf > 0 ? pooled.pooledSd : null;
+}
+
+// The recipes by what they are made of, made once per render of the cards (loadsById is made
+// afresh for each render, and a change of the loads renders the cards again).
+var recipeIndexes = new WeakMap();
+
+function recipeIndexFor(loadsById) {
+  if (!recipeIndexes.has(loadsById)) recipeIndexes.set(loadsById, recipesByComponents(appData.loads));
+  return recipeIndexes.get(loadsById);
 }
 
 // A charge as the load dialog takes it: to a tenth of a grain, written with its tenth as
@@ -43,7 +53,8 @@ function newRecipePart(loadsById, test, suggested, testName) {
     { className: 'form-control test-card-recipe-charge', attrs: { 'aria-label': 'Charge of the new recipe (gr)' } },
     charges.map(function (text) { return new Option(text + ' gr', text); }));
   select.value = suggested === null ? charges[0] : recipeCharge(suggested);
-  var existing = function () { return sameRecipeAtCharge(appData.loads, load, select.value); };
+  var index = recipeIndexFor(loadsById);
+  var existing = function () { return sameRecipeAtCharge(appData.loads, load, select.value, index); };
   var note = el('p', { className: 'test-card-recipe-exists', attrs: { role: 'status' } });
   var button = el('button', { type: 'button', className: 'btn btn-sm btn-primary',
     recordAction: function () {

@@ -1,8 +1,8 @@
 // How records are named across the views, and finding records by id. Each naming form is
 // written once here; a missing value shows as nothing, never as "undefined".
 /* exported firearmMakeModel, firearmName, chargeText, loadCaption, testLoadCaption, chargeAndPowder, loadOptionText,
-   ballisticsLoadLabel, trajectoryCompareLoadLabel, loadSummaryText, sameRecipeAtCharge, indexOfId, findRecordById,
-   findFirearm, findLoad, findSession, recordsById */
+   ballisticsLoadLabel, trajectoryCompareLoadLabel, loadSummaryText, recipesByComponents, sameRecipeAtCharge, indexOfId,
+   findRecordById, findFirearm, findLoad, findSession, recordsById */
 /* global appData, recordText */
 
 (function () {
@@ -82,28 +82,46 @@ function loadSummaryText(load) {
     recordText(load.powder) + ' ' + recordText(load.charge) + 'gr';
 }
 
-// Text compared as recipes are: trimmed, in any case ("Varget" and "varget " are one powder).
-function sameText(a, b) {
-  return recordText(a).trim().toLowerCase() === recordText(b).trim().toLowerCase();
+// Text as recipes compare it: trimmed, in any case ("Varget" and "varget " are one powder).
+function comparedText(value) {
+  return recordText(value).trim().toLowerCase();
 }
 
-// Numbers compared as numbers ("44" and "44.0" are one charge); text that is no number as text.
-function sameNumber(a, b) {
-  var x = Number(recordText(a).trim());
-  var y = Number(recordText(b).trim());
-  if (recordText(a).trim() === '' || recordText(b).trim() === '' || !isFinite(x) || !isFinite(y)) return sameText(a, b);
-  return Math.abs(x - y) < 1e-9;
+// A number as recipes compare it ("44" and "44.0" are one charge); text that is no number as text.
+function comparedNumber(value) {
+  var text = comparedText(value);
+  var n = Number(text);
+  return text === '' || !isFinite(n) ? text : n;
+}
+
+// What a recipe is made of but its charge: firearm, bullet (name and weight) and powder.
+function componentsKey(load) {
+  return [recordText(load.firearmId), comparedText(load.bullet), String(comparedNumber(load.bulletWeight)),
+    comparedText(load.powder)].join('\u0000');
+}
+
+// loads by what they are made of but their charge, for sameRecipeAtCharge when many are asked.
+function recipesByComponents(loads) {
+  var index = new Map();
+  loads.forEach(function (other) {
+    if (!other) return;
+    var key = componentsKey(other);
+    if (index.has(key)) index.get(key).push(other);
+    else index.set(key, [other]);
+  });
+  return index;
 }
 
 // The first of `loads` that is `load` at `charge`: the same firearm, bullet (name and weight) and
 // powder, and that charge, compared as a number; null when there is none. A recipe at that
 // charge for another firearm is its own recipe (its own barrel and velocity), not this one.
-function sameRecipeAtCharge(loads, load, charge) {
-  for (var i = 0; i < loads.length; i++) {
-    var other = loads[i];
-    if (other && recordText(other.firearmId) === recordText(load.firearmId) && sameText(other.bullet, load.bullet) &&
-        sameNumber(other.bulletWeight, load.bulletWeight) && sameText(other.powder, load.powder) &&
-        sameNumber(other.charge, charge)) return other;
+// index: recipesByComponents(loads), when already made.
+function sameRecipeAtCharge(loads, load, charge, index) {
+  var candidates = (index || recipesByComponents(loads)).get(componentsKey(load)) || [];
+  var wanted = comparedNumber(charge);
+  for (var i = 0; i < candidates.length; i++) {
+    var other = comparedNumber(candidates[i].charge);
+    if (typeof other === 'number' && typeof wanted === 'number' ? Math.abs(other - wanted) < 1e-9 : other === wanted) return candidates[i];
   }
   return null;
 }
@@ -144,6 +162,6 @@ function recordsById(list) {
 }
 
 Object.assign(globalThis, { firearmMakeModel, firearmName, chargeText, loadCaption, testLoadCaption, chargeAndPowder, loadOptionText,
-  ballisticsLoadLabel, trajectoryCompareLoadLabel, loadSummaryText, sameRecipeAtCharge, indexOfId, findRecordById,
-  findFirearm, findLoad, findSession, recordsById });
+  ballisticsLoadLabel, trajectoryCompareLoadLabel, loadSummaryText, recipesByComponents, sameRecipeAtCharge, indexOfId,
+  findRecordById, findFirearm, findLoad, findSession, recordsById });
 })();
