@@ -51,6 +51,15 @@ test('chronograph files of each kind fill the SD/ES dialog through its button; a
   // From the readings' SD of 5.354 (from 5.4 it would be 15.8).
   assert.equal(await page.textContent('#sdInterval'), 'SD 5.4 (3.3–15.7, n = 4)');
 
+  // Shot rows without a speed are counted and named by their row in the file.
+  await importFile(page, '#addSDTestModal', 'garmin-missed-shots.csv');
+  await page.locator('#toastContainer .toast.info', { hasText: '4 readings imported; 2 rows skipped (rows 4 and 7: not a number)' }).waitFor();
+  assert.equal(await page.inputValue('#sdVelocities'), '2712.3, 2710.4, 2718.9, 2711.4');
+  await page.clock.runFor(3100);
+  await importFile(page, '#addSDTestModal', 'readings.txt');
+  await page.waitForFunction(() => document.getElementById('sdVelocities').value === '2710, 2715, 2708, 2720');
+  await page.clock.runFor(3100);
+
   // Several series: the user chooses one; the field keeps its text until then.
   await importFile(page, '#addSDTestModal', 'magnetospeed-log.csv');
   const choices = page.locator('#sdChronographSeries button');
