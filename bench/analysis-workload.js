@@ -58,18 +58,20 @@ async function analysisWorkload(options) {
   };
   var dateText = function (d) { return formatCalendarDate(d); };
   // The new-recipe chooser under an OCW or ladder card, as the page offers it: its charges'
-  // options and its button's text (none for a test whose load is gone).
-  var recipeChooser = function (test, suggested) {
-    var part = newRecipePart(loadsById, test, suggested);
+  // options, its button's text and the line saying the recipe exists (none for a test whose
+  // load is gone).
+  var recipeChooser = function (test, suggested, testName) {
+    var part = newRecipePart(loadsById, test, suggested, testName);
     if (!part) return null;
+    var exists = part.querySelector('.test-card-recipe-exists');
     return { options: Array.from(part.querySelectorAll('option'), function (o) { return [o.textContent, o.value]; }),
-      button: part.querySelector('button').textContent };
+      button: part.querySelector('button').textContent, exists: exists.textContent, existsHidden: exists.hidden };
   };
   var plan = { ocw: [], ladder: [], group: [], sd: [], temp: [] };
   doc.analysis.ocwTests.forEach(function (x) {
     var figures = ocwCardFigures(x);
     plan.ocw.push({ title: title(x.loadId), subtitle: dateText(x.date), bars: figures.bars, tiles: figures.tiles,
-      recipe: recipeChooser(x, figures.bestCharge) });
+      recipe: recipeChooser(x, figures.bestCharge, 'OCW test') });
   });
   doc.analysis.ladderTests.forEach(function (x) {
     var figures = ladderCardFigures(x);
@@ -81,7 +83,7 @@ async function analysisWorkload(options) {
     });
     plan.ladder.push({ title: title(x.loadId), subtitle: dateText(x.date) + figures.subtitleTail, bars: figures.bars, tiles: figures.tiles,
       flatRun: flattest ? flattest.indexes : [], flatText: flattest ? flattest.text : null, steps: steps,
-      recipe: recipeChooser(x, flattest ? (flattest.fromCharge + flattest.toCharge) / 2 : null) });
+      recipe: recipeChooser(x, flattest ? (flattest.fromCharge + flattest.toCharge) / 2 : null, 'ladder test') });
   });
   byLoad(doc.analysis.groupTests).forEach(function (tests) {
     var figures = groupCardFigures(tests);
@@ -250,6 +252,12 @@ async function analysisWorkload(options) {
       make.className = 'btn btn-sm btn-primary';
       make.textContent = card.recipe.button;
       make.recordAction = noop;
+      var exists = document.createElement('p');
+      exists.className = 'test-card-recipe-exists';
+      exists.setAttribute('role', 'status');
+      exists.hidden = card.recipe.existsHidden;
+      exists.textContent = card.recipe.exists;
+      recipe.appendChild(exists);
       recipe.appendChild(chooser);
       recipe.appendChild(make);
       node.appendChild(recipe);

@@ -31,8 +31,9 @@ const EXAMPLES = {
     { id: 'G4', loadId: 'L1', date: '2024-03-03', distance: 300, shots: 3, groupSize: 2.5, moa: 2.5 / 3 / 1.047, conditions: '', notes: '' },
   ],
   sdTests: [
-    { id: 'S1', loadId: 'L1', date: '2024-03-01', velocities: [2710, 2715, 2708, 2720, 2712], avg: 2713, sd: 10, es: 12, temperature: 0, notes: '' },
-    { id: 'S2', loadId: 'L1', date: '2024-03-01', velocities: [2710.5, 2700.1], avg: 2705, sd: 9.9, es: 10.400000000000091, temperature: 70, notes: '' },
+    // Readings with an SD of exactly 10 (not marked), and two with decimals (a spread with a tail).
+    { id: 'S1', loadId: 'L1', date: '2024-03-01', velocities: [2699, 2711, 2713, 2715, 2727], avg: 2713, sd: 10, es: 28, temperature: 0, notes: '' },
+    { id: 'S2', loadId: 'L1', date: '2024-03-01', velocities: [2710.5, 2700.1], avg: 2705, sd: 7.4, es: 10.400000000000091, temperature: 70, notes: '' },
   ],
   tempTests: [
     { id: 'T1', loadId: 'L1', date: '2024-03-01', temperature: 100, velocity: 2745, sd: null, es: null, notes: '' },
@@ -113,8 +114,8 @@ test('cards of the worked examples: bars, tables, tiles and best values', async 
   const sd = await readCards(page, '#sdTestList');
   assert.deepEqual(sd.map((c) => [c.subtitle, c.head, c.rows, c.tiles]), [['2 test sessions',
     ['Date', 'Shots', 'Avg Vel', 'SD', 'ES', 'Temp', 'Actions'],
-    [['3/1/2024', '5', '2713 fps', 'SD 10.0 (6.5–23.7, n = 5)', '12', '-', 'EditDel'], ['3/1/2024', '2', '2705 fps', 'SD 9.9 (n = 2)*', '10.4', '70°F', 'EditDel']],
-    ['Avg SD: 9.9', 'Avg ES: 11']]]); // the mean 9.95 is stored just below 9.95
+    [['3/1/2024', '5', '2713 fps', 'SD 10.0 (6.5–23.7, n = 5)', '28', '-', 'EditDel'], ['3/1/2024', '2', '2705 fps', 'SD 7.4 (n = 2)*', '10.4', '70°F', 'EditDel']],
+    ['Avg SD: 8.7', 'Avg ES: 19']]]); // the SDs 10 and 7.354 of the readings
   const temp = await readCards(page, '#tempTestList');
   assert.deepEqual(temp.map((c) => [c.subtitle, c.bars, c.head, c.rows, c.tiles]), [['3 data points',
     [['2680', '30', '40°F'], ['2710', '94.62', '70°F'], ['2745', '170', '100°F']],
@@ -167,8 +168,9 @@ test('the live fields: MOA from size and distance, SD/ES from the readings', asy
   assert.deepEqual(await live(), ['2705', '7.4', '10.4']);
   const hint = page.locator('#sdReadingsHint');
   assert.ok(await hint.isHidden());
+  // Readings one per line are one reading: no figures, rather than those typed before.
   await page.fill('#sdVelocities', '2710\n2715\n2708');
-  assert.deepEqual(await live(), ['2705', '7.4', '10.4']);
+  assert.deepEqual(await live(), ['—', '—', '—']);
   // Readings one per line are one reading: a hint says how they are separated.
   assert.equal(await hint.isVisible() && await page.textContent('#sdReadingsHintText'),
     'Only commas separate readings: as typed, these 3 numbers count as one reading.');
@@ -216,10 +218,11 @@ test('record texts reach the page as text', async () => {
   await page.click('.nav-tab:has-text("Analysis")');
   assert.equal(await page.textContent('#groupTestList .test-card-title'), `${markup} - 175gr <b>bold</b> - 44.5gr Varget`);
   assert.equal(await page.textContent('#groupTestList tbody td'), markup);
-  assert.equal(await page.$eval('#compareLoad1', (s) => s.options[1].textContent), `${markup} - 175gr <b>bold</b> - 44.5gr Varget (<i>x</i> T3x)`);
+  assert.equal(await page.$eval('#compareLoad1', (s) => s.options[1].textContent), `44.5gr Varget • ${markup} - 175gr <b>bold</b> (<i>x</i> T3x)`);
   await page.click('.analysis-tab:has-text("Load Comparison")');
   await page.selectOption('#compareLoad1', 'L1');
-  assert.deepEqual(await page.$eval('.load-header', (h) => Array.from(h.childNodes, (n) => n.textContent)), [markup, '', '175gr <b>bold</b>']);
+  assert.deepEqual(await page.$eval('.load-header', (h) => Array.from(h.childNodes, (n) => n.textContent)),
+    [markup, '', '175gr <b>bold</b>', '', '44.5gr Varget']);
   assert.equal(await page.locator('#analysis img, #analysis b, #analysis i').count(), 0);
   assert.equal(await page.evaluate(() => window.injected), undefined);
   await context.close();
@@ -238,19 +241,20 @@ test('the comparison: columns in selector order, best shown SD and MOA marked, s
   const { page, context, errors } = await openAnalysis(analysis);
   await page.click('.analysis-tab:has-text("Load Comparison")');
   const options = await page.$$eval('#compareLoad5 option', (o) => o.map((x) => [x.textContent, x.value]));
-  assert.deepEqual(options, [['-- Select Load --', ''], ['308 Win - 175gr match hollow point - 44.5gr Varget (Tikka T3x)', 'L1'],
-    ['6.5 CM - 140gr ELD-M - 41.5gr H4350 ', 'L2']]);
+  assert.deepEqual(options, [['-- Select Load --', ''], ['44.5gr Varget • 308 Win - 175gr match hollow point (Tikka T3x)', 'L1'],
+    ['41.5gr H4350 • 6.5 CM - 140gr ELD-M ', 'L2']]);
   const table = () => page.$$eval('#comparisonResults tr', (rows) => rows.map((tr) => Array.from(tr.cells, (c) =>
     c.textContent + (c.classList.contains('highlight-best') ? '*' : '') + (c.colSpan > 1 ? `[${c.colSpan}]` : ''))));
   await page.selectOption('#compareLoad1', 'L1');
   await page.selectOption('#compareLoad3', 'L2');
   await page.selectOption('#compareLoad4', 'L1');
   assert.deepEqual(await table(), [
-    ['Attribute', '308 Win175gr match hollow point', '6.5 CM140gr ELD-M', '308 Win175gr match hollow point'],
+    ['Attribute', '308 Win175gr match hollow point44.5gr Varget', '6.5 CM140gr ELD-M41.5gr H4350', '308 Win175gr match hollow point44.5gr Varget'],
     ['Firearm', 'Tikka T3x', '-', 'Tikka T3x'], ['Powder', 'Varget', 'H4350', 'Varget'], ['Charge', '44.5gr', '41.5gr', '44.5gr'],
     ['Velocity', '2650 fps', '- fps', '2650 fps'], ['BC', '0.243 G7', '0.3 G7', '0.243 G7'], ['OAL', '2.800', '-', '2.800'],
     ['Primer', 'CCI BR2', '-', 'CCI BR2'], ['Brass', 'Lapua', '-', 'Lapua'], ['Performance Data[4]'],
-    ['Avg SD', '8.3 (2)*', '8.3 (1)*', '8.3 (2)*'], ['Avg ES', '11', '12', '11'], ['Avg MOA', '0.96 (1)*', '-', '0.96 (1)*'],
+    // Each test's SD from its readings (0.7), not its stored 8.2 or 8.3.
+    ['Avg SD', '0.7 (2)*', '0.7 (1)*', '0.7 (2)*'], ['Avg ES', '11', '12', '11'], ['Avg MOA', '0.96 (1)*', '-', '0.96 (1)*'],
     ['Best MOA', '0.96', '-', '0.96'], ['Temp Sens.', '1.1 fps/°F', '-', '1.1 fps/°F'],
     // From the readings: L1's two strings pool to 2 degrees of freedom; L2's one string of two is too few to compare.
     ['Velocity Evidence (90%)[4]'],
@@ -275,7 +279,7 @@ test('the comparison: columns in selector order, best shown SD and MOA marked, s
   assert.deepEqual(await table(), shown);
   await page.selectOption('#compareLoad5', 'L1');
   const oneColumn = await table();
-  assert.deepEqual(oneColumn.slice(0, 3), [['Attribute', '308 Win175gr match hollow point'], ['Firearm', 'Tikka T3x'], ['Powder', 'N150']]);
+  assert.deepEqual(oneColumn.slice(0, 3), [['Attribute', '308 Win175gr match hollow point44.5gr N150'], ['Firearm', 'Tikka T3x'], ['Powder', 'N150']]);
   assert.deepEqual(errors, []);
   await context.close();
 });

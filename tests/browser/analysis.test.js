@@ -13,8 +13,8 @@ const LOADS = [
   { id: 'L1', firearmId: 'F1', caliber: '308 Win', bullet: 'match hollow point', bulletWeight: 175, powder: 'Varget', charge: '44.5' },
   { id: 'L2', firearmId: 'gone', caliber: '6.5 CM', bullet: 'ELD-M', bulletWeight: 140, powder: 'H4350', charge: '41.5' },
 ];
-const LOAD_OPTIONS = [['Select load...', ''], ['308 Win - 175gr match hollow point - 44.5gr Varget (Tikka T3x)', 'L1'],
-  ['6.5 CM - 140gr ELD-M - 41.5gr H4350 ', 'L2']];
+const LOAD_OPTIONS = [['Select load...', ''], ['44.5gr Varget • 308 Win - 175gr match hollow point (Tikka T3x)', 'L1'],
+  ['41.5gr H4350 • 6.5 CM - 140gr ELD-M ', 'L2']];
 
 // Each kind: where it lives, its texts, two stored tests (T1, T2 of load L1), what a new test's
 // fields hold and give, what an edit of T1 shows, and a change to it.
@@ -59,7 +59,7 @@ const KINDS = [
     title: '#sdModalTitle', titles: ['Add SD/ES Data', 'Edit SD/ES Data'], id: '#sdTestId', load: '#sdLoad', date: '#sdDate',
     saved: 'SD/ES data saved', question: 'Delete this SD/ES data?', deleted: 'SD/ES data deleted',
     seed: { velocities: [2710, 2715], avg: 2713, sd: 3.5, es: 5, temperature: 0, notes: '' },
-    fresh: { '#sdAvg': '', '#sdSD': '', '#sdES': '' },
+    fresh: { '#sdAvg': '—', '#sdSD': '—', '#sdES': '—' },
     fill: { '#sdVelocities': '2710, 2715, 2708, 2720, 2712', '#sdTemp': '70' },
     stored: { velocities: [2710, 2715, 2708, 2720, 2712], avg: 2713, sd: 4.7, es: 12, temperature: 70, notes: '' },
     shown: { '#sdVelocities': '2710, 2715', '#sdAvg': '2713', '#sdSD': '3.5', '#sdES': '5', '#sdTemp': '' },

@@ -222,8 +222,8 @@ test('exports, an import of an export, and a shared recipe', async () => {
   await page.click('#dataManagementModal .modal-close');
   await page.click('button:has-text("📁 Data")');
   const labels = await page.$$eval('#shareLoadSelect option', (o) => o.map((x) => x.textContent));
-  assert.deepEqual(labels, ['-- Select Load --', '6.5 Creedmoor - 140gr HPBT - 41.5gr H4350 (Acme Long, "Range")',
-    '6.5 Creedmoor - 140gr HPBT - 41.5gr H4350 ']);
+  assert.deepEqual(labels, ['-- Select Load --', '41.5gr H4350 • 6.5 Creedmoor - 140gr HPBT (Acme Long, "Range")',
+    '41.5gr H4350 • 6.5 Creedmoor - 140gr HPBT ']);
   await page.selectOption('#shareLoadSelect', '2');
   const recipe = await download(page, 'button:has-text("📋 Export Load Recipe")');
   assert.equal(recipe.name, '6-5-creedmoor-140gr-hpbt.json');

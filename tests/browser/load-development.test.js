@@ -48,7 +48,17 @@ test('chronograph files of each kind fill the SD/ES dialog through its button; a
     await page.clock.runFor(3100);
   }
   assert.deepEqual(await Promise.all(['#sdAvg', '#sdSD', '#sdES'].map((s) => page.inputValue(s))), ['2713', '5.4', '12']);
-  assert.equal(await page.textContent('#sdInterval'), 'SD 5.4 (3.3–15.8, n = 4)');
+  // From the readings' SD of 5.354 (from 5.4 it would be 15.8).
+  assert.equal(await page.textContent('#sdInterval'), 'SD 5.4 (3.3–15.7, n = 4)');
+
+  // Shot rows without a speed are counted and named by their row in the file.
+  await importFile(page, '#addSDTestModal', 'garmin-missed-shots.csv');
+  await page.locator('#toastContainer .toast.info', { hasText: '4 readings imported; 2 rows skipped (rows 4 and 7: not a number)' }).waitFor();
+  assert.equal(await page.inputValue('#sdVelocities'), '2712.3, 2710.4, 2718.9, 2711.4');
+  await page.clock.runFor(3100);
+  await importFile(page, '#addSDTestModal', 'readings.txt');
+  await page.waitForFunction(() => document.getElementById('sdVelocities').value === '2710, 2715, 2708, 2720');
+  await page.clock.runFor(3100);
 
   // Several series: the user chooses one; the field keeps its text until then.
   await importFile(page, '#addSDTestModal', 'magnetospeed-log.csv');
@@ -166,7 +176,7 @@ test('every SD with its readings shows its interval; the comparison says which l
 
   await page.click('.analysis-tab:has-text("Load Comparison")');
   assert.deepEqual(await page.$$eval('#compareLoad1 option', (o) => o.map((x) => x.textContent)), ['-- Select Load --',
-    '308 Win - 175gr Match HPBT - 44.0gr Varget (Tikka T3x)', '308 Win - 175gr Match HPBT - 44.5gr Varget (Tikka T3x)']);
+    '44.0gr Varget • 308 Win - 175gr Match HPBT (Tikka T3x)', '44.5gr Varget • 308 Win - 175gr Match HPBT (Tikka T3x)']);
   await page.selectOption('#compareLoad1', 'L2');
   await page.selectOption('#compareLoad2', 'L1');
   const row = (label) => page.$$eval('#comparisonResults tr', (rows, name) => {
@@ -213,32 +223,55 @@ test('the ladder card marks its flattest run and each step\'s change', async () 
   await context.close();
 });
 
-test('"New recipe at" a ladder or OCW charge opens the load dialog filled from the test\'s load; saving adds a recipe', async () => {
+test('"New recipe at" a ladder or OCW charge opens the load dialog filled from the test\'s load, with the velocity the test measured there', async () => {
+  const ladderCharges = ['43.6', '43.8', '44.0', '44.2', '44.4', '44.6'];
   const cases = [
-    // [sub-tab, card list, charges offered, charge chosen (null: the one offered first), button, charge]
-    ['Ladder Test', '#ladderTestList', ['43.6', '43.8', '44', '44.2', '44.4', '44.6'], null, 'New recipe at 44.2 gr', '44.2'],
-    ['Ladder Test', '#ladderTestList', ['43.6', '43.8', '44', '44.2', '44.4', '44.6'], '43.8', 'New recipe at 43.8 gr', '43.8'],
-    ['OCW Test', '#ocwTestList', ['44', '44.3'], null, 'New recipe at 44.3 gr', '44.3'],
+    // [sub-tab, card list, charges offered, charge chosen (null: the one offered first), button, charge, velocity and its source]
+    ['Ladder Test', '#ladderTestList', ladderCharges, null, 'New recipe at 44.2 gr', '44.2', '2716', '2716 fps from the ladder test of 2 Mar 2024'],
+    ['Ladder Test', '#ladderTestList', ladderCharges, '43.8', 'New recipe at 43.8 gr', '43.8', '2712', '2712 fps from the ladder test of 2 Mar 2024'],
+    ['OCW Test', '#ocwTestList', ['44.0', '44.3'], null, 'New recipe at 44.3 gr', '44.3', '2722', '2722 fps from the OCW test of 3 Mar 2024'],
   ];
-  for (const [tab, list, offered, chosen, button, charge] of cases) {
+  for (const [tab, list, offered, chosen, button, charge, velocity, source] of cases) {
     const { page, context } = await openAnalysis(ANALYSIS);
     await page.click(`.analysis-tab:has-text("${tab}")`);
     const selector = page.locator(`${list} .test-card-recipe select`);
     assert.deepEqual(await selector.evaluate((s) => Array.from(s.options, (o) => o.value)), offered, tab);
     if (chosen) await selector.selectOption(chosen);
     await page.click(`${list} button:text-is("${button}")`);
-    const fields = ['#loadId', '#loadFirearm', '#loadCaliber', '#loadBullet', '#loadBulletWeight', '#loadPowder', '#loadCharge', '#loadNotes'];
+    const fields = ['#loadId', '#loadFirearm', '#loadCaliber', '#loadBullet', '#loadBulletWeight', '#loadPowder', '#loadCharge', '#loadVelocity', '#loadNotes'];
     assert.equal(await page.textContent('#loadModalTitle'), 'Add Load Recipe', tab);
     assert.deepEqual(await Promise.all(fields.map((s) => page.inputValue(s))),
-      ['', 'F1', '308 Win', 'Match HPBT', '175', 'Varget', charge, 'seated 0.020 off'], tab);
+      ['', 'F1', '308 Win', 'Match HPBT', '175', 'Varget', charge, velocity, 'seated 0.020 off'], tab);
+    assert.equal(await page.locator('#loadVelocitySource').textContent(), source, tab);
     await page.click('#addLoadModal button[type=submit]');
     await page.locator('#toastContainer .toast', { hasText: 'Load added' }).waitFor();
     const loads = (await storedDocument(page)).loads;
     assert.deepEqual(loads.map((l) => l.charge), ['44.0', '44.5', charge], tab);
     assert.notEqual(loads[2].id, 'L1');
-    // Every field of the original but its id, charge and photos; the fields it left empty as the dialog stores them.
-    assert.deepEqual({ ...loads[2], id: 'L1', charge: '44.0' }, { ...LOAD, images: [], cbto: '', trimLength: '',
+    // Every field of the original but its id, charge, velocity and photos; the fields it left empty as the dialog stores them.
+    assert.deepEqual({ ...loads[2], id: 'L1', charge: '44.0', velocity: '2650' }, { ...LOAD, images: [], cbto: '', trimLength: '',
       shoulderBump: '', neckTension: '', bulletDiameter: 0, bulletLength: 0 }, tab);
+    assert.equal(loads[2].velocity, velocity, tab);
     await context.close();
   }
+});
+
+test('a charge the firearm already has a recipe for opens that recipe instead of copying it; the source line goes with another velocity', async () => {
+  const { page, context } = await openAnalysis(ANALYSIS);
+  await page.click('.analysis-tab:has-text("Ladder Test")');
+  const part = page.locator('#ladderTestList .test-card-recipe');
+  // L1 is this bullet and powder at 44.0 (stored "44.0"; a recipe stored as "44" is the same charge).
+  await part.locator('select').selectOption('44.0');
+  assert.equal(await part.locator('.test-card-recipe-exists').textContent(), 'This firearm has a recipe at 44.0 gr with this bullet and powder');
+  await part.locator('button:text-is("Open recipe at 44.0 gr")').click();
+  assert.deepEqual([await page.textContent('#loadModalTitle'), await page.inputValue('#loadId')], ['Edit Load Recipe', 'L1']);
+  assert.ok(await page.locator('#loadVelocitySource').isHidden());
+  await page.click('#addLoadModal button:text-is("Cancel")');
+  await part.locator('select').selectOption('44.2');
+  assert.ok(await part.locator('.test-card-recipe-exists').isHidden());
+  await part.locator('button:text-is("New recipe at 44.2 gr")').click();
+  assert.equal(await page.locator('#loadVelocitySource').isVisible(), true);
+  await page.fill('#loadVelocity', '2705');
+  assert.ok(await page.locator('#loadVelocitySource').isHidden());
+  await context.close();
 });

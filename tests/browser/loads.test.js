@@ -224,7 +224,7 @@ test('saving and deleting refresh every load selector', async () => {
   await page.click('#addLoadForm button[type=submit]');
   await waitForToast(page, 'Load updated');
   assert.deepEqual(await optionsOn('Ballistics', 'ballisticsLoad'),
-    ['-- Select a load --', '.308 Winchester - 175gr ELD-M (Tikka T3x)']);
+    ['-- Select a load --', '42.5gr Varget • .308 Winchester - 175gr ELD-M (Tikka T3x)']);
   assert.match((await storedLoadTexts())[1][1], /ELD-M/);
   assert.deepEqual(await comparisonSelectors(), await storedLoadTexts());
   await page.click('.nav-tab:has-text("Load Data")');

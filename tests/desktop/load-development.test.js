@@ -50,5 +50,6 @@ test('a file of several series: the series is chosen with Tab and Return, and th
   await waitFor(async () => (await session.execute("return document.getElementById('sdVelocities').value")) === '2741, 2745, 2744, 2750',
     5000, 'the readings of series 2');
   assert.deepEqual(await focused(), { name: 'Import from chronograph…', inside: true });
-  assert.equal(await session.execute("return document.getElementById('sdInterval').textContent"), 'SD 3.7 (2.3–10.8, n = 4)');
+  // From the readings' SD of 3.742 (the SD shown, 3.7, would give 10.8).
+  assert.equal(await session.execute("return document.getElementById('sdInterval').textContent"), 'SD 3.7 (2.3–10.9, n = 4)');
 });

@@ -4,7 +4,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
-const a = loadScripts('core/format.js', 'analysis/values.js', 'analysis/group-figures.js',
+const a = loadScripts('core/format.js', 'records/captions.js', 'analysis/values.js', 'analysis/group-figures.js',
   'analysis/velocity-figures.js', 'analysis/series-figures.js', 'analysis/temperature-figures.js',
   'analysis/comparison-figures.js');
 
@@ -84,7 +84,7 @@ test('SD/ES: sample SD to 1 decimal, average halves up, ES stored as computed an
   near(a.velocityStatistics([2710, 2715, 2708, 2720, 2712, 2718, 2705, 2711, 2714, 2709]).sd, 4.614, 'placeholder SD');
 });
 
-test('fewer than two numeric readings keep the live fields and refuse the save', () => {
+test('fewer than two numeric readings give no live figures and refuse the save', () => {
   for (const text of ['2710', '2710\n2715\n2708', 'abc, def', '']) {
     assert.equal(a.sdLiveFields(text), null, text);
     const result = a.sdTestRecord({ id: '1', loadId: 'L', date: '2024-05-01', velocities: text, temperature: '70', notes: '' });
@@ -95,19 +95,26 @@ test('fewer than two numeric readings keep the live fields and refuse the save',
   assert.equal(record.temperature, 0);
 });
 
-test('an SD/ES card shows stored values as stored, the spread to 1 decimal at most, and marks SDs below 10', () => {
+test('an SD/ES card: the SD from the readings (as stored without them), the average and spread as stored, SDs shown below 10 marked', () => {
   const tests = [
-    { velocities: [1, 2, 3], avg: 2713, sd: 5.0, es: 12, temperature: 0 },
-    { velocities: [1, 2], avg: 2705, sd: 10, es: 10.400000000000091, temperature: 70 },
-    { velocities: [1, 2], avg: 2705, sd: 9.9, es: 5, temperature: null },
+    { velocities: [2710, 2715, 2708, 2720, 2712], avg: 2713, sd: 4.7, es: 12, temperature: 0 },
+    // Without readings (a record from an older file): the stored SD.
+    { velocities: [], avg: 2705, sd: 10, es: 10.400000000000091, temperature: 70 },
+    { avg: 2705, sd: 9.9, es: 5, temperature: null },
+    // An SD of 9.97 shows as 10.0 and is not marked.
+    { velocities: [2700, 2714.1], avg: 2707, sd: 10, es: 14.1, temperature: null },
   ];
   const figures = plain(a.sdCardFigures(tests));
-  assert.equal(figures.subtitle, '3 test sessions');
+  assert.equal(figures.subtitle, '4 test sessions');
   assert.deepEqual(figures.rows.map((r) => [r.shots, r.avg, r.sd, r.es, r.temperature, r.best]), [
-    ['3', '2713 fps', '5', '12', '-', true],
-    ['2', '2705 fps', '10', '10.4', '70°F', false],
-    ['2', '2705 fps', '9.9', '5', '-', true]]);
-  assert.deepEqual([figures.avgSd, figures.avgEs], ['8.3', '9']);
+    ['5', '2713 fps', '4.7', '12', '-', true],
+    ['0', '2705 fps', '10', '10.4', '70°F', false],
+    ['0', '2705 fps', '9.9', '5', '-', true],
+    ['2', '2707 fps', '10.0', '14.1', '-', false]]);
+  assert.deepEqual(figures.rows.map((r) => r.sdFigure && [r.sdFigure.count, r.sdFigure.fromReadings]),
+    [[5, true], [0, false], [0, false], [2, true]]);
+  // The mean of 4.690, 10, 9.9 and 9.970: the readings' SDs unrounded.
+  assert.deepEqual([figures.avgSd, figures.avgEs], ['8.6', '10']);
 });
 
 test('OCW series: lines read, refused and written back', () => {
@@ -188,6 +195,34 @@ test('ladder card: the placeholder series at 300 yd and a series without groups'
   assert.deepEqual(empty.tiles.map((t) => t.value), ['- fps', '- fps', '- fps', '- fps']);
 });
 
+test('a new recipe takes the velocity its test measured at the charge: at a charge, between two, outside the range', () => {
+  // At 44.2 gr the recipe said 2650 fps; the ladder measured 2653 there (between 44.0 and 44.4)
+  // and 2702 at its last charge.
+  const ladder = { date: '2026-12-12', dataPoints: [[44.4, 2659], [43.8, 2640], [44.0, 2647], [44.8, 2702]]
+    .map(([charge, velocity]) => ({ charge, velocity, poi: 0, groupSize: null })) };
+  const cases = [
+    // [charge chosen, velocity, where it came from]
+    ['44.2', '2653', '2653 fps from the ladder test of 12 Dec 2026 (interpolated between 44.0 and 44.4 gr)'],
+    ['44.0', '2647', '2647 fps from the ladder test of 12 Dec 2026'],
+    ['44.8', '2702', '2702 fps from the ladder test of 12 Dec 2026'],
+    ['43.8', '2640', '2640 fps from the ladder test of 12 Dec 2026'],
+    ['43.7', '', 'No velocity at 43.7 gr in the ladder test of 12 Dec 2026: enter the one measured at this charge'],
+    ['44.9', '', 'No velocity at 44.9 gr in the ladder test of 12 Dec 2026: enter the one measured at this charge'],
+  ];
+  for (const [charge, velocity, source] of cases) {
+    assert.deepEqual(plain(a.recipeVelocityFromTest('ladder test', ladder, charge)), { velocity, source }, charge);
+  }
+  assert.deepEqual(plain(a.velocityAtCharge(ladder.dataPoints, 44.1)), { velocity: 2650, below: 44, above: 44.4 });
+  // Points fired twice at one charge count as their mean; a point without a velocity is left out.
+  const repeated = [{ charge: 44, velocity: 2640 }, { charge: 44, velocity: 2650 }, { charge: 44.2, velocity: 0 }, { charge: 44.4, velocity: 2665 }];
+  assert.deepEqual(plain(a.velocityAtCharge(repeated, 44)), { velocity: 2645, below: 44, above: 44 });
+  assert.deepEqual(plain(a.velocityAtCharge(repeated, 44.2)), { velocity: 2655, below: 44, above: 44.4 });
+  // An OCW point without a velocity gives none.
+  const ocw = { date: '2024-03-03', dataPoints: [{ charge: 44, velocity: null, groupSize: 0.6 }] };
+  assert.deepEqual(plain(a.recipeVelocityFromTest('OCW test', ocw, '44.0')),
+    { velocity: '', source: 'No velocity at 44.0 gr in the OCW test of 3 Mar 2024: enter the one measured at this charge' });
+});
+
 test('temperature sensitivity runs between the end points with their tie rules', () => {
   const p = (temperature, velocity, extra = {}) => ({ temperature, velocity, sd: null, es: null, ...extra });
   const cases = [
@@ -235,18 +270,23 @@ test('comparison: averages as shown, the best shown SD and MOA marked, ties and 
       [['0.0 (2)', false], ['6.0 (1)', true]], [['-', false], ['-', false]]],
     ['MOA averages that round to the same value', [load('A'), load('B')], { groupTests: [group('A', 0.5549), group('B', 0.5501)] },
       [['-', false], ['-', false]], [['0.55 (1)', true], ['0.55 (1)', true]]],
+    // A test's readings give its SD: 4.690 against a stored 9.9 that no longer matches them.
+    ['SD from the readings', [load('A'), load('B')],
+      { sdTests: [{ ...sd('A', 9.9, 12), velocities: [2710, 2715, 2708, 2720, 2712] }, sd('B', 5, 12)] },
+      [['4.7 (1)', true], ['5.0 (1)', false]], [['-', false], ['-', false]]],
   ];
   for (const [what, loads, analysis, sdCells, moaCells] of cases) {
     const figures = compare(loads, analysis);
     assert.deepEqual(row(figures, 'Avg SD'), sdCells, what);
     assert.deepEqual(row(figures, 'Avg MOA'), moaCells, what);
   }
-  const figures = compare([load('A'), load('B', { velocity: '2650', oal: '', brass: null })],
+  const figures = compare([load('A'), load('B', { charge: '44', velocity: '2650', oal: '', brass: null })],
     { sdTests: [sd('A', 4, 11), sd('A', 5, 12)], groupTests: [group('A', 0.5), group('A', 0.7)],
       tempTests: [{ loadId: 'A', temperature: 100, velocity: 2745 }, { loadId: 'A', temperature: 40, velocity: 2680 }] });
-  assert.deepEqual(figures.headers, [['308 Win', '175gr SMK'], ['308 Win', '175gr SMK']]);
+  // Headers tell apart recipes that differ only in charge; a charge typed as 44 reads 44.0.
+  assert.deepEqual(figures.headers, [['308 Win', '175gr SMK', '44.5gr Varget'], ['308 Win', '175gr SMK', '44.0gr Varget']]);
   assert.deepEqual(figures.rows.map((r) => [r.label, r.section ? 'section' : r.cells.map((c) => c.text)]), [
-    ['Firearm', ['-', '-']], ['Powder', ['Varget', 'Varget']], ['Charge', ['44.5gr', '44.5gr']], ['Velocity', ['- fps', '2650 fps']],
+    ['Firearm', ['-', '-']], ['Powder', ['Varget', 'Varget']], ['Charge', ['44.5gr', '44.0gr']], ['Velocity', ['- fps', '2650 fps']],
     ['BC', ['0.243 G7', '0.243 G7']], ['OAL', ['2.800', '-']], ['Primer', ['-', '-']], ['Brass', ['Lapua', '-']],
     ['Performance Data', 'section'], ['Avg SD', ['4.5 (2)', '-']], ['Avg ES', ['12', '-']], ['Avg MOA', ['0.60 (2)', '-']],
     ['Best MOA', ['0.50', '-']], ['Temp Sens.', ['1.1 fps/°F', '-']]]);

@@ -167,3 +167,31 @@ test('readings separated only by line breaks, tabs or semicolons get the hint an
     text: '2710, 2715, 2708',
   });
 });
+
+test('shot rows whose speed is not kept are counted and named by their row in the file', () => {
+  // Ten shots, rows 4 and 7 without a speed: 8 readings.
+  const garmin = GARMIN.split('\n').slice(0, 2).concat(
+    ['2712.3', 'ERR', '2710.4', '2718.9', '', '2709.1', '2711.0', '2713.5', '2707.7', '2714.2']
+      .map((speed, i) => `${i + 1},${speed},,,,9:14:05 AM,,,`),
+    ['-,,,', 'AVERAGE SPEED,2711.9']).join('\n');
+  // A blank line and the "sep=" line count as rows, as the user sees the file.
+  const labradar = LABRADAR_CARD.replace('0002;2708.10', '\n0002;0.00');
+  const magneto = MAGNETOSPEED_V3.replace(' 1, 2, 2760, ft/s', ' 1, 2, ---, ft/s');
+  const many = '#,SPEED (FPS)\n' + Array.from({ length: 12 }, (_, i) => `${i + 1},${i < 9 ? 'n/a' : 2710 + i}`).join('\n');
+  const cases = [
+    // [what, text, the import's words for the first series]
+    ['Garmin, two rows without a number', garmin, '8 readings imported; 2 rows skipped (rows 4 and 7: not a number)'],
+    ['LabRadar, a speed of 0 after a blank line', labradar, '2 readings imported; 1 row skipped (row 16: not above 0)'],
+    ['MagnetoSpeed, one row of a series', magneto, '2 readings imported; 1 row skipped (row 10: not a number)'],
+    ['more rows than are named', many, '3 readings imported; 9 rows skipped (rows 2, 3, 4, 5, 6 and 4 more: not a number)'],
+    ['a list with a 0', '2710, 0, 2715', '2 readings imported; 1 value skipped (value 2: not above 0)'],
+    ['nothing skipped', GARMIN, '3 readings imported'],
+    ['one reading', '2710', '1 reading imported'],
+  ];
+  for (const [what, text, said] of cases) {
+    assert.equal(c.chronographImportText(c.readChronographFile(text).series[0]), said, what);
+  }
+  // A file whose every shot row lacks a speed says which rows it found.
+  assert.equal(read(GARMIN.replace(/^(\d),[\d.]+,/gm, '$1,,')).error, 'No velocity readings in this Garmin Xero C1 file: ' +
+    'expected one row per shot under its "SPEED" header; 3 rows skipped (rows 3, 4 and 5: not a number)');
+});

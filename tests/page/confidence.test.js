@@ -4,7 +4,8 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { loadScripts, PAGE_LIBRARIES } = require('./load-scripts');
 
-const c = loadScripts(...PAGE_LIBRARIES, 'core/format.js', 'analysis/values.js', 'analysis/confidence.js');
+const c = loadScripts(...PAGE_LIBRARIES, 'core/format.js', 'analysis/values.js', 'analysis/velocity-figures.js',
+  'analysis/confidence.js');
 const plain = (x) => JSON.parse(JSON.stringify(x));
 const near = (actual, expected, what, within = 0.005) => assert.ok(Math.abs(actual - expected) < within, `${what}: ${actual} vs ${expected}`);
 
@@ -20,6 +21,21 @@ test('the 90 % interval of an SD follows the chi-square distribution with n - 1 
   assert.equal(c.sdInterval(5.3, 2), null);
   const texts = [[5.3, 10, 'SD 5.3 (3.9–8.7, n = 10)'], [4, 5, 'SD 4.0 (2.6–9.5, n = 5)'], [5.3, 2, 'SD 5.3 (n = 2)']];
   for (const [sd, n, text] of texts) assert.equal(c.sdText(sd, n), text);
+});
+
+test('a test\'s SD and its interval come from its readings, not from the SD stored to 0.1', () => {
+  // Eight shots with an SD of 5.7115, stored as 5.7: the upper limit is 10.26, so 10.3, where the
+  // stored SD would give 10.2.
+  const eight = { velocities: [2715, 2711.9, 2716.2, 2700.2, 2707.4, 2715.2, 2704.4, 2710.4], sd: 5.7 };
+  const figure = c.testSd(eight);
+  near(figure.sd, 5.7115, 'SD from the readings', 0.0001);
+  assert.deepEqual([figure.count, figure.fromReadings], [8, true]);
+  assert.equal(c.sdText(figure.sd, figure.count), 'SD 5.7 (4.0–10.3, n = 8)');
+  assert.equal(c.sdText(eight.sd, 8), 'SD 5.7 (4.0–10.2, n = 8)');
+  // Without readings the stored SD is all there is; without either, nothing.
+  assert.deepEqual(plain(c.testSd({ velocities: [2710], sd: 5.7 })), { sd: 5.7, count: 1, fromReadings: false });
+  assert.deepEqual(plain(c.testSd({ sd: '4.2' })), { sd: 4.2, count: 0, fromReadings: false });
+  assert.equal(c.testSd({ velocities: [], sd: null }), null);
 });
 
 test('a load\'s readings are pooled about each string\'s own mean for its SD, about the overall mean for its mean', () => {

@@ -4,8 +4,8 @@
 // charge fills the ladder line by line. A file holding several series asks which one first.
 // Each dialog has its own button, hidden file chooser and series panel, named by its prefix.
 /* exported importChronograph, chronographFileChosen */
-/* global el, replaceContent, showToast, countOf, formatFixed, roundHalfUp, setFieldValue, readChronographFile,
-   chronographSeriesLabel, chronographReadingsText, velocityStatistics, calculateSDES */
+/* global el, replaceContent, showToast, formatFixed, roundHalfUp, setFieldValue, readChronographFile,
+   chronographSeriesLabel, chronographReadingsText, chronographImportText, velocityStatistics, calculateSDES */
 
 (function () {
 
@@ -73,10 +73,12 @@ function closeChoice(target) {
   hidePanel(target);
 }
 
+// The toast says how many readings came in and which shot rows were left out, and why.
 function useSeries(target, series) {
   closeChoice(target);
   TARGETS[target](series.readings);
-  showToast(countOf(series.readings.length, 'reading') + ' imported');
+  var skipped = series.skipped && series.skipped.length > 0;
+  showToast(chronographImportText(series), skipped ? 'info' : 'success');
 }
 
 // Several series: one button per series under the import button, and Cancel. Buttons rather

@@ -4,8 +4,9 @@
 // later from these readings: a device's own summary rows are never read, since devices differ
 // (one divides by n, another by n - 1).
 // No DOM here: Node tests load this file as it is.
-/* exported readChronographFile, chronographSeriesLabel, chronographReadingsText, readingsSeparatorHint */
-/* global Papa, formatShortest */
+/* exported readChronographFile, chronographSeriesLabel, chronographReadingsText, chronographImportText,
+   readingsSeparatorHint */
+/* global Papa, formatShortest, countOf */
 
 (function () {
 
@@ -71,8 +72,16 @@ function firstCell(row) {
 }
 
 // Readings kept: positive velocities only (a missed shot may be written as 0 or left empty).
-function pushReading(readings, value, metric) {
-  if (value !== null && value > 0) readings.push(toFps(value, metric));
+// A shot whose speed is not kept is noted in the series' skipped list, where it is and why, so
+// that the import can say so. at: { row } (its line in the file, counted as the user sees the
+// file) or, in a plain list, { value } (the how-manieth value).
+function pushReading(series, value, metric, at) {
+  if (value !== null && value > 0) {
+    series.readings.push(toFps(value, metric));
+    return;
+  }
+  if (!series.skipped) series.skipped = [];
+  series.skipped.push(Object.assign({}, at, { reason: value === null ? 'not a number' : 'not above 0' }));
 }
 
 // LabRadar, from the device's SD card ("SRnnnn Report.csv") or the phone app: ";"-separated
@@ -83,7 +92,7 @@ function looksLikeLabRadar(lines) {
   return lines.some(function (line) { return /^\s*"?(shot id|device id|series no)\b/i.test(line); });
 }
 
-function readLabRadar(text, lines, delimiter) {
+function readLabRadar(text, lines, delimiter, lineOf) {
   var header = lines.filter(function (line) { return /^\s*"?shot id\b/i.test(line); })[0] || '';
   var rows = parseRows(text, delimiter || (header.indexOf(';') >= 0 || header === '' ? ';' : ','));
   var series = { number: null, title: '', date: null, readings: [] };
@@ -102,7 +111,7 @@ function readLabRadar(text, lines, delimiter) {
       if (column >= 0 && /m\/s|mps/.test(names[column])) metric = true;
       return;
     }
-    if (headerRow >= 0 && column >= 0 && isWholeNumber(row[0])) pushReading(series.readings, cellNumber(row[column]), metric);
+    if (headerRow >= 0 && column >= 0 && isWholeNumber(row[0])) pushReading(series, cellNumber(row[column]), metric, { row: lineOf(r) });
   });
   series.date = firstDate(rows.slice(headerRow + 1));
   return { device: 'LabRadar', series: [series], expected: 'shot rows under its "Shot ID;V0" header' };
@@ -122,18 +131,18 @@ function garminHeader(rows) {
   return null;
 }
 
-function readGarmin(rows, header) {
-  var readings = [];
-  for (var r = header.row + 1; r < rows.length; r++) {
-    if (rows[r][0].charAt(0) === '-') break;
-    if (isWholeNumber(rows[r][0])) pushReading(readings, cellNumber(rows[r][header.column]), header.metric);
-  }
+function readGarmin(rows, header, lineOf) {
   var title = rows.slice(0, header.row).map(function (row) {
     return row.filter(function (cell) { return cell !== ''; }).join(', ');
   }).filter(Boolean).join(' ');
+  var series = { number: null, title: title, date: firstDate(rows), readings: [] };
+  for (var r = header.row + 1; r < rows.length; r++) {
+    if (rows[r][0].charAt(0) === '-') break;
+    if (isWholeNumber(rows[r][0])) pushReading(series, cellNumber(rows[r][header.column]), header.metric, { row: lineOf(r) });
+  }
   return {
     device: 'Garmin Xero C1',
-    series: [{ number: null, title: title, date: firstDate(rows), readings: readings }],
+    series: [series],
     expected: 'one row per shot under its "SPEED" header',
   };
 }
@@ -148,7 +157,7 @@ function looksLikeMagnetoSpeed(rows) {
   return rows.some(function (row) { return firstCell(row) === 'series' || /^-{4,}$/.test(row[0]); });
 }
 
-function readMagnetoSpeed(rows) {
+function readMagnetoSpeed(rows, lineOf) {
   var list = [];
   var byNumber = {};
   var current = null;
@@ -160,7 +169,7 @@ function readMagnetoSpeed(rows) {
     }
     return byNumber[number];
   };
-  rows.forEach(function (row) {
+  rows.forEach(function (row, r) {
     var cells = row.slice();
     while (cells.length && cells[cells.length - 1] === '') cells.pop();
     if (firstCell(cells) === 'series' && isWholeNumber(cells[1])) {
@@ -172,7 +181,7 @@ function readMagnetoSpeed(rows) {
     var shot = cells.length === 3 && isWholeNumber(cells[0]) && isWholeNumber(cells[1]) ? seriesNumbered(Number(cells[0]))
       : cells.length === 2 && isWholeNumber(cells[0]) ? current || seriesNumbered(1)
         : null;
-    if (shot) pushReading(shot.readings, cellNumber(cells[cells.length - 1]), metric);
+    if (shot) pushReading(shot, cellNumber(cells[cells.length - 1]), metric, { row: lineOf(r) });
     else (current ? current.rows : leading).push(row);
   });
   list.forEach(function (series) {
@@ -182,43 +191,96 @@ function readMagnetoSpeed(rows) {
   return { device: 'MagnetoSpeed', series: list, expected: 'shot rows such as "1, 1, 2743, ft/s"' };
 }
 
-// A plain list: numbers only, separated by commas, semicolons, tabs or line breaks.
+// A plain list: numbers only, separated by commas, semicolons, tabs or line breaks. Its values
+// are counted in order where a device file's rows are counted by line.
 function readPlainList(text) {
   var pieces = text.split(/[,;\t\r\n]/).map(function (piece) { return piece.trim(); }).filter(Boolean);
   var numbers = pieces.map(cellNumber);
   if (pieces.length === 0 || numbers.indexOf(null) >= 0) return null;
-  var readings = [];
-  numbers.forEach(function (n) { pushReading(readings, n, false); });
-  return { device: 'List', series: [{ number: null, title: '', date: null, readings: readings }], expected: 'velocities above 0' };
+  var series = { number: null, title: '', date: null, readings: [] };
+  numbers.forEach(function (n, i) { pushReading(series, n, false, { value: i + 1 }); });
+  return { device: 'List', series: [series], expected: 'velocities above 0' };
 }
 
 // The readings of a chronograph file's text. Returns { device, series } with each series
-// { number, title, date, readings } (readings in fps, in the order fired; number null where the
-// file has one unnumbered series; only series holding readings), or { error }.
+// { number, title, date, readings, skipped } (readings in fps, in the order fired; number null
+// where the file has one unnumbered series; only series holding readings; skipped, present only
+// when shots were left out: [{ row or value, reason }], see pushReading), or { error }.
 // A first line "sep=;" names the delimiter of the lines after it, as spreadsheets write it.
 function readChronographFile(text) {
-  var lines = cleanText(text).split(/\r\n|\r|\n/).filter(function (line) { return line.trim() !== ''; });
+  var lines = [];
+  var lineNumbers = [];
+  cleanText(text).split(/\r\n|\r|\n/).forEach(function (line, index) {
+    if (line.trim() === '') return;
+    lines.push(line);
+    lineNumbers.push(index + 1);
+  });
   if (lines.length === 0) return { error: 'The file is empty: expected ' + EXPECTED };
   var sep = /^\s*sep=(.)\s*$/i.exec(lines[0]);
-  if (sep) lines = lines.slice(1);
+  if (sep) {
+    lines = lines.slice(1);
+    lineNumbers = lineNumbers.slice(1);
+  }
   var body = lines.join('\n');
+  // Parsed rows are the non-blank lines in order (a quoted cell never spans lines in these files).
+  var lineOf = function (r) { return r < lineNumbers.length ? lineNumbers[r] : r + 1; };
   var found = null;
   if (looksLikeLabRadar(lines)) {
-    found = readLabRadar(body, lines, sep && sep[1]);
+    found = readLabRadar(body, lines, sep && sep[1], lineOf);
   } else {
     var rows = parseRows(body, sep ? sep[1] : ',');
     var header = garminHeader(rows);
-    if (header) found = readGarmin(rows, header);
-    else if (looksLikeMagnetoSpeed(rows)) found = readMagnetoSpeed(rows);
+    if (header) found = readGarmin(rows, header, lineOf);
+    else if (looksLikeMagnetoSpeed(rows)) found = readMagnetoSpeed(rows, lineOf);
     else found = readPlainList(body);
   }
   if (found === null) return { error: 'Not a chronograph file: expected ' + EXPECTED };
   var series = found.series.filter(function (s) { return s.readings.length > 0; });
   if (series.length === 0) {
     var kind = found.device === 'List' ? 'list' : found.device + ' file';
-    return { error: 'No velocity readings in this ' + kind + ': expected ' + found.expected };
+    var skipped = [].concat.apply([], found.series.map(function (s) { return s.skipped || []; }));
+    // A device file whose shot rows all lack a speed says which rows it found (a list's
+    // expectation already says why its values were not taken).
+    var why = found.device !== 'List' && skipped.length ? '; ' + skippedText(skipped) : '';
+    return { error: 'No velocity readings in this ' + kind + ': expected ' + found.expected + why };
   }
   return { device: found.device, series: series };
+}
+
+// At most this many rows are named for one reason; the rest are counted.
+var MOST_NAMED = 5;
+
+// "rows 4 and 7", "row 9", "rows 4, 5, 6, 7, 8 and 3 more".
+function numbersText(unit, numbers) {
+  var words = numbers.map(String);
+  if (words.length > MOST_NAMED + 1) words = words.slice(0, MOST_NAMED).concat([(numbers.length - MOST_NAMED) + ' more']);
+  var list = words.length === 1 ? words[0] : words.slice(0, -1).join(', ') + ' and ' + words[words.length - 1];
+  return (numbers.length === 1 ? unit : unit + 's') + ' ' + list;
+}
+
+// "2 rows skipped (rows 4 and 7: not a number)", the rows grouped by reason in file order; a
+// list's values are named as values.
+function skippedText(skipped) {
+  var unit = 'row' in skipped[0] ? 'row' : 'value';
+  var reasons = [];
+  var rowsOf = {};
+  skipped.forEach(function (s) {
+    if (!rowsOf[s.reason]) {
+      rowsOf[s.reason] = [];
+      reasons.push(s.reason);
+    }
+    rowsOf[s.reason].push(s[unit]);
+  });
+  return countOf(skipped.length, unit) + ' skipped (' + reasons.map(function (reason) {
+    return numbersText(unit, rowsOf[reason]) + ': ' + reason;
+  }).join('; ') + ')';
+}
+
+// What an import says once a series is taken: "8 readings imported", and what it left out,
+// "8 readings imported; 2 rows skipped (rows 4 and 7: not a number)".
+function chronographImportText(series) {
+  var imported = countOf(series.readings.length, 'reading') + ' imported';
+  return series.skipped && series.skipped.length ? imported + '; ' + skippedText(series.skipped) : imported;
 }
 
 // How a series is offered when a file holds several: "Series 2 (10 shots, 2024-03-02)".
@@ -250,5 +312,6 @@ function readingsSeparatorHint(text) {
   };
 }
 
-Object.assign(globalThis, { readChronographFile, chronographSeriesLabel, chronographReadingsText, readingsSeparatorHint });
+Object.assign(globalThis, { readChronographFile, chronographSeriesLabel, chronographReadingsText, chronographImportText,
+  readingsSeparatorHint });
 })();

@@ -2,7 +2,7 @@
 // which cells hold the best shown average SD and MOA. No DOM.
 /* exported comparisonColumn, bestShownValues, comparisonFigures */
 /* global formatFixed, recordText, textOrDash, finiteNumbers, meanOf, smallestOf, roundHalfUp,
-   sortByTemperature, temperatureSensitivity */
+   sortByTemperature, temperatureSensitivity, testSd, chargeText, chargeAndPowder */
 
 (function () {
 
@@ -13,16 +13,18 @@ function comparisonColumn(load, firearm, analysis) {
   };
   var sdTests = own(analysis.sdTests);
   var groupTests = own(analysis.groupTests);
-  var sds = finiteNumbers(sdTests.map(function (t) { return t.sd; }));
+  // Each test's SD from its readings, the stored one only for a test without readings.
+  var sds = sdTests.map(testSd).filter(Boolean).map(function (f) { return f.sd; });
   var ess = finiteNumbers(sdTests.map(function (t) { return t.es; }));
   var moas = finiteNumbers(groupTests.map(function (t) { return t.moa; }));
   var sensitivity = temperatureSensitivity(sortByTemperature(own(analysis.tempTests)));
   return {
     caliber: recordText(load.caliber),
     bullet: recordText(load.bulletWeight) + 'gr ' + recordText(load.bullet),
+    chargeAndPowder: chargeAndPowder(load),
     firearm: firearm ? recordText(firearm.make) + ' ' + recordText(firearm.model) : '-',
     powder: recordText(load.powder),
-    charge: recordText(load.charge) + 'gr',
+    charge: chargeText(load.charge) + 'gr',
     velocity: textOrDash(load.velocity) + ' fps',
     bc: recordText(load.bc) + ' ' + recordText(load.bcType),
     oal: textOrDash(load.oal),
@@ -52,8 +54,9 @@ function bestShownValues(shown) {
   });
 }
 
-// columns: comparisonColumn results in selector order. Returns the header cells and the body
-// rows: { label, cells: [{ text, best }] } or { label, section: true } for the spanning row.
+// columns: comparisonColumn results in selector order. Returns the header cells (the lines of
+// each: caliber, bullet, and charge with powder, which tell apart recipes of one bullet) and the
+// body rows: { label, cells: [{ text, best }] } or { label, section: true } for the spanning row.
 function comparisonFigures(columns) {
   var sdBest = bestShownValues(columns.map(function (c) { return c.avgSd; }));
   var moaBest = bestShownValues(columns.map(function (c) { return c.avgMoa; }));
@@ -62,7 +65,7 @@ function comparisonFigures(columns) {
   };
   var counted = function (value, count) { return count > 0 ? value + ' (' + count + ')' : value; };
   return {
-    headers: columns.map(function (c) { return [c.caliber, c.bullet]; }),
+    headers: columns.map(function (c) { return [c.caliber, c.bullet, c.chargeAndPowder]; }),
     rows: [
       row('Firearm', function (c) { return c.firearm; }),
       row('Powder', function (c) { return c.powder; }),

@@ -38,7 +38,7 @@ function ladderCard(test, context) {
   var figures = ladderCardFigures(test);
   var chart = barChart(figures.bars, 'highlight-best');
   var flat = ladderFlatSpotParts(test, chart);
-  var recipe = newRecipePart(context.loadsById, test, flat.charge);
+  var recipe = newRecipePart(context.loadsById, test, flat.charge, 'ladder test');
   return testCard(loadTitle(context.loadsById, test.loadId), context.formatDay(test.date) + figures.subtitleTail,
     { edit: function () { editLadderTest(id); }, remove: function () { deleteLadderTest(id); } },
     [chart].concat(flat.parts, [statTiles(figures.tiles)], recipe ? [recipe] : []));

@@ -28,17 +28,25 @@ function comparisonCell(cell) {
       onclick: function () { editLoad(loadId); } }) : null);
 }
 
+// A load's header: caliber and bullet, which may wrap in a narrow column, over its charge and
+// powder, which stay on one line so that they are always read whole.
+function loadHeader(lines) {
+  var cell = el('th', { className: 'load-header', text: lines[0] });
+  cell.appendChild(document.createElement('br'));
+  cell.appendChild(document.createTextNode(lines[1]));
+  if (lines[2]) {
+    cell.appendChild(document.createElement('br'));
+    cell.appendChild(el('span', { className: 'load-header-charge', text: lines[2] }));
+  }
+  return cell;
+}
+
 function comparisonTable(figures) {
   var table = document.createElement('table');
   table.className = 'comparison-table';
   var head = document.createElement('tr');
   head.appendChild(el('th', { text: 'Attribute' }));
-  figures.headers.forEach(function (lines) {
-    var cell = el('th', { className: 'load-header', text: lines[0] });
-    cell.appendChild(document.createElement('br'));
-    cell.appendChild(document.createTextNode(lines[1]));
-    head.appendChild(cell);
-  });
+  figures.headers.forEach(function (lines) { head.appendChild(loadHeader(lines)); });
   var thead = document.createElement('thead');
   thead.appendChild(head);
   table.appendChild(thead);

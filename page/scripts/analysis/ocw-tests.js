@@ -31,7 +31,7 @@ function deleteOCWTest(id) { return deleteTest(OCW_TEST_KIND, id); }
 function ocwCard(test, context) {
   var id = test.id;
   var figures = ocwCardFigures(test);
-  var recipe = newRecipePart(context.loadsById, test, figures.bestCharge);
+  var recipe = newRecipePart(context.loadsById, test, figures.bestCharge, 'OCW test');
   return testCard(loadTitle(context.loadsById, test.loadId), context.formatDay(test.date),
     { edit: function () { editOCWTest(id); }, remove: function () { deleteOCWTest(id); } },
     [barChart(figures.bars, 'bar-best-plain'), statTiles(figures.tiles)].concat(recipe ? [recipe] : []));

@@ -4,7 +4,8 @@
    separateReadingsWithCommas */
 /* global fieldValue, setFieldValue, analysisTests, showAddTestModal, editTest, saveTest, deleteTest,
    renderTestList, testsByLoad, loadTitle, testCard, dataTable, statTiles, sdLiveFields, sdTestRecord,
-   sdCardFigures, recordText, readingsSeparatorHint, readVelocityReadings, sdText, formatAtMost, finiteNumbers */
+   sdCardFigures, recordText, readingsSeparatorHint, readVelocityReadings, sdText, formatAtMost, finiteNumbers, testSd,
+   velocityStatistics */
 
 (function () {
 
@@ -30,16 +31,15 @@ var SD_TEST_KIND = {
     { key: 'notes', field: 'sdNotes' },
   ],
   // A new test's fields follow the readings; an edit shows the stored figures until the readings
-  // change, its SD with the interval of its readings.
+  // change, its SD with the interval worked out from its readings.
   prepare: function (test) {
     if (!test) {
       calculateSDES();
       return;
     }
     showReadingsHint();
-    var count = Array.isArray(test.velocities) ? test.velocities.length : 0;
-    var sd = finiteNumbers([test.sd]);
-    showSdInterval(count >= 2 && sd.length ? { sd: sd[0] } : null, count);
+    var found = testSd(test);
+    showSdInterval(found && found.fromReadings ? found : null);
   },
   record: sdTestRecord,
 };
@@ -67,31 +67,35 @@ function separateReadingsWithCommas() {
   document.getElementById('sdVelocities').focus();
 }
 
-// How far the SD shown can be trusted: its 90 % interval and the number of readings.
-function showSdInterval(fields, count) {
+// How far the SD shown can be trusted: its 90 % interval and the number of readings, worked out
+// from the readings' unrounded SD. figure: { sd, count } or null (no line).
+function showSdInterval(figure) {
   var line = document.getElementById('sdInterval');
-  line.hidden = fields === null;
-  line.textContent = fields === null ? '' : sdText(Number(fields.sd), count);
+  line.hidden = figure === null;
+  line.textContent = figure === null ? '' : sdText(figure.sd, figure.count);
 }
+
+// What the read-only fields show while the readings cannot be read as two or more readings:
+// no figures, rather than those of the readings typed before.
+var NO_FIGURE = '—';
 
 // The three read-only fields follow the readings while at least two numbers are typed.
 function calculateSDES() {
   showReadingsHint();
   var text = fieldValue('sdVelocities');
   var fields = sdLiveFields(text);
-  showSdInterval(fields, readVelocityReadings(text).length);
-  if (fields === null) return;
-  setFieldValue('sdAvg', fields.avg);
-  setFieldValue('sdSD', fields.sd);
-  setFieldValue('sdES', fields.es);
+  var readings = readVelocityReadings(text);
+  showSdInterval(fields === null ? null : { sd: velocityStatistics(readings).sd, count: readings.length });
+  setFieldValue('sdAvg', fields === null ? NO_FIGURE : fields.avg);
+  setFieldValue('sdSD', fields === null ? NO_FIGURE : fields.sd);
+  setFieldValue('sdES', fields === null ? NO_FIGURE : fields.es);
 }
 
-// A test's SD with its readings' count and 90 % interval, "SD 5.3 (3.9–8.7, n = 10)"; a stored SD
-// that is no number shows as stored.
-function sdWithReadings(test, shown) {
-  var count = Array.isArray(test.velocities) ? test.velocities.length : 0;
-  var sd = finiteNumbers([test.sd]);
-  return sd.length && count >= 2 ? sdText(sd[0], count) : shown;
+// A test's SD with its readings' count and 90 % interval, "SD 5.3 (3.9–8.7, n = 10)", worked out
+// from the readings; a test without readings shows its stored SD as stored.
+function sdWithReadings(row, shown) {
+  var figure = row.sdFigure;
+  return figure && figure.fromReadings ? sdText(figure.sd, figure.count) : shown;
 }
 
 function sdLoadCard(tests, context) {
@@ -100,7 +104,7 @@ function sdLoadCard(tests, context) {
     var r = figures.rows[i];
     var id = test.id;
     return {
-      cells: [context.formatDay(test.date), r.shots, r.avg, { text: sdWithReadings(test, r.sd), best: r.best }, r.es, r.temperature],
+      cells: [context.formatDay(test.date), r.shots, r.avg, { text: sdWithReadings(r, r.sd), best: r.best }, r.es, r.temperature],
       edit: function () { editSDTest(id); },
       remove: function () { deleteSDTest(id); },
     };

@@ -2,9 +2,9 @@
 // it back for an edit, the records built from the dialogs' fields, and each card's bars and
 // tiles. No DOM.
 /* exported readSeriesLines, readOcwPoints, readLadderPoints, ocwPointsText, ladderPointsText,
-   ocwTestRecord, ladderTestRecord, ocwCardFigures, ladderCardFigures */
+   ocwTestRecord, ladderTestRecord, ocwCardFigures, ladderCardFigures, velocityAtCharge, recipeVelocityFromTest */
 /* global formatFixed, formatShortest, leadingNumber, finiteNumbers, meanOf, smallestOf, largestOf,
-   roundHalfUp, shortestOrEmpty, parseIntegerField */
+   roundHalfUp, shortestOrEmpty, parseIntegerField, parseCalendarDate, formatDayMonthYear, chargeText */
 
 (function () {
 
@@ -169,6 +169,63 @@ function ladderCardFigures(test) {
   };
 }
 
+// Charges closer than this are one charge (a charge chosen as text "44.2" against a stored 44.2
+// computed from other figures).
+var SAME_CHARGE = 1e-9;
+
+// The velocity a series measured at a charge: the mean velocity of its points at that charge,
+// or, between two of its charges, the straight line between the nearest below and the nearest
+// above (each the mean of its points). Points without a charge or a velocity above 0 are left
+// out. Returns { velocity (unrounded), below, above } (below and above: the charges it came
+// from, equal when measured there), or null outside the series' charges.
+function velocityAtCharge(points, charge) {
+  var target = Number(charge);
+  if (!isFinite(target)) return null;
+  var byCharge = [];
+  (Array.isArray(points) ? points : []).forEach(function (p) {
+    var c = p && p.charge != null && p.charge !== '' ? Number(p.charge) : NaN;
+    var v = p && p.velocity != null && p.velocity !== '' ? Number(p.velocity) : NaN;
+    if (!isFinite(c) || !isFinite(v) || !(v > 0)) return;
+    var same = byCharge.filter(function (entry) { return Math.abs(entry.charge - c) <= SAME_CHARGE; })[0];
+    if (same) same.velocities.push(v);
+    else byCharge.push({ charge: c, velocities: [v] });
+  });
+  var below = null;
+  var above = null;
+  byCharge.forEach(function (entry) {
+    entry.velocity = meanOf(entry.velocities);
+    if (entry.charge <= target + SAME_CHARGE && (below === null || entry.charge > below.charge)) below = entry;
+    if (entry.charge >= target - SAME_CHARGE && (above === null || entry.charge < above.charge)) above = entry;
+  });
+  if (below === null || above === null) return null;
+  if (above.charge - below.charge <= SAME_CHARGE) return { velocity: below.velocity, below: below.charge, above: below.charge };
+  var share = (target - below.charge) / (above.charge - below.charge);
+  return { velocity: below.velocity + share * (above.velocity - below.velocity), below: below.charge, above: above.charge };
+}
+
+// A test's calendar day written out, "12 Dec 2026"; a date that is not one shows as stored.
+function testDayText(date) {
+  var day = parseCalendarDate(date);
+  return day ? formatDayMonthYear(day) : String(date == null ? '' : date);
+}
+
+// The velocity a new recipe at `charge` takes from the test it is made from, and what the load
+// dialog says of it: { velocity: '2653' (whole fps, as the field takes it; '' when the test has
+// none there), source: '2653 fps from the ladder test of 12 Dec 2026' }. testName: 'ladder
+// test' or 'OCW test'.
+function recipeVelocityFromTest(testName, test, charge) {
+  var found = velocityAtCharge(test.dataPoints, charge);
+  var of = testName + ' of ' + testDayText(test.date);
+  var grains = chargeText(charge) + ' gr';
+  if (found === null) {
+    return { velocity: '', source: 'No velocity at ' + grains + ' in the ' + of + ': enter the one measured at this charge' };
+  }
+  var velocity = String(roundHalfUp(found.velocity));
+  var between = found.below === found.above ? ''
+    : ' (interpolated between ' + chargeText(found.below) + ' and ' + chargeText(found.above) + ' gr)';
+  return { velocity: velocity, source: velocity + ' fps from the ' + of + between };
+}
+
 Object.assign(globalThis, { readSeriesLines, readOcwPoints, readLadderPoints, ocwPointsText, ladderPointsText,
-  ocwTestRecord, ladderTestRecord, ocwCardFigures, ladderCardFigures });
+  ocwTestRecord, ladderTestRecord, ocwCardFigures, ladderCardFigures, velocityAtCharge, recipeVelocityFromTest });
 })();

@@ -1,6 +1,6 @@
 // Velocity statistics (SD/ES) tests: reading the typed readings, mean, sample SD and extreme
 // spread, the record built from the dialog's fields, and a load card's figures. No DOM.
-/* exported readVelocityReadings, velocityStatistics, sdLiveFields, sdTestRecord, sdCardFigures */
+/* exported readVelocityReadings, velocityStatistics, sdLiveFields, sdTestRecord, testSd, sdCardFigures */
 /* global countOf, formatFixed, formatShortest, formatAtMost, leadingNumber, finiteNumbers, meanOf, smallestOf, largestOf,
    roundHalfUp, shownOrDash */
 
@@ -31,7 +31,8 @@ function velocityStatistics(readings) {
   };
 }
 
-// The three read-only fields while readings are typed, or null (keep them) below two readings.
+// The three read-only fields while readings are typed, or null below two readings: then the
+// text holds no readings to work from, and the dialog shows none rather than earlier figures.
 // The spread is shown to 1 decimal at most (stored as computed).
 function sdLiveFields(text) {
   var readings = readVelocityReadings(text);
@@ -64,22 +65,39 @@ function sdTestRecord(fields) {
   };
 }
 
+// A test's SD as a figure to work with: { sd, count, fromReadings }. From its readings when it
+// holds two or more, since the stored SD is rounded to 0.1 (an SD of 5.7115 stored as 5.7 would
+// move an interval's limit by 0.1); the stored SD only for a test without readings. count: the
+// readings behind it. Null when there is neither.
+function testSd(test) {
+  var readings = finiteNumbers(Array.isArray(test.velocities) ? test.velocities : []);
+  if (readings.length >= 2) return { sd: velocityStatistics(readings).sd, count: readings.length, fromReadings: true };
+  var stored = finiteNumbers([test.sd]);
+  return stored.length ? { sd: stored[0], count: readings.length, fromReadings: false } : null;
+}
+
 // One load's SD/ES tests in stored order: subtitle, a row of texts per test, and the tiles.
-// The stored avg, sd and es are shown as they are, never recomputed; the spread to 1 decimal at
-// most, since readings with decimals leave a floating-point tail in it.
+// The stored avg and es are shown as they are, never recomputed; the spread to 1 decimal at
+// most, since readings with decimals leave a floating-point tail in it. The SD comes from the
+// readings (shown to 1 decimal), or as stored for a test without them; rows keep it as sdFigure
+// for its interval. A shown SD below 10 is marked.
 function sdCardFigures(tests) {
-  var sds = finiteNumbers(tests.map(function (t) { return t.sd; }));
+  var found = tests.map(testSd);
+  var sds = found.filter(Boolean).map(function (f) { return f.sd; });
   var ess = finiteNumbers(tests.map(function (t) { return t.es; }));
   return {
     subtitle: countOf(tests.length, 'test session'),
-    rows: tests.map(function (t) {
+    rows: tests.map(function (t, i) {
+      var f = found[i];
+      var shownSd = f && f.fromReadings ? formatFixed(f.sd, 1) : formatShortest(t.sd);
       return {
         shots: String(Array.isArray(t.velocities) ? t.velocities.length : 0),
         avg: formatShortest(t.avg) + ' fps',
-        sd: formatShortest(t.sd),
+        sd: shownSd,
+        sdFigure: f,
         es: formatAtMost(t.es, 1),
         temperature: shownOrDash(t.temperature) === '-' ? '-' : formatShortest(t.temperature) + '°F',
-        best: t.sd !== null && t.sd !== '' && Number(t.sd) < 10,
+        best: f !== null && Number(shownSd) < 10,
       };
     }),
     avgSd: sds.length ? formatFixed(meanOf(sds), 1) : '-',
@@ -87,6 +105,6 @@ function sdCardFigures(tests) {
   };
 }
 
-Object.assign(globalThis, { readVelocityReadings, velocityStatistics, sdLiveFields, sdTestRecord,
+Object.assign(globalThis, { readVelocityReadings, velocityStatistics, sdLiveFields, sdTestRecord, testSd,
   sdCardFigures });
 })();

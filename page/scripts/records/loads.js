@@ -1,7 +1,7 @@
 // Load recipes: their description (field table, dialog, filtered list), their card, the dialog's
 // caliber auto-fill, and the named functions the markup calls.
 /* exported renderLoads, updateLoadFilterDropdown, showAddLoadModal, editLoad, showLoadFromModal, autoFillLoadCaliber,
-   saveLoad, deleteLoad */
+   followLoadVelocitySource, saveLoad, deleteLoad */
 /* global COMPONENT_ROLES, batchListsOfLoads, fillLoadLinks, loadCostDetail, readLoadLinks, showBatchModal, recordOptions, appData, buildImageGallery, deleteRecord, editRecord, fieldValue, setSelectOptions, findFirearm,
    findLoad, firearmMakeModel, testLoadCaption, firearmName, firearmSelectOptions, photoList, printLoadLabelDirect, recordCard,
    recordsById, recordText, renderLoadImagePreview, renderRecords, saveRecord, setFieldValue, showRecordDialog,
@@ -121,6 +121,7 @@ var LOAD_KIND = {
     setSelectOptions(document.getElementById('loadFirearm'), firearmSelectOptions(), load ? recordText(load.firearmId) : shown);
     if (!load && shown) autoFillLoadCaliber();
     if (!load) setFieldValue('loadBCType', 'G1');
+    showLoadVelocitySource(null, '');
     fillLoadLinks(load || {});
     tempLoadImages = photoList(load && load.images);
     renderLoadImagePreview();
@@ -159,13 +160,31 @@ function editLoad(id) { editRecord(LOAD_KIND, id); }
 function saveLoad(event) { return saveRecord(LOAD_KIND, event); }
 function deleteLoad(id) { return deleteRecord(LOAD_KIND, id); }
 
-// A new recipe filled from a stored one with some fields changed (a test's winning charge): the
-// dialog saves it as a new record and the original stays as it is. Photos stay with the original.
-function showLoadFromModal(id, changes) {
+// Under Velocity, where the velocity of a recipe made from a test came from ("2653 fps from the
+// ladder test of 12 Dec 2026"); text null hides it. velocity: the field's value it speaks of.
+function showLoadVelocitySource(text, velocity) {
+  var line = document.getElementById('loadVelocitySource');
+  if (!line) return;
+  line.hidden = text === null;
+  line.textContent = text === null ? '' : text;
+  line.dataset.velocity = velocity;
+}
+
+// Once the user types another velocity, the line no longer speaks of the field's value.
+function followLoadVelocitySource() {
+  var line = document.getElementById('loadVelocitySource');
+  if (line && !line.hidden && fieldValue('loadVelocity') !== line.dataset.velocity) showLoadVelocitySource(null, '');
+}
+
+// A new recipe filled from a stored one with some fields changed (a test's winning charge and
+// the velocity measured at it): the dialog saves it as a new record and the original stays as it
+// is. Photos stay with the original. velocitySource: what the dialog says of the velocity.
+function showLoadFromModal(id, changes, velocitySource) {
   var load = findLoad(id);
   if (!load) return;
   showRecordDialog(LOAD_KIND, Object.assign({}, load, changes, { id: '', images: [] }));
   document.getElementById(LOAD_KIND.titleId).textContent = LOAD_KIND.titles[0];
+  if (velocitySource) showLoadVelocitySource(velocitySource, fieldValue('loadVelocity'));
 }
 
 // Choosing a firearm in the dialog puts its caliber into Caliber, whatever that held.
@@ -175,5 +194,5 @@ function autoFillLoadCaliber() {
 }
 
 Object.assign(globalThis, { renderLoads, updateLoadFilterDropdown, showAddLoadModal, editLoad, showLoadFromModal,
-  autoFillLoadCaliber, saveLoad, deleteLoad });
+  autoFillLoadCaliber, followLoadVelocitySource, saveLoad, deleteLoad });
 })();
