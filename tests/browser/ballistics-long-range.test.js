@@ -388,6 +388,7 @@ test('the load dialog keeps BCs by velocity and an imported drag curve, refusing
   stored = (await storedDocument(page)).loads.find((l) => l.id === 'right');
   assert.equal(stored.dragCurve.name, 'Radar 175');
   assert.deepEqual(stored.dragCurve.points[9], [2.75, 0.21]);
+  assert.equal(stored.bcBands.length, 2);
 
   // The tab flies the curve and says so.
   await page.click('.nav-tab:has-text("Ballistics")');
@@ -397,6 +398,18 @@ test('the load dialog keeps BCs by velocity and an imported drag curve, refusing
   await toast(page, 'Trajectory calculated using drag curve "Radar 175"');
   assert.equal((await line(page, 'trajectoryDragModel')).text,
     'Drag model: the bullet\'s own drag curve "Radar 175" (10 points, Mach 0.5 to 2.75), form factor 1, sectional density 0.264');
+
+  // Emptied in the dialog, the bands and the curve are gone from the record, not kept from before.
+  await page.evaluate(() => editLoad('right'));
+  for (const id of ['#loadBand1Velocity', '#loadBand1BC', '#loadBand2Velocity', '#loadBand2BC', '#loadDragCurveName', '#loadDragCurve']) {
+    await page.fill(id, '');
+  }
+  await page.click('text=Save Load');
+  await toast(page, 'Load updated');
+  stored = (await storedDocument(page)).loads.find((l) => l.id === 'right');
+  assert.ok(!('bcBands' in stored) && !('dragCurve' in stored), JSON.stringify(stored));
+  assert.equal((await line(page, 'trajectoryDragModel')).text.slice(0, 11), 'Drag model:', 'the table shown stays, dimmed');
+  assert.match(await staleMark(page), /^Shown for the load and firearm as they were/);
   assert.deepEqual(errors, []);
 });
 

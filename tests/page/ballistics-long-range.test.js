@@ -199,6 +199,7 @@ test('drag curves and bands that cannot be flown are refused with the reason', (
     [csv(rising(10).map((p, i) => (i === 2 ? [p[0], 0] : p))), 'Cd not positive at point 3 (0)'],
     [csv(rising(5)) + '\nabout,here\n' + csv(rising(10).slice(5)), 'line 6 is not a Mach number and a Cd'],
     ['', 'too few points (0; at least 10)'],
+    ['0.50, 0.300 0.75, 0.290 1.00, 0.280', 'no line holds a Mach number and a Cd'],
   ];
   for (const [text, expected] of parses) {
     const parsed = ctx.parseDragCurveText(text);

@@ -97,6 +97,10 @@ function parseDragCurveText(text) {
     }
     points.push([mach, cd]);
   }
+  // Text of headings alone is no curve with too few points: nothing in it reads as a pair.
+  if (points.length === 0 && rows.length > 0 && String(text == null ? '' : text).trim() !== '') {
+    return { problem: 'no line holds a Mach number and a Cd' };
+  }
   var problem = dragCurvePointsProblem(points);
   return problem ? { problem: problem } : { points: points };
 }
