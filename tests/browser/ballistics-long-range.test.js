@@ -340,8 +340,8 @@ test('the load dialog keeps BCs by velocity and an imported drag curve, refusing
   const { page, errors } = await openBallistics();
   await page.click('.nav-tab:has-text("Load Data")');
   await page.evaluate(() => editLoad('right'));
-  assert.equal(await page.evaluate(() => document.getElementById('loadDragDetails').open), false);
-  await page.click('#loadDragDetails summary');
+  assert.ok(await page.locator('#loadDragArea').isHidden());
+  await page.click('#loadDragToggle');
   await page.fill('#loadBC', '0.485');
   await page.fill('#loadBand1Velocity', '1600');
   await page.fill('#loadBand1BC', '0.496');
@@ -372,7 +372,7 @@ test('the load dialog keeps BCs by velocity and an imported drag curve, refusing
 
   // A CSV file: its pairs fill the box, its name the curve's; without a diameter it is refused.
   await page.evaluate(() => editLoad('right'));
-  assert.equal(await page.evaluate(() => document.getElementById('loadDragDetails').open), true);
+  assert.ok(await page.locator('#loadDragArea').isVisible());
   assert.equal(await page.inputValue('#loadBand1Velocity'), '2000');
   await page.setInputFiles('#loadDragCurveFile',
     { name: 'Radar 175.csv', mimeType: 'text/csv', buffer: Buffer.from('Mach,Cd\n' + pairs(10).join('\n') + '\n') });

@@ -1,7 +1,7 @@
 // The load dialog's drag area under the BC: up to five BCs each from a velocity up, and the
 // bullet's own drag curve, pasted or imported from a CSV file and named. What cannot be flown is
 // refused by the form's own checks, with the reason on the field (setCustomValidity).
-/* exported LOAD_DRAG_KEYS, fillLoadDragFields, readLoadDragFields, checkLoadDragFields, importLoadDragCurve */
+/* exported LOAD_DRAG_KEYS, fillLoadDragFields, readLoadDragFields, checkLoadDragFields, importLoadDragCurve, toggleLoadDragArea */
 /* global BC_BANDS_MAX, BULLET_DIAMETER_LIMITS, dragCurvePointsProblem, formatShortest, parseDragCurveText, recordText,
    storedBcBands, storedDragCurve */
 
@@ -118,8 +118,19 @@ function fillLoadDragFields(load) {
   field('loadDragCurve').value = points.map(function (point) {
     return Array.isArray(point) ? recordText(point[0]) + ', ' + recordText(point[1]) : '';
   }).join('\n');
-  field('loadDragDetails').open = bands.length > 0 || curve !== null;
+  showDragArea(bands.length > 0 || curve !== null);
   checkLoadDragFields();
+}
+
+// The area folds under its button, open when the load has anything in it. (Hidden, its fields
+// are out of the layout, so that Tab passes them by.)
+function showDragArea(open) {
+  field('loadDragArea').hidden = !open;
+  field('loadDragToggle').setAttribute('aria-expanded', String(open));
+}
+
+function toggleLoadDragArea() {
+  showDragArea(field('loadDragArea').hidden);
 }
 
 // Puts the area's bands (fastest first) and curve on a load read from the dialog; nothing when
@@ -153,10 +164,10 @@ function importLoadDragCurve(event) {
   });
 }
 
-// A check that fails on a field inside the closed area opens it, so that the reason can be shown.
+// A check that fails on a field inside the folded area opens it, so that the reason can be shown.
 document.addEventListener('invalid', function (event) {
-  var details = field('loadDragDetails');
-  if (details && !details.open && details.contains(event.target)) details.open = true;
+  var area = field('loadDragArea');
+  if (area && area.hidden && area.contains(event.target)) showDragArea(true);
 }, true);
 
 document.addEventListener('input', function (event) {
@@ -164,5 +175,6 @@ document.addEventListener('input', function (event) {
   if (form && form.contains(event.target) && event.target.type !== 'file') checkLoadDragFields();
 });
 
-Object.assign(globalThis, { LOAD_DRAG_KEYS, fillLoadDragFields, readLoadDragFields, checkLoadDragFields, importLoadDragCurve });
+Object.assign(globalThis, { LOAD_DRAG_KEYS, fillLoadDragFields, readLoadDragFields, checkLoadDragFields, importLoadDragCurve,
+  toggleLoadDragArea });
 })();
