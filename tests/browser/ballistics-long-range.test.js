@@ -393,6 +393,7 @@ test('the load dialog keeps BCs by velocity and an imported drag curve, refusing
   // The tab flies the curve and says so.
   await page.click('.nav-tab:has-text("Ballistics")');
   await page.selectOption('#ballisticsLoad', 'right');
+  assert.equal(await page.textContent('#sumBCLabel'), 'Drag:');
   assert.equal(await page.textContent('#sumBC'), 'drag curve "Radar 175" (10 points, Mach 0.5 to 2.75)');
   await page.click('text=Calculate Trajectory');
   await toast(page, 'Trajectory calculated using drag curve "Radar 175"');
