@@ -2,8 +2,8 @@
 // reading the page's JavaScript values, long texts the page sends ahead in parts, long answers
 // the page takes in parts, the answer itself, and the photos the host keeps for the page (the
 // host side of the photo hand-over: kept_texts.h; the page side: photoHandover in
-// page/scripts/core/data.js). The bridge (bridge.cpp) checks who asks and which operation;
-// everything about the shape of the messages is here.
+// page/scripts/core/photo-handover.js). The bridge (bridge.cpp) checks who asks and which
+// operation; everything about the shape of the messages is here.
 // pkg-config: webkit2gtk-4.1
 #pragma once
 #include <webkit2/webkit2.h>
