@@ -149,7 +149,7 @@ bool Bridge::from_app_page(JSCValue* message) const {
 const Bridge::Operation* Bridge::find_operation(const std::string& op) {
     static const Operation operations[] = {
         {"part", Args::any, &Bridge::on_part},
-        {"take", Args::any, &Bridge::on_take},
+        {"take", Args::any, &Bridge::on_answer_part},
         {"invoke", Args::any, &Bridge::on_invoke},
         {"keepText", Args::object, &Bridge::on_keep_text},
         {"keptTexts", Args::object, &Bridge::on_kept_texts},
@@ -193,7 +193,7 @@ bool Bridge::on_message(JSCValue* message, WebKitScriptMessageReply* webkit_repl
 
 void Bridge::on_part(const Call& call) { transport_.part(call.message, *call.reply); }
 
-void Bridge::on_take(const Call& call) { transport_.take(call.message, *call.reply); }
+void Bridge::on_answer_part(const Call& call) { transport_.answer_part(call.message, *call.reply); }
 
 // A command of the command table: {command, args}.
 void Bridge::on_invoke(const Call& call) {

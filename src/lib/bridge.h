@@ -57,7 +57,7 @@ private:
     static const Operation* find_operation(const std::string& op);
 
     void on_part(const Call& call);
-    void on_take(const Call& call);
+    void on_answer_part(const Call& call);
     void on_invoke(const Call& call);
     void on_keep_text(const Call& call);
     void on_kept_texts(const Call& call);

@@ -22,7 +22,7 @@
 //
 // The host reads these messages in transport.cpp; bridge.cpp checks the key and holds the
 // table of operations. keepTexts and keptTexts carry the photos that photoHandover
-// (page/scripts/core/data.js) hands over and takes back; the host keeps them in kept_texts.
+// (page/scripts/core/photo-handover.js) hands over and takes back; the host keeps them in kept_texts.
 (function () {
   'use strict';
   // Only the main view: a window that the page opens (a print window) shares this script, and

@@ -4,10 +4,11 @@
 // same way round: the host keeps the photos of the document it read and the page gets the
 // document naming them, so that neither the start nor the first save carries them whole.
 //
-// Where the protocol lives: the page's side is photoHandover in page/scripts/core/data.js
-// (which texts are photos, the mark, handing over and taking back); hostApi.keepTexts and
-// hostApi.keptTexts in host_api.js carry them; transport.cpp reads those messages and the
-// `photoMark` of save_app_data, load_app_data and writeTextFile; this file keeps the texts.
+// Where the protocol lives: the page's side is photoHandover in
+// page/scripts/core/photo-handover.js (which texts are photos, the mark, handing over and taking
+// back); hostApi.keepTexts and hostApi.keptTexts in host_api.js carry them; transport.cpp
+// reads those messages and the `photoMark` of save_app_data, load_app_data and writeTextFile;
+// this file keeps the texts.
 #pragma once
 #include <cstddef>
 #include <memory>

@@ -77,10 +77,13 @@ std::string Store::app_dir_path() const {
     return join(data_home_, app_dir_name);
 }
 
+void Store::make_app_dir() const {
+    if (!data_home_.empty()) g_mkdir_with_parents(app_dir_path().c_str(), folder_mode);
+}
+
 std::string Store::get_app_dir() const {
-    std::string dir = app_dir_path();
-    if (!data_home_.empty()) g_mkdir_with_parents(dir.c_str(), folder_mode);
-    return dir;
+    make_app_dir();
+    return app_dir_path();
 }
 
 std::string Store::get_backup_dir() const {
@@ -152,7 +155,8 @@ std::string Store::timestamp_now() const {
 }
 
 Result Store::load_app_data() {
-    std::string path = join(get_app_dir(), data_file_name);
+    make_app_dir();
+    const std::string path = data_file_path();
     // Only "nothing there" is the empty document: a link to a missing file (a drive not
     // mounted) or a file of another kind is a failure that the page shows, so that nothing
     // is saved over the user's real data.
@@ -178,7 +182,8 @@ Result Store::load_app_data() {
 
 Result Store::save_app_data(const std::string& data) {
     rotation_.wait();
-    std::string path = join(get_app_dir(), data_file_name);
+    make_app_dir();
+    const std::string path = data_file_path();
     std::optional<struct stat> checked;
     if (!still_as_known(path, checked)) return Result::failure(changed_outside_text);
     std::string copy_to;  // the automatic backup copy, when there is a file to copy
@@ -196,7 +201,8 @@ Result Store::save_app_data(const std::string& data) {
 
 Result Store::keep_outside_copy() {
     rotation_.wait();
-    const std::string path = join(get_app_dir(), data_file_name);
+    make_app_dir();
+    const std::string path = data_file_path();
     std::string text;
     struct stat read_from;
     if (auto err = read_file(path, text, true, 0, &read_from)) {
@@ -239,7 +245,7 @@ Result Store::get_data_location() const {
 Result Store::export_data(const std::string& path) const {
     if (auto fault = path_fault(path)) return Result::failure("Failed to export: " + *fault);
     std::string app_dir = get_app_dir();
-    std::string data_path = join(app_dir, data_file_name);
+    const std::string data_path = data_file_path();
     struct stat data_st;
     if (::stat(data_path.c_str(), &data_st) != 0) return Result::failure("No data to export");
 
@@ -286,7 +292,8 @@ Result Store::import_data(const std::string& path) {
         return Result::failure("Failed to read file: " + *err);
     if (!is_valid_utf8(text))
         return Result::failure("Failed to read file: stream did not contain valid UTF-8");
-    std::string data_path = join(get_app_dir(), data_file_name);
+    make_app_dir();
+    const std::string data_path = data_file_path();
     std::optional<struct stat> checked;
     if (!still_as_known(data_path, checked)) return Result::failure(changed_outside_text);
     std::string copy_to;  // and no rotation on import

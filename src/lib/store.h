@@ -84,6 +84,7 @@ public:
 
 private:
     std::string app_dir_path() const;  // computed only
+    void make_app_dir() const;         // with parents, ignoring failure
     std::string timestamp_now() const;
     std::string copy_path(const char* kind) const;  // backups/<kind><timestamp>.json
     // Whether the data file at `path` is as known_ says, adopting a new stamp when only the

@@ -44,7 +44,7 @@ std::string property_text(JSCValue* object, const char* name, bool* is_text, JSC
     std::string out;
     if (staged && texts && jsc_value_is_object(staged) && jsc_value_object_has_property(staged, name)) {
         ValuePtr key = property(staged, name);
-        if (jsc_value_is_string(key.get())) *is_text = texts->take(value_text(key.get()), out);
+        if (jsc_value_is_string(key.get())) *is_text = texts->move_out(value_text(key.get()), out);
         return out;
     }
     if (!jsc_value_is_object(object)) return out;
@@ -74,7 +74,7 @@ std::string LongAnswers::put(std::string text, std::size_t& parts) {
     return answers_.back().name;
 }
 
-ValuePtr LongAnswers::take(JSCContext* context, const std::string& name, double index) {
+ValuePtr LongAnswers::part_of(JSCContext* context, const std::string& name, double index) {
     auto found = std::find_if(answers_.begin(), answers_.end(), [&](const Answer& a) { return a.name == name; });
     if (found == answers_.end() || !(index >= 0 && index < static_cast<double>(found->ends.size())) ||
         index != static_cast<double>(static_cast<std::size_t>(index)))
@@ -108,7 +108,7 @@ bool StagedTexts::append(const std::string& name, JSCValue* part, bool first, st
 
 void StagedTexts::clear() { texts_.clear(); }
 
-bool StagedTexts::take(const std::string& name, std::string& text) {
+bool StagedTexts::move_out(const std::string& name, std::string& text) {
     auto found = std::find_if(texts_.begin(), texts_.end(), [&](const auto& t) { return t.first == name; });
     if (found == texts_.end()) return false;
     text = std::move(found->second);
@@ -133,7 +133,7 @@ Request request_from_script(const std::string& command, JSCValue* args, JSCValue
         for (gchar** name = names; name && *name; ++name) {
             ValuePtr key = property(staged, *name);
             std::string text;
-            if (jsc_value_is_string(key.get()) && texts && texts->take(value_text(key.get()), text)) {
+            if (jsc_value_is_string(key.get()) && texts && texts->move_out(value_text(key.get()), text)) {
                 request.non_text_args.erase(*name);
                 request.args.insert_or_assign(*name, std::move(text));
             } else {
@@ -203,13 +203,13 @@ void Transport::part(JSCValue* message, Reply& reply) {
     }
 }
 
-void Transport::take(JSCValue* message, Reply& reply) {
+void Transport::answer_part(JSCValue* message, Reply& reply) {
     bool name_text = false;
     const std::string name = property_text(message, "answer", &name_text);
     ValuePtr index = property(message, "index");
     ValuePtr part;
     if (name_text && jsc_value_is_number(index.get()))
-        part = answers_.take(reply.context(), name, jsc_value_to_double(index.get()));
+        part = answers_.part_of(reply.context(), name, jsc_value_to_double(index.get()));
     if (part) reply.ok(part.get());
     else reply.fail("The host's answer went missing");
 }

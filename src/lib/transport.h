@@ -2,8 +2,8 @@
 // reading the page's JavaScript values, long texts the page sends ahead in parts, long answers
 // the page takes in parts, the answer itself, and the photos the host keeps for the page (the
 // host side of the photo hand-over: kept_texts.h; the page side: photoHandover in
-// page/scripts/core/data.js). The bridge (bridge.cpp) checks who asks and which operation;
-// everything about the shape of the messages is here.
+// page/scripts/core/photo-handover.js). The bridge (bridge.cpp) checks who asks and which
+// operation; everything about the shape of the messages is here.
 // pkg-config: webkit2gtk-4.1
 #pragma once
 #include <webkit2/webkit2.h>
@@ -37,8 +37,9 @@ public:
     // Appends a part (a string value) to the text `name`; the first part starts it anew,
     // with room for about `size_hint` bytes. False when `name` was not started or is gone.
     bool append(const std::string& name, JSCValue* part, bool first, std::size_t size_hint);
-    // Moves the text `name` out into `text`; false when there is none by that name.
-    bool take(const std::string& name, std::string& text);
+    // Moves the text `name` out into `text` (it is no longer held); false when there is none
+    // by that name.
+    bool move_out(const std::string& name, std::string& text);
     void clear();
 
 private:
@@ -53,7 +54,7 @@ public:
     std::string put(std::string text, std::size_t& parts);
     // Part `index` of the answer `name` as a string of `context`, or null when there is
     // none. The answer is let go once every part is out.
-    ValuePtr take(JSCContext* context, const std::string& name, double index);
+    ValuePtr part_of(JSCContext* context, const std::string& name, double index);
     void clear() { answers_.clear(); }
 
 private:
@@ -119,8 +120,8 @@ class Transport {
 public:
     // A part of a long text sent ahead: {id, first, size, text}.
     void part(JSCValue* message, Reply& reply);
-    // A part of a long answer: {answer, index}.
-    void take(JSCValue* message, Reply& reply);
+    // The page asks for a part of a long answer: {answer, index}.
+    void answer_part(JSCValue* message, Reply& reply);
     // A text the host keeps for later saves (a photo): {name, text}.
     void keep_text(JSCValue* args, JSCValue* staged, Reply& reply);
     // Texts the host keeps, for the page to take back (the photos of a loaded document):

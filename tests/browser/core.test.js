@@ -168,6 +168,22 @@ test('a document that cannot be used is reported, rendered from nothing and neve
   }
 });
 
+test('a data file mended outside after a failed load and loaded from the banner ends the pause and its banner', async () => {
+  const { page, context } = await env.openApp({ data: '{broken', waitFor: 'Failed to load data' });
+  await page.evaluate((text) => {
+    localStorage.setItem('brassnote_data', text);
+    window.dispatchEvent(new Event('brassnote-data-file-changed'));
+  }, EMPTY.replace('"firearms":[]', '"firearms":[{"id":"F1","make":"Tikka"}]'));
+  await page.click('#outsideChangeBanner button:text-is("Load it")');
+  await page.waitForFunction(() => window.toastsShown.some((t) => t.text.includes('Data loaded')));
+  assert.equal(await page.locator('#loadFailureBanner').isHidden(), true);
+  assert.equal(await page.locator('#outsideChangeBanner').isHidden(), true);
+  assert.deepEqual(await counters(page), ['1', '0', '0', '0']);
+  assert.equal(await page.evaluate(() => saveData()), true, 'saving goes on');
+  assert.equal((await storedDocument(page)).firearms[0].make, 'Tikka');
+  await context.close();
+});
+
 test('a load failure reported by the host is named once, in the toast and in the banner', async () => {
   const host = () => {
     window.hostApi = {

@@ -4,7 +4,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
-const ctx = loadScripts('core/format.js', 'core/document-shape.js', 'core/data.js', 'datamgmt/json-damage.js',
+const ctx = loadScripts('core/format.js', 'core/document-layout.js', 'core/document-shape.js', 'datamgmt/json-damage.js',
   'datamgmt/backup-file.js', 'datamgmt/import-merge.js');
 
 function emptyDocument() {

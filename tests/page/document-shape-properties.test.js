@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 const D = require('./outside-documents');
 
-const ctx = loadScripts('core/document-shape.js');
+const ctx = loadScripts('core/document-layout.js', 'core/document-shape.js');
 
 test('a document is refused by name or taken in whole, with unique ids', () => {
   D.fc.assert(D.fc.property(D.documentText, (text) => {

@@ -5,7 +5,7 @@ const assert = require('node:assert/strict');
 const vm = require('node:vm');
 const { loadScripts } = require('./load-scripts');
 
-const ctx = loadScripts('core/document-shape.js');
+const ctx = loadScripts('core/document-layout.js', 'core/document-shape.js');
 
 // Objects made inside the scripts' context compare unequal to ours by prototype; a JSON round
 // trip brings them over.

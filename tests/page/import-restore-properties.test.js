@@ -8,7 +8,7 @@ const { loadScripts } = require('./load-scripts');
 const D = require('./outside-documents');
 
 const { fc, own, isPlainObject } = D;
-const ctx = loadScripts('core/format.js', 'core/document-shape.js', 'datamgmt/json-damage.js', 'datamgmt/backup-file.js',
+const ctx = loadScripts('core/format.js', 'core/document-layout.js', 'core/document-shape.js', 'datamgmt/json-damage.js', 'datamgmt/backup-file.js',
   'datamgmt/import-merge.js');
 
 const IMPORT_TYPES = ['firearms', 'loads', 'sessions', 'inventory', 'analysis'];

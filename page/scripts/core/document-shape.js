@@ -1,13 +1,22 @@
 // The app data document's shape: the check that refuses a document whose parts the views could
-// only show by emptying them, completing the parts a document lacks, and making record ids unique.
+// only show by emptying them, completing the parts a document lacks, and making record ids unique,
+// each for every collection of the layout (core/document-layout.js).
 // No DOM: Node tests load it, and restoring a backup and importing use the same check.
-/* exported INVENTORY_CATEGORIES, ANALYSIS_LISTS, isPlainObject, documentProblem, completeDocument, repairRecordIds,
-   MAX_NESTING, NESTING_PROBLEM, nestingProblem, parseJSONText */
+/* exported isPlainObject, documentProblem, completeDocument, repairRecordIds, MAX_NESTING, NESTING_PROBLEM,
+   nestingProblem, parseJSONText */
+/* global DOCUMENT_LAYOUT */
 
 (function () {
 
-var INVENTORY_CATEGORIES = ['powder', 'primers', 'bullets', 'brass', 'shellholders', 'dies', 'misc'];
-var ANALYSIS_LISTS = ['ocwTests', 'ladderTests', 'groupTests', 'sdTests', 'tempTests'];
+function isOfShape(shape) {
+  return function (collection) { return collection.shape === shape; };
+}
+
+// The top-level lists come before the groups wherever the collections are walked: in the shape
+// check (which names the first part at fault) and in the id repair (which hands out fresh ids
+// in this order).
+var TOP_LISTS = DOCUMENT_LAYOUT.filter(isOfShape('list'));
+var GROUPS = DOCUMENT_LAYOUT.filter(isOfShape('group'));
 
 function isPlainObject(value) {
   return value !== null && typeof value === 'object' && !Array.isArray(value);
@@ -98,43 +107,39 @@ function documentProblem(doc) {
   }
 
   // Why an object of record lists (inventory, analysis) cannot be used, or null.
-  function recordGroupProblem(group, name, listNames) {
+  function recordGroupProblem(group, name, lists) {
     if (group === undefined) return null;
     if (!isPlainObject(group)) return '"' + name + '" is not an object';
-    for (var i = 0; i < listNames.length; i++) {
-      var problem = recordListProblem(group[listNames[i]], name + '.' + listNames[i]);
+    for (var i = 0; i < lists.length; i++) {
+      var problem = recordListProblem(group[lists[i].name], name + '.' + lists[i].name);
       if (problem) return problem;
     }
     return null;
   }
 
   if (!isPlainObject(doc)) return 'the data is not a JSON object';
-  return recordListProblem(doc.firearms, 'firearms') ||
-    recordListProblem(doc.loads, 'loads') ||
-    recordListProblem(doc.sessions, 'sessions') ||
-    recordListProblem(doc.batches, 'batches') ||
-    recordListProblem(doc.brassLots, 'brassLots') ||
-    recordGroupProblem(doc.inventory, 'inventory', INVENTORY_CATEGORIES) ||
-    recordGroupProblem(doc.analysis, 'analysis', ANALYSIS_LISTS) ||
-    nestingProblem(doc, 1);
+  var problem = null;
+  TOP_LISTS.forEach(function (list) { problem = problem || recordListProblem(doc[list.name], list.name); });
+  GROUPS.forEach(function (group) { problem = problem || recordGroupProblem(doc[group.name], group.name, group.lists); });
+  return problem || nestingProblem(doc, 1);
 }
 
 // Fills in the parts a usable document lacks (see documentProblem), so every view can render;
 // unknown keys stay as they are. Returns the same object, or a copy in the usual key order
 // when a top-level part was missing.
 function completeDocument(doc) {
-  var ordered = ['firearms', 'loads', 'sessions', 'inventory', 'analysis', 'batches', 'brassLots', 'settings'];
-  var missingTop = ordered.some(function (key) { return doc[key] === undefined; });
-  if (!Array.isArray(doc.firearms)) doc.firearms = [];
-  if (!Array.isArray(doc.loads)) doc.loads = [];
-  if (!Array.isArray(doc.sessions)) doc.sessions = [];
-  if (!isPlainObject(doc.inventory)) doc.inventory = {};
-  INVENTORY_CATEGORIES.forEach(function (c) { if (!Array.isArray(doc.inventory[c])) doc.inventory[c] = []; });
-  if (!isPlainObject(doc.analysis)) doc.analysis = {};
-  ANALYSIS_LISTS.forEach(function (l) { if (!Array.isArray(doc.analysis[l])) doc.analysis[l] = []; });
-  if (!Array.isArray(doc.batches)) doc.batches = [];
-  if (!Array.isArray(doc.brassLots)) doc.brassLots = [];
-  if (doc.settings === undefined) doc.settings = {};
+  var missingTop = DOCUMENT_LAYOUT.some(function (collection) { return doc[collection.name] === undefined; });
+  DOCUMENT_LAYOUT.forEach(function (collection) {
+    var name = collection.name;
+    if (collection.shape === 'list') {
+      if (!Array.isArray(doc[name])) doc[name] = [];
+    } else if (collection.shape === 'group') {
+      if (!isPlainObject(doc[name])) doc[name] = {};
+      collection.lists.forEach(function (list) { if (!Array.isArray(doc[name][list.name])) doc[name][list.name] = []; });
+    } else if (doc[name] === undefined) {
+      doc[name] = {};
+    }
+  });
   if (missingTop) {
     // Keep the document's keys in their usual order, unknown keys after them. Each is defined
     // as a key of the copy's own: assigning would take "__proto__" for the copy's prototype,
@@ -143,7 +148,7 @@ function completeDocument(doc) {
     var put = function (key) {
       Object.defineProperty(copy, key, { value: doc[key], writable: true, enumerable: true, configurable: true });
     };
-    ordered.forEach(put);
+    DOCUMENT_LAYOUT.forEach(function (collection) { put(collection.name); });
     Object.keys(doc).forEach(function (key) { if (!Object.prototype.hasOwnProperty.call(copy, key)) put(key); });
     return copy;
   }
@@ -164,9 +169,10 @@ var REFERENCE_KEYS = ['firearmId', 'loadId', 'batchId', 'powderItemId', 'primerI
 // holds: an id the page makes later (the time then) cannot equal one, and no dangling reference
 // comes to point at a repaired record. Returns how many records got a fresh id.
 function repairRecordIds(doc, now) {
-  var lists = [doc.firearms, doc.loads, doc.sessions, doc.batches, doc.brassLots];
-  INVENTORY_CATEGORIES.forEach(function (c) { lists.push(doc.inventory[c]); });
-  ANALYSIS_LISTS.forEach(function (l) { lists.push(doc.analysis[l]); });
+  var lists = TOP_LISTS.map(function (collection) { return doc[collection.name]; });
+  GROUPS.forEach(function (group) {
+    group.lists.forEach(function (list) { lists.push(doc[group.name][list.name]); });
+  });
   var taken = new Set();
   function referenceAsText(record, key) {
     if (typeof record[key] === 'number') record[key] = String(record[key]);
@@ -209,6 +215,5 @@ function repairRecordIds(doc, now) {
   return repaired;
 }
 
-Object.assign(globalThis, { INVENTORY_CATEGORIES, ANALYSIS_LISTS, isPlainObject, documentProblem,
-  completeDocument, repairRecordIds, MAX_NESTING, NESTING_PROBLEM, nestingProblem, parseJSONText });
+Object.assign(globalThis, { isPlainObject, documentProblem, completeDocument, repairRecordIds, MAX_NESTING, NESTING_PROBLEM, nestingProblem, parseJSONText });
 })();

@@ -4,8 +4,8 @@
 // host hears of each change of the state, so that closing the window can ask first; in a
 // browser, leaving the page asks.
 /* exported saveUnsavedCopy, saveCopyBeforeClosing */
-/* global appData, backupFileName, backupText, buildBackup, downloadBackupFallback, el, formatClockTime, replaceContent,
-   saveFailure, savingCannotHelp, showToast, startProgress, unsavedState, watchUnsavedState, writeDocumentFile */
+/* global appData, backupFileName, backupText, buildBackup, downloadBackupFallback, formatClockTime, saveFailure,
+   savingCannotHelp, showToast, showUnsavedBanner, startProgress, unsavedState, watchUnsavedState, writeDocumentFile */
 
 (function () {
 
@@ -27,27 +27,13 @@ function sinceText(state) {
 }
 
 function showState(state) {
-  var banner = document.getElementById('unsavedBanner');
-  if (!banner) return;
   var saving = retrying || savingLong;
   if (state.since === null || (state.reason === null && !saving)) {
-    banner.hidden = true;
-    banner.replaceChildren();
+    showUnsavedBanner(null);
     return;
   }
-  var actions = [];
-  if (!saving && !savingCannotHelp(state.reason)) {
-    actions.push(el('button', { type: 'button', className: 'btn btn-primary btn-sm', text: 'Try again',
-      title: 'Save your data to the data file again', onclick: tryAgain }));
-  }
-  actions.push(el('button', { type: 'button', className: 'btn btn-secondary btn-sm', text: 'Save a copy…',
-    title: 'Write all your data, photos included, to a file of your choice', disabled: copying,
-    onclick: saveUnsavedCopy }));
-  replaceContent(banner,
-    el('span', { className: 'unsaved-text' },
-      saving ? el('strong', { text: 'Saving…' }) : [el('strong', { text: 'Not saved: ' }), state.reason]),
-    el('span', { className: 'unsaved-actions' }, actions));
-  banner.hidden = false;
+  showUnsavedBanner({ saving: saving, reason: state.reason, copying: copying, saveCopy: saveUnsavedCopy,
+    tryAgain: !saving && !savingCannotHelp(state.reason) ? tryAgain : null });
 }
 
 function onStateChange(state) {

@@ -5,13 +5,16 @@
 // document changed as a whole. A view that stands in one tab's panel names that panel last: it is
 // drawn when its tab is shown (the views of a panel catch up together, in this order). A new view
 // adds its row here, after the views it reads.
-/* global closeTargetAnalyzer, INVENTORY_COLLECTIONS, renderBrassLots, renderInventory, refreshBallisticsViews, refreshComparisonChart,
+/* global closeTargetAnalyzer, collectionsOf, renderBrassLots, renderInventory, refreshBallisticsViews, refreshComparisonChart,
    refreshShownComparison, renderChangedInventory, renderFirearms, renderGroupTests, renderLadderTests, renderLoads,
    renderOCWTests, renderSDTests, renderSessions, renderTempTests, showsChanges, updateBallisticsLoadDropdown,
    updateComparisonDropdowns, updateLoadFilterDropdown, updateStats, updateTrajectoryCompareDropdowns,
    WHOLE_DOCUMENT */
 
 (function () {
+
+// Each category of the inventory is a collection of its own ('inventory.powder', ...).
+var INVENTORY_COLLECTIONS = collectionsOf('inventory');
 
 // The target analyzer works on a photo of a session that may no longer exist.
 function closeOpenTargetAnalyzer() {

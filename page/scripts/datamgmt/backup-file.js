@@ -2,8 +2,8 @@
 // a restore replaces anything. No DOM: Node tests load it.
 /* exported buildBackup, backupFileName, backupText, parseBackupText, backupProblem, readBackupText, restoredDocument,
    restoreQuestion, restoredDateText */
-/* global documentProblem, completeDocument, repairRecordIds, formatDayMonthYear, countOf, INVENTORY_CATEGORIES,
-   ANALYSIS_LISTS, parseFileText */
+/* global documentProblem, completeDocument, repairRecordIds, formatDayMonthYear, countOf, DOCUMENT_LAYOUT,
+   parseFileText */
 
 (function () {
 
@@ -29,21 +29,31 @@ function parseBackupText(text) {
   return parseFileText(text, 'The file is not a Brassnote backup (not JSON)');
 }
 
-var COLLECTIONS = ['firearms', 'loads', 'sessions', 'inventory', 'analysis'];
+// The collections of records, in the document's order.
+var RECORD_COLLECTIONS = DOCUMENT_LAYOUT.filter(function (collection) { return collection.shape !== 'object'; });
+
+// The collections that every Brassnote document has had.
+var FIRST_COLLECTIONS = RECORD_COLLECTIONS.filter(function (collection) { return !collection.newer; })
+  .map(function (collection) { return collection.name; });
+
+// "firearms, loads, sessions, inventory or analysis"
+var FIRST_COLLECTIONS_TEXT = FIRST_COLLECTIONS.slice(0, -1).join(', ') + ' or ' +
+  FIRST_COLLECTIONS[FIRST_COLLECTIONS.length - 1];
 
 // Why a parsed file cannot be restored, or null when it can. The document inside must pass the
 // same shape check as the data file at start-up, so a restore never replaces the user's data by
-// something the views cannot show, and it must hold at least one of the document's collections:
-// a file whose data has only keys this program does not know would replace every record with
-// nothing. Such keys are kept with a document that has collections, as settings is.
+// something the views cannot show, and it must hold at least one of the collections every
+// Brassnote document has had: a file whose data has only keys this program does not know would
+// replace every record with nothing. Such keys are kept with a document that has collections, as
+// settings is.
 function backupProblem(parsed) {
   if (parsed === null || typeof parsed !== 'object' || !parsed.data || !parsed.application) {
     return 'Invalid backup file format';
   }
   if (parsed.application !== BACKUP_APPLICATION) return 'This backup is not from Brassnote';
   var problem = documentProblem(parsed.data);
-  if (!problem && COLLECTIONS.every(function (name) { return parsed.data[name] === undefined; })) {
-    problem = 'its data holds none of firearms, loads, sessions, inventory or analysis';
+  if (!problem && FIRST_COLLECTIONS.every(function (name) { return parsed.data[name] === undefined; })) {
+    problem = 'its data holds none of ' + FIRST_COLLECTIONS_TEXT;
   }
   return problem ? 'Invalid backup file format: ' + problem : null;
 }
@@ -69,33 +79,30 @@ function listLength(list) {
   return Array.isArray(list) ? list.length : 0;
 }
 
-// The records of the lists `names` of an inventory or analysis object that may be missing.
-function recordsIn(group, names) {
+// The records of a collection of the backup's data, which may be missing (a group: those of
+// its lists).
+function recordsOf(data, collection) {
+  var part = data[collection.name];
+  if (collection.shape === 'list') return listLength(part);
   var count = 0;
-  if (group !== null && typeof group === 'object') {
-    names.forEach(function (name) { count += listLength(group[name]); });
+  if (part !== null && typeof part === 'object') {
+    collection.lists.forEach(function (list) { count += listLength(part[list.name]); });
   }
   return count;
 }
 
 // The question before a restore replaces everything, naming what the file holds and when it
 // was made: "Replace all your data with this backup from 15 Dec 2026 (3 firearms, 12 loads,
-// 40 sessions, 9 tests)?". Inventory items, loaded batches and brass lots are named when there are any. `parsed` has passed
-// backupProblem.
+// 40 sessions, 9 tests)?". A collection that the layout does not count always (inventory items,
+// loaded batches, brass lots) is named when there are any. `parsed` has passed backupProblem.
 function restoreQuestion(parsed) {
-  var data = parsed.data;
   var created = typeof parsed.created === 'string' ? new Date(parsed.created) : null;
   var when = created && !isNaN(created.getTime()) ? 'from ' + formatDayMonthYear(created) : 'of unknown date';
-  var counts = [
-    countOf(listLength(data.firearms), 'firearm', 'firearms'),
-    countOf(listLength(data.loads), 'load', 'loads'),
-    countOf(listLength(data.sessions), 'session', 'sessions'),
-  ];
-  var items = recordsIn(data.inventory, INVENTORY_CATEGORIES);
-  if (items > 0) counts.push(countOf(items, 'inventory item', 'inventory items'));
-  counts.push(countOf(recordsIn(data.analysis, ANALYSIS_LISTS), 'test', 'tests'));
-  if (listLength(data.batches) > 0) counts.push(countOf(listLength(data.batches), 'loaded batch', 'loaded batches'));
-  if (listLength(data.brassLots) > 0) counts.push(countOf(listLength(data.brassLots), 'brass lot', 'brass lots'));
+  var counts = [];
+  RECORD_COLLECTIONS.forEach(function (collection) {
+    var count = recordsOf(parsed.data, collection);
+    if (count > 0 || collection.counted === 'always') counts.push(countOf(count, collection.caption[0], collection.caption[1]));
+  });
   return 'Replace all your data with this backup ' + when + ' (' + counts.join(', ') + ')?';
 }
 

@@ -7,7 +7,7 @@
    renderAll, openModal, closeModal, showToast, setSelectOptions, convertToCSV, buildBackup,
    backupFileName, backupText, readBackupText, restoredDocument, restoreQuestion, restoredDateText, importId, readImportText, mergeImport,
    importedMessage, IMPORT_NEEDS_JSON, buildLoadRecipe, recipeFileName, startProgress, writeDocumentFile,
-   findRecordById, firearmMakeModel, loadOptionText */
+   findRecordById, firearmMakeModel, loadOptionText, documentCollection, errorText */
 
 (function () {
 
@@ -32,16 +32,6 @@ var dataManagement = (function () {
       reader.onerror = function () { reject(reader.error || new Error('The file could not be read')); };
       reader.readAsText(file);
     });
-  }
-
-  var exportBaseNames = {
-    firearms: 'brassnote-firearms', loads: 'brassnote-loads', sessions: 'brassnote-sessions',
-    inventory: 'brassnote-inventory', analysis: 'brassnote-analysis', batches: 'brassnote-batches',
-    brassLots: 'brassnote-brass-lots'
-  };
-
-  function errorText(error) {
-    return error && typeof error.message === 'string' ? error.message : String(error);
   }
 
   // The text after an operation's own prefix when its change could not be saved.
@@ -71,7 +61,6 @@ var dataManagement = (function () {
   }
 
   return {
-    errorText: errorText, exportBaseNames: exportBaseNames,
     hostCanSave: hostCanSave, prettyJSON: prettyJSON, chosenFileText: chosenFileText, notSaved: notSaved,
     oneAtATime: oneAtATime
   };
@@ -186,7 +175,7 @@ var restoreBackup = dataManagement.oneAtATime(async function (event) {
     if (freshIds > 0) showToast(freshIds + ' restored records had a missing or repeated id and got a new one', 'info');
   } catch (error) {
     console.error('Failed to restore backup:', error);
-    showToast('Failed to restore backup: ' + dataManagement.errorText(error), 'error');
+    showToast('Failed to restore backup: ' + errorText(error), 'error');
   } finally {
     progress.end();
     // Choosing the same file again runs the restore again.
@@ -195,7 +184,8 @@ var restoreBackup = dataManagement.oneAtATime(async function (event) {
 });
 
 function exportData(dataType, format) {
-  if (!Object.prototype.hasOwnProperty.call(dataManagement.exportBaseNames, dataType)) {
+  var collection = documentCollection(dataType);
+  if (!collection || !collection.exportName) {
     showToast('Unknown data type', 'error');
     return;
   }
@@ -210,7 +200,7 @@ function exportData(dataType, format) {
   var blob = format === 'csv'
     ? new Blob([convertToCSV(data)], { type: 'text/csv' })
     : new Blob([dataManagement.prettyJSON(data)], { type: 'application/json' });
-  downloadToasts.offer(blob, dataManagement.exportBaseNames[dataType] + '.' + format,
+  downloadToasts.offer(blob, collection.exportName + '.' + format,
     dataType + ' exported as ' + String(format).toUpperCase());
 }
 
@@ -238,7 +228,7 @@ var importData = dataManagement.oneAtATime(async function (event) {
     showToast(importedMessage(type, result), result.added === 0 && result.skipped > 0 ? 'info' : 'success');
   } catch (error) {
     console.error('Failed to import:', error);
-    var message = dataManagement.errorText(error);
+    var message = errorText(error);
     // A file that is not JSON at all gets a sentence of its own.
     showToast(message === IMPORT_NEEDS_JSON ? message : 'Failed to import: ' + message, 'error');
   } finally {

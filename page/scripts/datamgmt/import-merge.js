@@ -1,7 +1,7 @@
 // Merging the records of an import file into the document, receiving a shared load recipe, and
 // the file of one shared load recipe. No DOM: Node tests load it.
 /* exported importId, IMPORT_NEEDS_JSON, readImportText, mergeImport, importedMessage, buildLoadRecipe, recipeFileName */
-/* global recordText, INVENTORY_CATEGORIES, ANALYSIS_LISTS, parseFileText, nestingProblem, countOf */
+/* global recordText, documentCollection, parseFileText, nestingProblem, countOf */
 
 (function () {
 
@@ -30,31 +30,22 @@ function readImportText(text) {
   return parsed;
 }
 
-// The members a record of each kind must have: the fields its dialog requires. An element
-// without them is some other kind of record (a firearm offered as a load) and is skipped.
-var REQUIRED_FIELDS = {
-  firearms: ['make', 'model', 'caliber'],
-  loads: ['caliber', 'bullet', 'bulletWeight', 'bc', 'bcType', 'powder', 'charge'],
-  sessions: ['date', 'rounds'],
-  inventory: ['name', 'quantity'],
-  ocwTests: ['loadId', 'date', 'dataPoints'],
-  ladderTests: ['loadId', 'date', 'distance', 'dataPoints'],
-  groupTests: ['loadId', 'date', 'distance', 'shots', 'groupSize'],
-  sdTests: ['loadId', 'date', 'velocities'],
-  tempTests: ['loadId', 'date', 'temperature', 'velocity'],
-};
-
+// An element without the fields that make a record of its kind (the collection's `fields` in
+// core/document-layout.js: those its dialog requires) is some other kind of record (a firearm
+// offered as a load) and is skipped.
 function hasFields(element, names) {
   return isRecord(element) && names.every(function (name) {
     return element[name] !== undefined && element[name] !== null;
   });
 }
 
-var IMPORT_LISTS = {
-  firearms: 'Expected array of firearms',
-  loads: 'Expected array of loads',
-  sessions: 'Expected array of sessions'
-};
+// The collection a file of `type` is imported into, or null: a list whose layout names the
+// fields that make its records, or a group (whose lists name theirs). Batches and brass lots
+// are made on the loading bench only.
+function importedCollection(type) {
+  var collection = documentCollection(type);
+  return collection && (collection.fields || collection.shape === 'group') ? collection : null;
+}
 
 function isLoadRecipe(parsed) {
   return isRecord(parsed) && parsed.type === 'load_recipe';
@@ -128,8 +119,9 @@ function mergeImport(doc, type, parsed, makeId) {
     if (type !== 'loads') throw new Error(RECIPE_IMPORTS_AS_LOADS);
     var wanted = isRecord(parsed.firearm) ? parsed.firearm : null;
     var firearm = matchingFirearm(doc.firearms, wanted);
-    if (hasFields(parsed.load, REQUIRED_FIELDS.loads)) {
-      append(doc.loads, loadFromRecipe(parsed, firearm), REQUIRED_FIELDS.loads);
+    var loadFields = documentCollection('loads').fields;
+    if (hasFields(parsed.load, loadFields)) {
+      append(doc.loads, loadFromRecipe(parsed, firearm), loadFields);
       result.recipe = { wanted: wanted, firearm: firearm };
     } else {
       result.skipped += 1;
@@ -137,8 +129,10 @@ function mergeImport(doc, type, parsed, makeId) {
     return result;
   }
 
-  if (IMPORT_LISTS[type]) {
-    if (!Array.isArray(parsed)) throw new Error(IMPORT_LISTS[type]);
+  var collection = importedCollection(type);
+  if (!collection) throw new Error('Unknown data type');
+  if (collection.shape === 'list') {
+    if (!Array.isArray(parsed)) throw new Error('Expected array of ' + type);
     var prepare = type === 'loads'
       // A firearm id and the inventory items a load is linked to are those of the
       // installation the load came from.
@@ -147,37 +141,24 @@ function mergeImport(doc, type, parsed, makeId) {
         ['powderItemId', 'primerItemId', 'bulletItemId', 'brassItemId'].forEach(function (key) { delete load[key]; });
       }
       : type === 'sessions' ? referencesAsText : null;
-    parsed.forEach(function (element) { append(doc[type], element, REQUIRED_FIELDS[type], prepare); });
+    parsed.forEach(function (element) { append(doc[type], element, collection.fields, prepare); });
     return result;
   }
 
-  var names;
-  if (type === 'inventory') names = INVENTORY_CATEGORIES;
-  else if (type === 'analysis') names = ANALYSIS_LISTS;
-  else throw new Error('Unknown data type');
   if (parsed === null || typeof parsed !== 'object') throw new Error('Expected ' + type + ' object');
   if (!isRecord(doc[type])) doc[type] = {};
-  names.forEach(function (name) { if (!Array.isArray(doc[type][name])) doc[type][name] = []; });
-  // Member names that are not categories of the document, and members that are not lists,
-  // are passed over: the file may come from a program that keeps more.
+  collection.lists.forEach(function (list) { if (!Array.isArray(doc[type][list.name])) doc[type][list.name] = []; });
+  // Member names that are not lists of the group, and members that are not lists, are passed
+  // over: the file may come from a program that keeps more.
   Object.keys(parsed).forEach(function (name) {
-    if (names.indexOf(name) < 0 || !Array.isArray(parsed[name])) return;
-    var required = type === 'analysis' ? REQUIRED_FIELDS[name] : REQUIRED_FIELDS.inventory;
+    var list = collection.lists.find(function (known) { return known.name === name; });
+    if (!list || !Array.isArray(parsed[name])) return;
     parsed[name].forEach(function (element) {
-      append(doc[type][name], element, required, type === 'analysis' ? referencesAsText : null);
+      append(doc[type][name], element, list.fields, type === 'analysis' ? referencesAsText : null);
     });
   });
   return result;
 }
-
-// What a record of each import type is called: one, several, and "not ..." for one skipped.
-var KIND_NAMES = {
-  firearms: ['firearm', 'firearms', 'a firearm'],
-  loads: ['load', 'loads', 'a load'],
-  sessions: ['session', 'sessions', 'a session'],
-  inventory: ['inventory item', 'inventory items', 'an inventory item'],
-  analysis: ['test', 'tests', 'a test'],
-};
 
 function firearmText(firearm) {
   return recordText(firearm.make) + ' ' + recordText(firearm.model);
@@ -195,7 +176,7 @@ function importedMessage(type, result) {
     return 'Load recipe imported with no firearm';
   }
   if (result.skipped === 0) return 'Imported ' + result.added + ' items successfully';
-  var names = KIND_NAMES[type];
+  var names = documentCollection(type).caption;
   return 'Imported ' + countOf(result.added, names[0], names[1]) + ' (' + result.skipped + ' skipped: not ' +
     (result.skipped === 1 ? names[2] : names[1]) + ')';
 }

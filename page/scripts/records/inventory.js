@@ -1,13 +1,11 @@
 // Component inventory: seven categories of plain items with a quantity, one shared dialog. Each
 // category is a record kind of its own, with its own list and collection ('inventory.powder', ...),
 // so that a change to one renders only its list.
-/* exported INVENTORY_COLLECTIONS, switchInventoryTab, renderAllInventory, renderInventory, renderChangedInventory,
+/* exported switchInventoryTab, renderAllInventory, renderInventory, renderChangedInventory,
    showAddInventoryModal, editInventoryItem, saveInventoryItem, deleteInventoryItem */
 /* global brassLifeWarning, fillInventoryLedgerFields, formatAmount, inventoryLedgerDetails, readInventoryLedgerFields,
    appData, showTabPanel, deleteRecord, editRecord, fieldValue, recordCard, recordText, renderRecords, saveRecord,
    setFieldValue, showRecordDialog, WHOLE_DOCUMENT */
-
-var INVENTORY_COLLECTIONS;
 
 (function () {
 
@@ -87,7 +85,6 @@ function inventoryKind(type) {
 
 var INVENTORY_KINDS = {};
 Object.keys(INVENTORY_TYPES).forEach(function (type) { INVENTORY_KINDS[type] = inventoryKind(type); });
-INVENTORY_COLLECTIONS = Object.keys(INVENTORY_TYPES).map(function (type) { return 'inventory.' + type; });
 
 function renderInventory(type) {
   if (INVENTORY_KINDS[type]) renderRecords(INVENTORY_KINDS[type]);
