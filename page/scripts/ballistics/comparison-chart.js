@@ -2,7 +2,7 @@
 /* exported lastTrajectoryData, updateTrajectoryCompareDropdowns, calculateTrajectoryComparison,
    drawTrajectoryChart, markComparisonChart, refreshComparisonChart */
 /* global recordOptions, appData, ballisticsValuesOrComplain, calculateTrajectoryForLoad, COMPARISON_FIELDS, comparisonConditionsText,
-   comparisonLoads, el, fieldTexts, findLoad, markStale,
+   comparisonLoads, el, fieldTexts, findLoad, loadDragModel, markStale,
    setSelectOptions, paintTrajectoryChart, replaceContent, revealIfOutOfSight, SCREEN_CHART_LOOK, showToast, trajectoryColors,
    trajectoryCompareLoadLabel, trajectoryLegendText */
 
@@ -75,6 +75,14 @@ function calculateTrajectoryComparison() {
     showToast('Select at least one load with velocity and BC data', 'error');
     return;
   }
+  // A load whose BCs by velocity or drag curve are refused is named, not left out unseen.
+  for (var i = 0; i < loads.length; i++) {
+    var model = loadDragModel(loads[i]);
+    if (model.problem) {
+      showToast(model.problem, 'error');
+      return;
+    }
+  }
   var settings = ballisticsValuesOrComplain(COMPARISON_FIELDS);
   if (!settings) return;
   var displayUnit = document.getElementById('trajCompareUnit').value;
@@ -115,7 +123,7 @@ function drawTrajectoryChart(trajectories, zeroRange, displayUnit, maxRange) {
   replaceContent(document.getElementById('trajectoryLegend'), trajectories.map(function (trajectory) {
     return el('div', { className: 'legend-item' },
       el('span', { className: 'legend-color', style: { background: trajectory.color, boxShadow: '0 0 6px ' + trajectory.color } }),
-      el('span', { className: 'legend-text', text: trajectoryLegendText(trajectory.load) }));
+      el('span', { className: 'legend-text', text: trajectoryLegendText(trajectory.load, trajectory.model) }));
   }));
 }
 
