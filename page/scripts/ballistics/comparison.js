@@ -3,8 +3,8 @@
 // differ. No DOM: Node tests load it. Needs drag-model.js, flight.js and inputs.js.
 /* exported trajectoryColors, calculateTrajectoryForLoad, comparisonLoads, trajectoryLegendText,
    chartBounds, chartValueLabel, chartUnitTitle, comparisonConditionsText */
-/* global customDragCurve, dragModelLabel, FLIGHT_EULER, flyFlight, formatFixed, getSpeedOfSound, launchFlight, loadDragModel,
-   loadHasBallistics, markFilter, newFlight, parseDecimalField, STANDARD_PRESSURE_INHG, STANDARD_TEMPERATURE_F, zeroAngle */
+/* global customDragCurve, dragModelLabel, FLIGHT_EULER, flyToRangeMarks, formatFixed, getSpeedOfSound, loadDragModel,
+   loadHasBallistics, milliradians, minutesOfAngle, newFlight, parseDecimalField, STANDARD_PRESSURE_INHG, STANDARD_TEMPERATURE_F, zeroAngle */
 
 (function () {
 
@@ -17,19 +17,11 @@ var COMPARISON_RANGE_STEP = 25;
 
 var trajectoryColors = ['#48bb78', '#4299e1', '#ed8936', '#9f7aea', '#f56565'];
 
-// Full flight at the zero angle: the drop every 25 yd from the muzzle to maxRange, each from the
-// first state at or beyond its mark.
+// Full flight at the zero angle: the drop every 25 yd from the muzzle to maxRange.
 function comparisonFlight(f, theta, maxRange) {
   var points = [];
-  var next = 0;
-  launchFlight(f, theta);
-  f.reportX = markFilter(next);
-  flyFlight(f, function (state) {
-    if (state.x / 3 < next || next > maxRange) return;
-    points.push(comparisonPoint(next, state.y));
-    next += COMPARISON_RANGE_STEP;
-    state.reportX = markFilter(next);
-    if (next > maxRange) state.done = true;
+  flyToRangeMarks(f, theta, maxRange, COMPARISON_RANGE_STEP, function (range, state) {
+    points.push(comparisonPoint(range, state.y));
   });
   return points;
 }
@@ -39,8 +31,8 @@ function comparisonPoint(range, y) {
   return {
     range: range,
     dropIn: dropIn,
-    dropMOA: range > 0 ? dropIn / range * 100 / 1.047 : 0,
-    dropMIL: range > 0 ? dropIn / range * 100 / 3.6 : 0,
+    dropMOA: minutesOfAngle(dropIn, range),
+    dropMIL: milliradians(dropIn, range),
   };
 }
 
