@@ -393,6 +393,7 @@ test('the load dialog keeps BCs by velocity and an imported drag curve, refusing
   // The tab flies the curve and says so.
   await page.click('.nav-tab:has-text("Ballistics")');
   await page.selectOption('#ballisticsLoad', 'right');
+  assert.equal(await page.textContent('#sumBCLabel'), 'Drag:');
   assert.equal(await page.textContent('#sumBC'), 'drag curve "Radar 175" (10 points, Mach 0.5 to 2.75)');
   await page.click('text=Calculate Trajectory');
   await toast(page, 'Trajectory calculated using drag curve "Radar 175"');
@@ -413,7 +414,7 @@ test('the load dialog keeps BCs by velocity and an imported drag curve, refusing
   assert.deepEqual(errors, []);
 });
 
-test('latitude, direction of fire and the jump: in the table, named over it and on the range card; half a place is refused', async () => {
+test('latitude, direction of fire and the jump: in the table, named over it, on the range card and in the comparison; half a place is refused', async () => {
   const { page, errors } = await openBallistics(STUB_PRINT);
   await calculate(page, 'left');
   const plain = (await table(page, 1000)).row;
@@ -439,6 +440,14 @@ test('latitude, direction of fire and the jump: in the table, named over it and 
   const pdf = await page.pdf({ format: 'Letter', preferCSSPageSize: true });
   assert.equal(pdf.toString('latin1').match(/\/Type\s*\/Page[^s]/g).length, 1);
   await page.emulateMedia({ media: 'screen' });
+
+  // The comparison flies the same place and names it; another place marks its chart.
+  await page.selectOption('#trajCompare1', 'left');
+  await page.click('text=Compare Trajectories');
+  assert.match(await page.textContent('#trajectoryChartFor'), /, no wind; Coriolis at 45° N, firing 90°; to 1000 yds, /);
+  assert.ok(await page.locator('#trajectoryChartStale').isHidden());
+  await page.fill('#latitude', '-45');
+  assert.ok(await page.locator('#trajectoryChartStale').isVisible());
 
   await page.fill('#fireAzimuth', '');
   await page.click('text=Calculate Trajectory');

@@ -69,6 +69,15 @@ test('Eötvös: firing east lifts the bullet, firing west lowers it, by 2 Ω cos
   near(rowAt(west, 1000).dropIn - rowAt(base, 1000).dropIn, -lift, 0.02 * lift, 'west');
   assert.ok(rowAt(east, 500).dropIn > rowAt(base, 500).dropIn && rowAt(west, 500).dropIn < rowAt(base, 500).dropIn);
   assert.deepEqual(plain(east.coriolis), { latitude: 45, azimuth: 90 });
+  // The comparison flies the same place: firing east lifts its curve as much, and its line names it.
+  const recipe = { id: 'a', caliber: '.308', bullet: 'SMK', bulletWeight: 168, bc: 0.5, bcType: 'G1', velocity: '2800' };
+  const flat = ctx.calculateTrajectoryForLoad(recipe, 100, 1000).points;
+  const eastward = ctx.calculateTrajectoryForLoad(recipe, 100, 1000, east.coriolis).points;
+  assert.equal(eastward[40].range, 1000);
+  near(eastward[40].dropIn - flat[40].dropIn, lift, 0.03 * lift, 'comparison east');
+  assert.deepEqual(plain(ctx.calculateTrajectoryForLoad(recipe, 100, 1000, null).points), plain(flat));
+  assert.equal(ctx.comparisonConditionsText(100, 1000, 'inches', east.coriolis),
+    'Zero 100 yds, sight height 1.5 in, standard atmosphere (59 °F, 29.92 inHg), no wind; Coriolis at 45° N, firing 90°; to 1000 yds, drop in inches');
   assert.equal(ctx.coriolisPlaceText(east.coriolis), '45° N, firing 90°');
   assert.equal(ctx.coriolisPlaceText({ latitude: -33.9, azimuth: 270 }), '33.9° S, firing 270°');
   assert.equal(ctx.coriolisPlaceText({ latitude: 0, azimuth: 0 }), '0°, firing 0°');

@@ -71,6 +71,8 @@ function loadBallisticsData() {
   document.getElementById('sumBullet').textContent = storedText(load.bullet);
   document.getElementById('sumWeight').textContent = storedText(load.bulletWeight) + 'gr';
   var model = loadDragModel(load);
+  // A drag curve is no BC: named "Drag:", as on the cards.
+  document.getElementById('sumBCLabel').textContent = model.kind === 'curve' && !model.problem ? 'Drag:' : 'BC:';
   document.getElementById('sumBC').textContent = model.kind === 'bc' || model.problem
     ? storedText(load.bc) + ' (' + (load.bcType || 'G1') + ')' : dragModelCardText(model);
   document.getElementById('sumVelocity').textContent = storedText(load.velocity) + ' fps';

@@ -3,7 +3,7 @@
 // refused by the form's own checks, with the reason on the field (setCustomValidity).
 /* exported LOAD_DRAG_KEYS, fillLoadDragFields, readLoadDragFields, checkLoadDragFields, importLoadDragCurve, toggleLoadDragArea */
 /* global BC_BANDS_MAX, BULLET_DIAMETER_LIMITS, dragCurvePointsProblem, formatShortest, parseDragCurveText, recordText,
-   storedBcBands, storedDragCurve */
+   revealIfOutOfSight, storedBcBands, storedDragCurve */
 
 (function () {
 
@@ -129,8 +129,12 @@ function showDragArea(open) {
   field('loadDragToggle').setAttribute('aria-expanded', String(open));
 }
 
+// Opened, the area is scrolled into the dialog's sight: it opens under the dialog's fold.
 function toggleLoadDragArea() {
-  showDragArea(field('loadDragArea').hidden);
+  var area = field('loadDragArea');
+  var opening = area.hidden;
+  showDragArea(opening);
+  if (opening) revealIfOutOfSight(area);
 }
 
 // Puts the area's bands (fastest first) and curve on a load read from the dialog; nothing when
