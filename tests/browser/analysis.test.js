@@ -2,7 +2,7 @@
 // their dialogs.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { setup, storedDocument, documentWith } = require('./harness');
+const { setup, storedDocument, documentWith, toastsShown } = require('./harness');
 
 let env;
 before(async () => { env = await setup(); });
@@ -206,5 +206,26 @@ test('empty lists show their empty states; a missing list is created by the firs
   // Without the analysis object, the workspace's render gives it the five empty lists.
   assert.deepEqual(await page.evaluate(() => { delete appData.analysis; renderAllAnalysis(); return appData.analysis; }),
     { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: [] });
+  await context.close();
+});
+
+test('deleting a test or record that is already gone saves nothing and reports nothing', async () => {
+  const data = documentWith({ firearms: [FIREARM], loads: LOADS });
+  data.analysis.groupTests = [{ id: 'T1', loadId: 'L1', date: '2024-03-01', ...KINDS[2].seed }];
+  const { page, context, errors } = await env.openApp({ data, onDialog: (d) => d.accept() });
+  await page.evaluate(() => {
+    window.saves = 0;
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (...args) { window.saves++; return setItem.apply(this, args); };
+  });
+  const deletes = ['deleteOCWTest', 'deleteLadderTest', 'deleteGroupTest', 'deleteSDTest', 'deleteTempTest', 'deleteFirearm'];
+  for (const name of deletes) await page.evaluate((fn) => window[fn]('gone'), name);
+  assert.equal(await page.evaluate(() => window.saves), 0);
+  assert.deepEqual((await toastsShown(page)).filter((t) => / deleted$/.test(t.text)), []);
+  assert.deepEqual((await storedDocument(page)).analysis.groupTests.map((t) => t.id), ['T1']);
+  // The count sees a save: the stored test is deleted and saved once.
+  await page.evaluate(() => deleteGroupTest('T1'));
+  assert.equal(await page.evaluate(() => window.saves), 1);
+  assert.deepEqual(errors, []);
   await context.close();
 });

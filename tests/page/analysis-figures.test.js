@@ -4,7 +4,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
-const a = loadScripts('core/format.js', 'records/captions.js', 'analysis/values.js', 'analysis/group-figures.js',
+const a = loadScripts('core/format.js', 'core/angles.js', 'records/captions.js', 'analysis/values.js', 'analysis/group-figures.js',
   'analysis/velocity-figures.js', 'analysis/series-figures.js', 'analysis/temperature-figures.js',
   'analysis/comparison-figures.js');
 

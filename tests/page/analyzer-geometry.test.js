@@ -3,7 +3,7 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
-const page = loadScripts('core/format.js', 'images/analyzer-geometry.js');
+const page = loadScripts('core/format.js', 'core/angles.js', 'images/analyzer-geometry.js');
 const G = page.AnalyzerGeometry;
 
 // Objects made in the scripts' own context compare by value once copied into this one.

@@ -3,7 +3,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
-const ctx = loadScripts('core/format.js', 'core/printout-name.js', 'ballistics/drag-tables.js', 'ballistics/drag-model.js',
+const ctx = loadScripts('core/format.js', 'core/angles.js', 'core/printout-name.js', 'ballistics/drag-tables.js', 'ballistics/drag-model.js',
   'ballistics/inputs.js', 'ballistics/flight.js', 'ballistics/load-drag.js', 'ballistics/comparison.js', 'ballistics/chart-paint.js', 'ballistics/print-chart.js');
 
 const LOAD = { id: 'a', caliber: '.308 Win', bullet: 'SMK', bulletWeight: 168, bc: 0.5, bcType: 'G1', velocity: '2800' };

@@ -4,7 +4,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
-const ctx = loadScripts('core/format.js', 'analysis/values.js', 'analysis/temperature-figures.js',
+const ctx = loadScripts('core/format.js', 'core/angles.js', 'analysis/values.js', 'analysis/temperature-figures.js',
   'ballistics/drag-tables.js', 'ballistics/drag-model.js', 'ballistics/inputs.js', 'ballistics/flight.js',
   'ballistics/stability.js', 'ballistics/load-drag.js', 'ballistics/trajectory.js', 'ballistics/muzzle-velocity.js', 'ballistics/result-inputs.js', 'ballistics/trajectory-plan.js',
   'ballistics/dope-card.js');

@@ -5,7 +5,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
-const ctx = loadScripts('core/format.js', 'ballistics/drag-tables.js', 'ballistics/drag-model.js',
+const ctx = loadScripts('core/format.js', 'core/angles.js', 'ballistics/drag-tables.js', 'ballistics/drag-model.js',
   'ballistics/inputs.js', 'ballistics/flight.js', 'ballistics/trajectory.js', 'ballistics/mpbr.js', 'ballistics/load-drag.js', 'ballistics/comparison.js');
 
 const SETTINGS = {

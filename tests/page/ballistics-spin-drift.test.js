@@ -3,7 +3,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
-const ctx = loadScripts('core/format.js', 'ballistics/drag-tables.js', 'ballistics/drag-model.js',
+const ctx = loadScripts('core/format.js', 'core/angles.js', 'ballistics/drag-tables.js', 'ballistics/drag-model.js',
   'ballistics/inputs.js', 'ballistics/flight.js', 'ballistics/stability.js', 'ballistics/trajectory.js');
 
 function near(actual, expected, tolerance, what) {

@@ -3,7 +3,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
-const ctx = loadScripts('core/format.js', 'ballistics/drag-tables.js', 'ballistics/drag-model.js',
+const ctx = loadScripts('core/format.js', 'core/angles.js', 'ballistics/drag-tables.js', 'ballistics/drag-model.js',
   'ballistics/inputs.js', 'ballistics/flight.js', 'ballistics/trajectory.js');
 
 const LOAD = { velocity: 2800, bc: 0.5, bcType: 'G1', bulletWeight: 168 };

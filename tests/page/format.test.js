@@ -65,3 +65,18 @@ test('a number off its field\'s step gets a message naming the field, what it ta
   for (const [name, step, value, message] of cases) assert.equal(steps.numberStepMessage(name, step, value, true), message);
   assert.equal(steps.numberStepMessage('Charge', '0.1', 44.1, false), '');
 });
+
+test('a stored 0 shows as a blank and any other value as its text', () => {
+  const cases = [[0, ''], ['0', ''], ['0.0', ''], [' ', ''], ['', ''], [null, ''], [undefined, ''],
+    [0.505, '0.505'], ['175', '175'], [-5, '-5'], ['n/a', 'n/a']];
+  for (const [stored, shown] of cases) assert.equal(f.blankWhenZero(stored), shown, `${JSON.stringify(stored)}`);
+});
+
+test('a memoized format runs once per distinct text of its value', () => {
+  const calls = [];
+  const upper = f.memoized((value) => { calls.push(value); return String(value).toUpperCase(); });
+  assert.deepEqual(['a', 'b', 'a', 'a'].map(upper), ['A', 'B', 'A', 'A']);
+  assert.equal(upper(7), '7');
+  assert.equal(upper('7'), '7');
+  assert.deepEqual(calls, ['a', 'b', 7]);
+});

@@ -1,12 +1,12 @@
 // Group tests: MOA, the record built from the dialog's fields, and a load card's figures. No DOM.
 /* exported groupMoa, groupLiveMoa, groupTestRecord, groupCardFigures */
-/* global countOf, formatFixed, formatShortest, parseIntegerField, parseDecimalField, finiteNumbers, meanOf, smallestOf */
+/* global INCHES_PER_MOA, countOf, formatFixed, formatShortest, parseIntegerField, parseDecimalField, finiteNumbers, meanOf, smallestOf */
 
 (function () {
 
-// Inches per 100 yards over the 1.047 inches that one minute of angle subtends there.
+// Inches per 100 yards over the inches that one minute of angle subtends there.
 function groupMoa(groupSize, distance) {
-  return groupSize / distance * 100 / 1.047;
+  return groupSize / distance * 100 / INCHES_PER_MOA;
 }
 
 // The read-only MOA field while size and distance are typed: the MOA to 2 decimals when both

@@ -1,11 +1,11 @@
 // Group tests: the dialog with its live MOA field, and one card per load with a table and tiles.
 /* exported showAddGroupTestModal, saveGroupTest, renderGroupTests, editGroupTest, deleteGroupTest, updateGroupMOA */
-/* global fieldValue, setFieldValue, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
+/* global fieldValue, setFieldValue, testKind, showRecordDialog, editRecord, saveRecord, deleteRecord, renderRecords,
    testsByLoad, loadTitle, testCard, dataTable, statTiles, groupLiveMoa, groupTestRecord, groupCardFigures, formatFixed */
 
 (function () {
 
-var GROUP_TEST_KIND = {
+var GROUP_TEST_KIND = testKind({
   list: 'groupTests',
   modal: 'addGroupTestModal',
   form: 'addGroupTestForm',
@@ -24,12 +24,20 @@ var GROUP_TEST_KIND = {
     { key: 'notes', field: 'groupNotes' },
   ],
   record: groupTestRecord,
-};
+  grid: 'groupTestList',
+  empty: ['🎯', 'No Group Data', 'Track your group sizes across loads and conditions.'],
+  cards: function (tests, context) {
+    var cards = [];
+    testsByLoad(tests).forEach(function (loadTests) { cards.push(groupLoadCard(loadTests, context)); });
+    return cards;
+  },
+});
 
-function showAddGroupTestModal() { showAddTestModal(GROUP_TEST_KIND); }
-function editGroupTest(id) { editTest(GROUP_TEST_KIND, id); }
-function saveGroupTest(event) { return saveTest(GROUP_TEST_KIND, event); }
-function deleteGroupTest(id) { return deleteTest(GROUP_TEST_KIND, id); }
+function showAddGroupTestModal() { showRecordDialog(GROUP_TEST_KIND, null); }
+function editGroupTest(id) { editRecord(GROUP_TEST_KIND, id); }
+function saveGroupTest(event) { return saveRecord(GROUP_TEST_KIND, event); }
+function deleteGroupTest(id) { return deleteRecord(GROUP_TEST_KIND, id); }
+function renderGroupTests() { renderRecords(GROUP_TEST_KIND); }
 
 // Typing a size or a distance keeps the read-only MOA current while both are numbers.
 function updateGroupMOA() {
@@ -52,16 +60,6 @@ function groupLoadCard(tests, context) {
     dataTable(['Date', 'Distance', 'Shots', 'Size', 'MOA'], rows),
     statTiles([{ label: 'Avg MOA', value: figures.avgMoa }, { label: 'Best MOA', value: figures.bestMoa }]),
   ]);
-}
-
-function renderGroupTests() {
-  renderTestList('groupTestList', analysisTests('groupTests'),
-    ['🎯', 'No Group Data', 'Track your group sizes across loads and conditions.'],
-    function (tests, context) {
-      var cards = [];
-      testsByLoad(tests).forEach(function (loadTests) { cards.push(groupLoadCard(loadTests, context)); });
-      return cards;
-    });
 }
 
 Object.assign(globalThis, { showAddGroupTestModal, saveGroupTest, renderGroupTests, editGroupTest, deleteGroupTest, updateGroupMOA });

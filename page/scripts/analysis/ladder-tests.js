@@ -1,13 +1,13 @@
 // Ladder tests: the dialog, and one card per test with a chart of velocities scaled between the
 // slowest and the fastest charge, group lines and tiles.
 /* exported showAddLadderTestModal, saveLadderTest, renderLadderTests, editLadderTest, deleteLadderTest */
-/* global setFieldValue, analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
+/* global setFieldValue, testKind, showRecordDialog, editRecord, saveRecord, deleteRecord, renderRecords,
    loadTitle, testCard, barChart, statTiles, ladderTestRecord, ladderPointsText, ladderCardFigures, ladderFlatSpotParts,
    newRecipePart */
 
 (function () {
 
-var LADDER_TEST_KIND = {
+var LADDER_TEST_KIND = testKind({
   list: 'ladderTests',
   modal: 'addLadderTestModal',
   form: 'addLadderTestForm',
@@ -26,12 +26,16 @@ var LADDER_TEST_KIND = {
   ],
   prepare: function (test) { if (!test) setFieldValue('ladderDistance', 300); },
   record: ladderTestRecord,
-};
+  grid: 'ladderTestList',
+  empty: ['📈', 'No Ladder Tests', 'Add your first ladder test to identify velocity nodes.'],
+  cards: function (tests, context) { return tests.map(function (test) { return ladderCard(test, context); }); },
+});
 
-function showAddLadderTestModal() { showAddTestModal(LADDER_TEST_KIND); }
-function editLadderTest(id) { editTest(LADDER_TEST_KIND, id); }
-function saveLadderTest(event) { return saveTest(LADDER_TEST_KIND, event); }
-function deleteLadderTest(id) { return deleteTest(LADDER_TEST_KIND, id); }
+function showAddLadderTestModal() { showRecordDialog(LADDER_TEST_KIND, null); }
+function editLadderTest(id) { editRecord(LADDER_TEST_KIND, id); }
+function saveLadderTest(event) { return saveRecord(LADDER_TEST_KIND, event); }
+function deleteLadderTest(id) { return deleteRecord(LADDER_TEST_KIND, id); }
+function renderLadderTests() { renderRecords(LADDER_TEST_KIND); }
 
 function ladderCard(test, context) {
   var id = test.id;
@@ -42,12 +46,6 @@ function ladderCard(test, context) {
   return testCard(loadTitle(context.loadsById, test.loadId), context.formatDay(test.date) + figures.subtitleTail,
     { edit: function () { editLadderTest(id); }, remove: function () { deleteLadderTest(id); } },
     [chart].concat(flat.parts, [statTiles(figures.tiles)], recipe ? [recipe] : []));
-}
-
-function renderLadderTests() {
-  renderTestList('ladderTestList', analysisTests('ladderTests'),
-    ['📈', 'No Ladder Tests', 'Add your first ladder test to identify velocity nodes.'],
-    function (tests, context) { return tests.map(function (test) { return ladderCard(test, context); }); });
 }
 
 Object.assign(globalThis, { showAddLadderTestModal, saveLadderTest, renderLadderTests, editLadderTest, deleteLadderTest });

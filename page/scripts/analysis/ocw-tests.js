@@ -1,12 +1,12 @@
 // Optimal charge weight tests: the dialog, and one card per test with a chart (tighter groups
 // stand taller) and tiles.
 /* exported showAddOCWTestModal, saveOCWTest, renderOCWTests, editOCWTest, deleteOCWTest */
-/* global analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
+/* global testKind, showRecordDialog, editRecord, saveRecord, deleteRecord, renderRecords,
    loadTitle, testCard, barChart, statTiles, ocwTestRecord, ocwPointsText, ocwCardFigures, newRecipePart */
 
 (function () {
 
-var OCW_TEST_KIND = {
+var OCW_TEST_KIND = testKind({
   list: 'ocwTests',
   modal: 'addOCWTestModal',
   form: 'addOCWTestForm',
@@ -21,12 +21,16 @@ var OCW_TEST_KIND = {
     { key: 'notes', field: 'ocwNotes' },
   ],
   record: ocwTestRecord,
-};
+  grid: 'ocwTestList',
+  empty: ['📊', 'No OCW Tests', 'Add your first OCW test to analyze charge weight performance.'],
+  cards: function (tests, context) { return tests.map(function (test) { return ocwCard(test, context); }); },
+});
 
-function showAddOCWTestModal() { showAddTestModal(OCW_TEST_KIND); }
-function editOCWTest(id) { editTest(OCW_TEST_KIND, id); }
-function saveOCWTest(event) { return saveTest(OCW_TEST_KIND, event); }
-function deleteOCWTest(id) { return deleteTest(OCW_TEST_KIND, id); }
+function showAddOCWTestModal() { showRecordDialog(OCW_TEST_KIND, null); }
+function editOCWTest(id) { editRecord(OCW_TEST_KIND, id); }
+function saveOCWTest(event) { return saveRecord(OCW_TEST_KIND, event); }
+function deleteOCWTest(id) { return deleteRecord(OCW_TEST_KIND, id); }
+function renderOCWTests() { renderRecords(OCW_TEST_KIND); }
 
 function ocwCard(test, context) {
   var id = test.id;
@@ -35,12 +39,6 @@ function ocwCard(test, context) {
   return testCard(loadTitle(context.loadsById, test.loadId), context.formatDay(test.date),
     { edit: function () { editOCWTest(id); }, remove: function () { deleteOCWTest(id); } },
     [barChart(figures.bars, 'bar-best-plain'), statTiles(figures.tiles)].concat(recipe ? [recipe] : []));
-}
-
-function renderOCWTests() {
-  renderTestList('ocwTestList', analysisTests('ocwTests'),
-    ['📊', 'No OCW Tests', 'Add your first OCW test to analyze charge weight performance.'],
-    function (tests, context) { return tests.map(function (test) { return ocwCard(test, context); }); });
 }
 
 Object.assign(globalThis, { showAddOCWTestModal, saveOCWTest, renderOCWTests, editOCWTest, deleteOCWTest });

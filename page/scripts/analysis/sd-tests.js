@@ -2,14 +2,14 @@
 // with a table and tiles.
 /* exported showAddSDTestModal, saveSDTest, renderSDTests, editSDTest, deleteSDTest, calculateSDES,
    separateReadingsWithCommas */
-/* global fieldValue, setFieldValue, analysisTests, showAddTestModal, editTest, saveTest, deleteTest,
-   renderTestList, testsByLoad, loadTitle, testCard, dataTable, statTiles, sdLiveFields, sdTestRecord,
-   sdCardFigures, recordText, readingsSeparatorHint, readVelocityReadings, sdText, formatAtMost, finiteNumbers, testSd,
-   velocityStatistics */
+/* global fieldValue, setFieldValue, testKind, showRecordDialog, editRecord, saveRecord, deleteRecord, renderRecords,
+   testsByLoad, loadTitle, testCard, dataTable, statTiles, sdLiveFields, sdTestRecord, sdCardFigures, recordText,
+   readingsSeparatorHint, readVelocityReadings, sdText, formatAtMost, finiteNumbers, testSd, velocityStatistics,
+   blankWhenZero */
 
 (function () {
 
-var SD_TEST_KIND = {
+var SD_TEST_KIND = testKind({
   list: 'sdTests',
   modal: 'addSDTestModal',
   form: 'addSDTestForm',
@@ -27,7 +27,7 @@ var SD_TEST_KIND = {
     // The spread to 1 decimal at most, as the card shows it (stored as computed).
     { key: 'es', field: 'sdES', kind: 'shown',
       show: function (es) { var n = finiteNumbers([es]); return n.length ? formatAtMost(n[0], 1) : es; } },
-    { key: 'temperature', field: 'sdTemp', show: function (t) { return t == null || Number(t) === 0 ? '' : t; } },
+    { key: 'temperature', field: 'sdTemp', show: blankWhenZero },
     { key: 'notes', field: 'sdNotes' },
   ],
   // A new test's fields follow the readings; an edit shows the stored figures until the readings
@@ -42,12 +42,20 @@ var SD_TEST_KIND = {
     showSdInterval(found && found.fromReadings ? found : null);
   },
   record: sdTestRecord,
-};
+  grid: 'sdTestList',
+  empty: ['📉', 'No SD/ES Data', 'Track velocity consistency to evaluate load quality.'],
+  cards: function (tests, context) {
+    var cards = [];
+    testsByLoad(tests).forEach(function (loadTests) { cards.push(sdLoadCard(loadTests, context)); });
+    return cards;
+  },
+});
 
-function showAddSDTestModal() { showAddTestModal(SD_TEST_KIND); }
-function editSDTest(id) { editTest(SD_TEST_KIND, id); }
-function saveSDTest(event) { return saveTest(SD_TEST_KIND, event); }
-function deleteSDTest(id) { return deleteTest(SD_TEST_KIND, id); }
+function showAddSDTestModal() { showRecordDialog(SD_TEST_KIND, null); }
+function editSDTest(id) { editRecord(SD_TEST_KIND, id); }
+function saveSDTest(event) { return saveRecord(SD_TEST_KIND, event); }
+function deleteSDTest(id) { return deleteRecord(SD_TEST_KIND, id); }
+function renderSDTests() { renderRecords(SD_TEST_KIND); }
 
 // Only commas separate readings, so numbers typed or pasted one per line (a column copied from a
 // spreadsheet), or with tabs or semicolons between them, count as one reading: a hint under the
@@ -113,16 +121,6 @@ function sdLoadCard(tests, context) {
     dataTable(['Date', 'Shots', 'Avg Vel', 'SD', 'ES', 'Temp'], rows),
     statTiles([{ label: 'Avg SD', value: figures.avgSd }, { label: 'Avg ES', value: figures.avgEs }]),
   ]);
-}
-
-function renderSDTests() {
-  renderTestList('sdTestList', analysisTests('sdTests'),
-    ['📉', 'No SD/ES Data', 'Track velocity consistency to evaluate load quality.'],
-    function (tests, context) {
-      var cards = [];
-      testsByLoad(tests).forEach(function (loadTests) { cards.push(sdLoadCard(loadTests, context)); });
-      return cards;
-    });
 }
 
 Object.assign(globalThis, { showAddSDTestModal, saveSDTest, renderSDTests, editSDTest, deleteSDTest, calculateSDES,

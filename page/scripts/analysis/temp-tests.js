@@ -1,16 +1,12 @@
 // Temperature sensitivity: the dialog, and one card per load with a chart, a table and tiles in
 // temperature order.
 /* exported showAddTempTestModal, saveTempTest, renderTempTests, editTempTest, deleteTempTest */
-/* global analysisTests, showAddTestModal, editTest, saveTest, deleteTest, renderTestList,
+/* global blankWhenZero, testKind, showRecordDialog, editRecord, saveRecord, deleteRecord, renderRecords,
    testsByLoad, loadTitle, testCard, barChart, dataTable, statTiles, tempTestRecord, tempCardFigures */
 
 (function () {
 
-function emptyWhenZero(value) {
-  return value == null || Number(value) === 0 ? '' : value;
-}
-
-var TEMP_TEST_KIND = {
+var TEMP_TEST_KIND = testKind({
   list: 'tempTests',
   modal: 'addTempTestModal',
   form: 'addTempTestForm',
@@ -23,17 +19,25 @@ var TEMP_TEST_KIND = {
   fields: [
     { key: 'temperature', field: 'tempTemperature' },
     { key: 'velocity', field: 'tempAvgVelocity' },
-    { key: 'sd', field: 'tempSD', show: emptyWhenZero },
-    { key: 'es', field: 'tempES', show: emptyWhenZero },
+    { key: 'sd', field: 'tempSD', show: blankWhenZero },
+    { key: 'es', field: 'tempES', show: blankWhenZero },
     { key: 'notes', field: 'tempNotes' },
   ],
   record: tempTestRecord,
-};
+  grid: 'tempTestList',
+  empty: ['🌡️', 'No Temperature Data', 'Track velocity changes across temperatures to measure powder sensitivity.'],
+  cards: function (tests, context) {
+    var cards = [];
+    testsByLoad(tests).forEach(function (points) { cards.push(tempLoadCard(points, context)); });
+    return cards;
+  },
+});
 
-function showAddTempTestModal() { showAddTestModal(TEMP_TEST_KIND); }
-function editTempTest(id) { editTest(TEMP_TEST_KIND, id); }
-function saveTempTest(event) { return saveTest(TEMP_TEST_KIND, event); }
-function deleteTempTest(id) { return deleteTest(TEMP_TEST_KIND, id); }
+function showAddTempTestModal() { showRecordDialog(TEMP_TEST_KIND, null); }
+function editTempTest(id) { editRecord(TEMP_TEST_KIND, id); }
+function saveTempTest(event) { return saveRecord(TEMP_TEST_KIND, event); }
+function deleteTempTest(id) { return deleteRecord(TEMP_TEST_KIND, id); }
+function renderTempTests() { renderRecords(TEMP_TEST_KIND); }
 
 function tempLoadCard(points, context) {
   var figures = tempCardFigures(points);
@@ -51,16 +55,6 @@ function tempLoadCard(points, context) {
     dataTable(['Date', 'Temp', 'Velocity', 'SD', 'ES'], rows),
     statTiles(figures.tiles),
   ]);
-}
-
-function renderTempTests() {
-  renderTestList('tempTestList', analysisTests('tempTests'),
-    ['🌡️', 'No Temperature Data', 'Track velocity changes across temperatures to measure powder sensitivity.'],
-    function (tests, context) {
-      var cards = [];
-      testsByLoad(tests).forEach(function (points) { cards.push(tempLoadCard(points, context)); });
-      return cards;
-    });
 }
 
 Object.assign(globalThis, { showAddTempTestModal, saveTempTest, renderTempTests, editTempTest, deleteTempTest });

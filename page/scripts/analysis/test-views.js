@@ -1,10 +1,14 @@
-// The test cards of the analysis lists: one card, bar chart, data table and tile builder that
-// all five kinds of test share, and the grouping of tests by load. Buttons carry their action
-// for the list's one click listener (see replaceCards).
-/* exported testCard, barChart, dataTable, statTiles, testsByLoad, loadTitle, renderTestList */
-/* global el, memoized, appData, emptyState, replaceCards, testLoadCaption, formatCalendarDate, recordText */
+// The analysis tab's views: its sub-tabs, and the test cards of its lists: one card, bar chart,
+// data table and tile builder that all five kinds of test share, and the grouping of tests by
+// load. Buttons carry their action for the list's one click listener (see replaceCards).
+/* exported switchAnalysisTab, testCard, barChart, dataTable, statTiles, testsByLoad, loadTitle */
+/* global el, showTabPanel, testLoadCaption, recordText */
 
 (function () {
+
+function switchAnalysisTab(type, clickedTab) {
+  showTabPanel('.analysis-tab', '.analysis-panel', 'analysis-' + type, clickedTab);
+}
 
 // An element holding a text.
 function textNode(tag, className, text) {
@@ -144,24 +148,5 @@ function loadTitle(loadsById, loadId) {
   return load ? testLoadCaption(load) : 'Unknown Load';
 }
 
-// Renders one kind's list into its container, built off-document and swapped in once.
-// empty: [icon, heading, sentence]; buildCards(tests, context) returns the cards, where context
-// gives loadsById and formatDay (calendar days formatted once each per render).
-function renderTestList(containerId, tests, empty, buildCards) {
-  var container = document.getElementById(containerId);
-  if (!container) return;
-  if (!tests.length) {
-    replaceCards(container, [emptyState(empty[0], empty[1], empty[2])]);
-    return;
-  }
-  var loadsById = new Map();
-  appData.loads.forEach(function (load) {
-    var key = recordText(load && load.id);
-    if (load && !loadsById.has(key)) loadsById.set(key, load);
-  });
-  replaceCards(container, buildCards(tests, { loadsById: loadsById, formatDay: memoized(formatCalendarDate) }));
-}
-
-Object.assign(globalThis, { testCard, barChart, dataTable, statTiles, testsByLoad, loadTitle,
-  renderTestList });
+Object.assign(globalThis, { switchAnalysisTab, testCard, barChart, dataTable, statTiles, testsByLoad, loadTitle });
 })();

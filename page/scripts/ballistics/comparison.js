@@ -4,8 +4,9 @@
 // Needs drag-model.js, flight.js and inputs.js (and trajectory.js to name a place).
 /* exported trajectoryColors, calculateTrajectoryForLoad, comparisonLoads, trajectoryLegendText,
    chartBounds, chartValueLabel, chartUnitTitle, comparisonConditionsText */
-/* global coriolisPlaceText, customDragCurve, dragModelLabel, FLIGHT_EULER, flyFlight, formatFixed, getSpeedOfSound, launchFlight, loadDragModel,
-   loadHasBallistics, markFilter, newFlight, parseDecimalField, STANDARD_PRESSURE_INHG, STANDARD_TEMPERATURE_F, zeroAngle */
+/* global coriolisPlaceText, customDragCurve, dragModelLabel, FLIGHT_EULER, flyToRangeMarks, formatFixed, getSpeedOfSound,
+   loadDragModel, loadHasBallistics, milliradians, minutesOfAngle, newFlight, parseDecimalField, STANDARD_PRESSURE_INHG,
+   STANDARD_TEMPERATURE_F, zeroAngle */
 
 (function () {
 
@@ -18,19 +19,11 @@ var COMPARISON_RANGE_STEP = 25;
 
 var trajectoryColors = ['#48bb78', '#4299e1', '#ed8936', '#9f7aea', '#f56565'];
 
-// Full flight at the zero angle: the drop every 25 yd from the muzzle to maxRange, each from the
-// first state at or beyond its mark.
+// Full flight at the zero angle: the drop every 25 yd from the muzzle to maxRange.
 function comparisonFlight(f, theta, maxRange) {
   var points = [];
-  var next = 0;
-  launchFlight(f, theta);
-  f.reportX = markFilter(next);
-  flyFlight(f, function (state) {
-    if (state.x / 3 < next || next > maxRange) return;
-    points.push(comparisonPoint(next, state.y));
-    next += COMPARISON_RANGE_STEP;
-    state.reportX = markFilter(next);
-    if (next > maxRange) state.done = true;
+  flyToRangeMarks(f, theta, maxRange, COMPARISON_RANGE_STEP, function (range, state) {
+    points.push(comparisonPoint(range, state.y));
   });
   return points;
 }
@@ -40,8 +33,8 @@ function comparisonPoint(range, y) {
   return {
     range: range,
     dropIn: dropIn,
-    dropMOA: range > 0 ? dropIn / range * 100 / 1.047 : 0,
-    dropMIL: range > 0 ? dropIn / range * 100 / 3.6 : 0,
+    dropMOA: minutesOfAngle(dropIn, range),
+    dropMIL: milliradians(dropIn, range),
   };
 }
 

@@ -1,8 +1,8 @@
 // One point-mass flight under gravity, drag and crosswind, integrated step by step: the flight
 // loop every ballistics solver uses. No DOM: Node tests load it. Needs drag-model.js.
 /* exported FLIGHT_HEUN, FLIGHT_EULER, FLIGHT_SEMI_IMPLICIT, EARTH_ROTATION, newFlight, launchFlight, flyFlight, endFlight,
-   zeroingHeight, zeroAngle */
-/* global RETARDATION_CONSTANT, GRAVITY_FPS2, dragCurveFor, dragCoefficientOf */
+   flyToRangeMarks, zeroingHeight, zeroAngle */
+/* global RETARDATION_CONSTANT, GRAVITY_FPS2, dragCurveFor, dragCoefficientOf, markFilter */
 //
 // Frame: x downrange (ft), y height relative to the horizontal line of sight (ft, up positive),
 // z lateral (ft, positive to the left looking downrange). The bore starts sight height below the
@@ -308,6 +308,22 @@ function flyFlight(f, report) {
   f.peakY = peakY; f.riseX = riseX; f.fallX = fallX; f.floorX = floorX;
 }
 
+// Flies a launched-at-theta flight to maxRange (yd), handing `take(range, state)` the first state at
+// or beyond each range mark, every `step` yd from the muzzle (x / 3 >= mark; the flight reports a
+// hair before the mark so that it divides only there).
+function flyToRangeMarks(f, theta, maxRange, step, take) {
+  var next = 0;
+  launchFlight(f, theta);
+  f.reportX = markFilter(next);
+  flyFlight(f, function (state) {
+    if (state.x / 3 < next || next > maxRange) return;
+    take(next, state);
+    next += step;
+    state.reportX = markFilter(next);
+    if (next > maxRange) state.done = true;
+  });
+}
+
 // Height (ft) at the first step that reaches zeroX feet downrange, or where the flight ends
 // before it, for a launch at theta.
 function zeroingHeight(f, theta, zeroX) {
@@ -333,5 +349,5 @@ function zeroAngle(f, zeroX, maxAngle, halvings, counter) {
   return (low + high) / 2;
 }
 
-Object.assign(globalThis, { FLIGHT_HEUN, FLIGHT_EULER, FLIGHT_SEMI_IMPLICIT, EARTH_ROTATION, newFlight, launchFlight, flyFlight, endFlight, zeroingHeight, zeroAngle });
+Object.assign(globalThis, { FLIGHT_HEUN, FLIGHT_EULER, FLIGHT_SEMI_IMPLICIT, EARTH_ROTATION, newFlight, launchFlight, flyFlight, flyToRangeMarks, endFlight, zeroingHeight, zeroAngle });
 })();

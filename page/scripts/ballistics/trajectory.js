@@ -8,9 +8,9 @@
 // the wind angle is read on the shooter's clock, so a 90-degree wind blows from the right
 // (3 o'clock) and pushes the bullet left, and a right-hand twist's spin drift, to the right, is
 // negative.
-/* exported solveTrajectory, trajectoryHeightAt, coriolisOf, coriolisPlaceText, minutesOfAngle, milliradians, inchesOfMinutes */
-/* global FLIGHT_EULER, FLIGHT_HEUN, aerodynamicJump, aerodynamicJumpText, customDragCurve, formatShortest, getAirDensityRatio,
-   getSpeedOfSound, launchFlight, markFilter, newFlight, flyFlight, zeroAngle, litzSpinDrift, millerStability, SPIN_DRIFT_LEFT_OUT,
+/* exported solveTrajectory, trajectoryHeightAt, coriolisOf, coriolisPlaceText */
+/* global inchesOfMinutes, milliradians, minutesOfAngle, FLIGHT_EULER, FLIGHT_HEUN, aerodynamicJump, aerodynamicJumpText, customDragCurve, formatShortest, getAirDensityRatio,
+   getSpeedOfSound, launchFlight, markFilter, newFlight, flyFlight, flyToRangeMarks, zeroAngle, litzSpinDrift, millerStability, SPIN_DRIFT_LEFT_OUT,
    stabilityText, stabilityWarning */
 
 (function () {
@@ -22,20 +22,6 @@ var TRAJECTORY_MAX_ANGLE = 0.1;
 var FPS_PER_MPH = 1.467;
 var ENERGY_DIVISOR = 450437;
 var DEFAULT_BULLET_WEIGHT = 150;
-
-// Inches at a range as angles; 0 at the muzzle.
-function minutesOfAngle(inches, range) {
-  return range > 0 ? inches / range * 100 / 1.047 : 0;
-}
-
-function milliradians(inches, range) {
-  return range > 0 ? inches / range * 100 / 3.6 : 0;
-}
-
-// An angle from the muzzle in inches at a range: MOA x 1.047 x yards / 100.
-function inchesOfMinutes(moa, range) {
-  return moa * 1.047 * range / 100;
-}
 
 // One table row from the state at a range mark.
 function trajectoryRow(range, y, z, speed, t, bulletWeight) {
@@ -69,19 +55,11 @@ function addSpinDrift(row, sg, direction) {
   row.totalWindMIL = milliradians(totalIn, row.range);
 }
 
-// Full flight at the zero angle. A row is taken from the first state at or beyond each range
-// mark (x / 3 >= mark; the flight reports a hair before the mark so that it divides only there).
+// Full flight at the zero angle: a row at each range mark.
 function trajectoryRows(f, theta, maxRange, increment, bulletWeight) {
   var rows = [];
-  var next = 0;
-  launchFlight(f, theta);
-  f.reportX = markFilter(next);
-  flyFlight(f, function (state) {
-    if (state.x / 3 < next || next > maxRange) return;
-    rows.push(trajectoryRow(next, state.y, state.z, Math.sqrt(state.vx * state.vx + state.vy * state.vy), state.t, bulletWeight));
-    next += increment;
-    state.reportX = markFilter(next);
-    if (next > maxRange) state.done = true;
+  flyToRangeMarks(f, theta, maxRange, increment, function (range, state) {
+    rows.push(trajectoryRow(range, state.y, state.z, Math.sqrt(state.vx * state.vx + state.vy * state.vy), state.t, bulletWeight));
   });
   return rows;
 }
@@ -224,6 +202,5 @@ function trajectoryHeightAt(load, settings, range) {
   return { heightIn: heightIn, steps: flight.counter.steps + full.steps };
 }
 
-Object.assign(globalThis, { solveTrajectory, trajectoryHeightAt, coriolisOf, coriolisPlaceText, minutesOfAngle, milliradians,
-  inchesOfMinutes });
+Object.assign(globalThis, { solveTrajectory, trajectoryHeightAt, coriolisOf, coriolisPlaceText });
 })();

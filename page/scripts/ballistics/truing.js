@@ -4,7 +4,7 @@
 // No DOM here: Node tests load this file as it is.
 /* exported TRUING_DROP_UNITS, TRUING_TOLERANCE_IN, TRUING_VELOCITY_RESOLUTION, TRUING_BRACKET, truingDropUnit, truingFields, observedDropInches, trueMuzzleVelocity,
    truedVelocityRecord, truingSummary */
-/* global dragCurveChecksum, dragModelCardText, formatShortest, parseDecimalField, trajectoryHeightAt */
+/* global INCHES_PER_MIL, INCHES_PER_MOA, dragCurveChecksum, dragModelCardText, formatShortest, parseDecimalField, trajectoryHeightAt */
 
 (function () {
 
@@ -41,11 +41,10 @@ function truingFields(unit) {
   ];
 }
 
-// A drop in inches from a drop observed as a length or an angle at `distance` yards (MOA as
-// inches / yards x 100 / 1.047, mil as inches / yards x 100 / 3.6).
+// A drop in inches from a drop observed as a length or an angle at `distance` yards.
 function observedDropInches(drop, unit, distance) {
-  if (unit === 'moa') return drop * distance / 100 * 1.047;
-  if (unit === 'mil') return drop * distance / 100 * 3.6;
+  if (unit === 'moa') return drop * distance / 100 * INCHES_PER_MOA;
+  if (unit === 'mil') return drop * distance / 100 * INCHES_PER_MIL;
   return drop;
 }
 

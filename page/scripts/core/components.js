@@ -1,5 +1,5 @@
 // Shared visual components of the record and test views.
-/* exported emptyState, recordCard, replaceCards */
+/* exported emptyState, recordCard, cardDetailValue, replaceCards */
 /* global el */
 
 (function () {
@@ -68,6 +68,15 @@ function recordCard(title, subtitle, below, details, extras, actions, name) {
   return card;
 }
 
+// The value of a card's detail row named `label` ("Cost"), or null when it has none.
+function cardDetailValue(card, label) {
+  var rows = card.querySelectorAll('.detail-row');
+  for (var i = 0; i < rows.length; i++) {
+    if (rows[i].firstChild.textContent === label) return rows[i].lastChild;
+  }
+  return null;
+}
+
 // Clicks in a list grid: one listener per grid runs the action of the clicked card element
 // (its recordAction), rather than one listener per button of thousands of cards.
 function runRecordAction(event) {
@@ -87,5 +96,5 @@ function replaceCards(grid, cards) {
   grid.replaceChildren(fragment);
 }
 
-Object.assign(globalThis, { emptyState, recordCard, replaceCards });
+Object.assign(globalThis, { emptyState, recordCard, cardDetailValue, replaceCards });
 })();

@@ -1,8 +1,9 @@
 // Record and test dialogs never drop what was typed without asking: closing one (×, Cancel,
 // Escape) whose fields, photos or photo analyses differ from what it opened with asks
 // "Discard changes?" first. A dialog takes part by carrying data-ask-discard; one with photos
-// names its photo buffer's global in data-photos.
-/* exported rememberDialogState, dialogHasChanges, dismissModal */
+// names its photo buffer's global in data-photos. Closing asks through dismissModal
+// (core/frame.js), which compares with what openModal remembered here.
+/* exported rememberDialogState, dialogHasChanges */
 
 (function () {
 
@@ -55,16 +56,5 @@ function dialogHasChanges(dialog) {
   return !!before && !sameState(before, dialogState(dialog));
 }
 
-// Closes a dialog the way the user asked to (×, Cancel, Escape); one with changes closes only
-// when the user agrees to drop them. Returns whether it closed.
-function dismissModal(modalId) {
-  var dialog = document.getElementById(modalId);
-  if (!dialog) return true;
-  if (dialog.classList.contains('active') && dialogHasChanges(dialog) && !confirm('Discard changes?')) return false;
-  openedWith.delete(dialog);
-  dialog.classList.remove('active');
-  return true;
-}
-
-Object.assign(globalThis, { rememberDialogState, dialogHasChanges, dismissModal });
+Object.assign(globalThis, { rememberDialogState, dialogHasChanges });
 })();

@@ -1,8 +1,8 @@
 // Stored values as text, number and date formatting, and the parsing of typed number fields. No
 // DOM here: Node tests load this file as it is.
-/* exported recordText, textOrDash, formatFixed, formatShortest, formatAtMost, formatCount, countOf, formatMoney, todayISO,
-   parseCalendarDate, formatCalendarDate, formatDayMonthYear, formatClockTime, parseIntegerField, parseDecimalField,
-   escapeHtml */
+/* exported recordText, textOrDash, blankWhenZero, memoized, formatFixed, formatShortest, formatAtMost, formatCount,
+   countOf, formatMoney, todayISO, parseCalendarDate, formatCalendarDate, formatDayMonthYear, formatClockTime,
+   parseIntegerField, parseDecimalField, escapeHtml */
 
 (function () {
 
@@ -21,6 +21,28 @@ function recordText(value) {
 function textOrDash(value) {
   var text = recordText(value);
   return text === '' ? '-' : text;
+}
+
+// A stored 0 shows as a blank: a decimal field left empty stores 0 (a bullet's weight, a BC), and
+// an optional figure of 0 (a temperature, an SD) stands for none given.
+function blankWhenZero(value) {
+  var text = recordText(value);
+  return text !== '' && Number(text) === 0 ? '' : text;
+}
+
+// A formatter that formats each distinct text once: one render shows the same day on many
+// sessions.
+function memoized(format) {
+  var cache = new Map();
+  return function (value) {
+    var key = recordText(value);
+    var text = cache.get(key);
+    if (text === undefined) {
+      text = format(value);
+      cache.set(key, text);
+    }
+    return text;
+  };
 }
 
 // A figure shown with n decimals: the exact stored value rounded as toFixed does.
@@ -132,7 +154,7 @@ function escapeHtml(value) {
     .replace(/'/g, '&#39;');
 }
 
-Object.assign(globalThis, { recordText, textOrDash, formatFixed, formatShortest, formatAtMost, formatCount, countOf, formatMoney, todayISO,
-  parseCalendarDate, formatCalendarDate, formatDayMonthYear, formatClockTime, parseIntegerField, parseDecimalField,
-  escapeHtml });
+Object.assign(globalThis, { recordText, textOrDash, blankWhenZero, memoized, formatFixed, formatShortest, formatAtMost,
+  formatCount, countOf, formatMoney, todayISO, parseCalendarDate, formatCalendarDate, formatDayMonthYear, formatClockTime,
+  parseIntegerField, parseDecimalField, escapeHtml });
 })();

@@ -1,6 +1,6 @@
 // The page frame: tabs, dialogs, toasts, what screen readers are told, and the keyboard.
-/* exported showToast, announce, openModal, closeModal, showTabPanel, switchTab, handleKeysFirst */
-/* global dismissModal, el, rememberDialogState, refreshShownPanel, topmostDialog */
+/* exported showToast, announce, openModal, closeModal, dismissModal, showTabPanel, switchTab, handleKeysFirst */
+/* global dialogHasChanges, el, rememberDialogState, refreshShownPanel, topmostDialog */
 
 (function () {
 
@@ -53,6 +53,16 @@ function openModal(modalId) {
 function closeModal(modalId) {
   var modal = document.getElementById(modalId);
   if (modal) modal.classList.remove('active');
+}
+
+// Closes a dialog the way the user asked to (×, Cancel, Escape); one with changes closes only
+// when the user agrees to drop them. Returns whether it closed.
+function dismissModal(modalId) {
+  var dialog = document.getElementById(modalId);
+  if (!dialog) return true;
+  if (dialog.classList.contains('active') && dialogHasChanges(dialog) && !confirm('Discard changes?')) return false;
+  dialog.classList.remove('active');
+  return true;
 }
 
 // Closes one open dialog the way its own close button does: a dialog built when it was opened
@@ -197,5 +207,5 @@ function watchTopBar() {
 if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', watchTopBar);
 else watchTopBar();
 
-Object.assign(globalThis, { showToast, announce, openModal, closeModal, showTabPanel, switchTab, handleKeysFirst });
+Object.assign(globalThis, { showToast, announce, openModal, closeModal, dismissModal, showTabPanel, switchTab, handleKeysFirst });
 })();

@@ -2,6 +2,7 @@
 // the zoom steps and the mapping between screen and photo pixels. No DOM here: Node tests load
 // this file as it is.
 /* exported calculateGroupCenter, AnalyzerGeometry */
+/* global INCHES_PER_MIL, INCHES_PER_MOA */
 
 // The centre of a group: the mean x and the mean y of its points. Null for no points.
 function calculateGroupCenter(points) {
@@ -101,11 +102,11 @@ var AnalyzerGeometry = (function () {
     return zoomAbout(view, Math.min(Math.max(view.zoom * factor, MIN_ZOOM), MAX_ZOOM), px, py);
   }
 
-  // A group of `inches` seen from `yards` away, as angles: one minute of angle spans 1.047 in at
-  // 100 yd, one milliradian 3.6 in. Null without a distance above 0.
+  // A group of `inches` seen from `yards` away, as angles (core/angles.js). Null without a
+  // distance above 0.
   function angularSize(inches, yards) {
     if (!(yards > 0) || !isFinite(inches)) return null;
-    return { moa: inches / (1.047 * yards / 100), mil: inches / (3.6 * yards / 100) };
+    return { moa: inches / (INCHES_PER_MOA * yards / 100), mil: inches / (INCHES_PER_MIL * yards / 100) };
   }
 
   return {

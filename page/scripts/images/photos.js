@@ -1,13 +1,32 @@
 // Photo buffers of the record dialogs, their upload areas (file choice and drag and drop) and
-// their previews. Uploads change only the buffer; the record's Save stores it.
-/* exported tempFirearmImages, tempLoadImages, tempSessionImages, handleFirearmImageUpload,
-   handleLoadImageUpload, handleSessionImageUpload, renderFirearmImagePreview, renderLoadImagePreview,
-   renderSessionImagePreview, removeFirearmImage, removeLoadImage, removeSessionImage, setupDragDrop */
+// their previews, and the photo lists of records as buffers and back. Uploads change only the
+// buffer; the record's Save stores it.
+/* exported tempFirearmImages, tempLoadImages, tempSessionImages, photoList, targetPhotoEntry, targetPhotoList,
+   handleFirearmImageUpload, handleLoadImageUpload, handleSessionImageUpload, renderFirearmImagePreview,
+   renderLoadImagePreview, renderSessionImagePreview, removeFirearmImage, removeLoadImage, removeSessionImage,
+   setupDragDrop */
 /* global el, formatFixed, reducePhotoFile, replaceContent */
 
 var tempFirearmImages = [], tempLoadImages = [], tempSessionImages = [];
 
 (function () {
+
+// A record's photos as a list of its own (none when it has no list): a dialog's buffer, or the
+// buffer stored into the record.
+function photoList(images) {
+  return Array.isArray(images) ? images.slice() : [];
+}
+
+// A target photo entry as an object of its own; an older bare photo becomes an entry without
+// analysis.
+function targetPhotoEntry(entry) {
+  if (typeof entry === 'string') return { image: entry, analysis: null };
+  return { image: entry && entry.image, analysis: entry && entry.analysis != null ? entry.analysis : null };
+}
+
+function targetPhotoList(entries) {
+  return Array.isArray(entries) ? entries.map(targetPhotoEntry) : [];
+}
 
 // The three upload areas. Buffers are read by name each time, because the dialogs replace them
 // when they open.
@@ -211,7 +230,7 @@ function setupDragDrop() {
   });
 }
 
-Object.assign(globalThis, { handleFirearmImageUpload, handleLoadImageUpload, handleSessionImageUpload,
-  renderFirearmImagePreview, renderLoadImagePreview, renderSessionImagePreview, removeFirearmImage,
-  removeLoadImage, removeSessionImage, setupDragDrop });
+Object.assign(globalThis, { photoList, targetPhotoEntry, targetPhotoList, handleFirearmImageUpload,
+  handleLoadImageUpload, handleSessionImageUpload, renderFirearmImagePreview, renderLoadImagePreview,
+  renderSessionImagePreview, removeFirearmImage, removeLoadImage, removeSessionImage, setupDragDrop });
 })();

@@ -1,9 +1,10 @@
 // How records are named across the views, and finding records by id. Each naming form is
 // written once here; a missing value shows as nothing, never as "undefined".
-/* exported firearmMakeModel, firearmName, chargeText, loadCaption, testLoadCaption, chargeAndPowder, loadOptionText,
-   ballisticsLoadLabel, trajectoryCompareLoadLabel, loadSummaryText, recipesByComponents, sameRecipeAtCharge, indexOfId,
-   findRecordById, findFirearm, findLoad, findSession, recordsById */
-/* global appData, recordText */
+/* exported firearmMakeModel, firearmName, firearmSelectOptions, chargeText, loadCaption, testLoadCaption,
+   chargeAndPowder, loadOptionText, ballisticsLoadLabel, trajectoryCompareLoadLabel, loadSummaryText,
+   recipesByComponents, sameRecipeAtCharge, indexOfId, findRecordById, findFirearm, findLoad, findSession,
+   recordsById */
+/* global appData, recordOptions, recordText */
 
 (function () {
 
@@ -15,6 +16,11 @@ function firearmMakeModel(firearm) {
 // "make model (caliber)": the firearm's name in selectors.
 function firearmName(firearm) {
   return firearmMakeModel(firearm) + ' (' + recordText(firearm.caliber) + ')';
+}
+
+// The firearm selector of the load and session dialogs: "Select firearm..." and each firearm.
+function firearmSelectOptions() {
+  return recordOptions('Select firearm...', appData.firearms, firearmName);
 }
 
 // A charge as recipes are told apart by: one decimal at least, whatever was typed ("44" and
@@ -161,7 +167,8 @@ function recordsById(list) {
   return map;
 }
 
-Object.assign(globalThis, { firearmMakeModel, firearmName, chargeText, loadCaption, testLoadCaption, chargeAndPowder, loadOptionText,
-  ballisticsLoadLabel, trajectoryCompareLoadLabel, loadSummaryText, recipesByComponents, sameRecipeAtCharge, indexOfId,
-  findRecordById, findFirearm, findLoad, findSession, recordsById });
+Object.assign(globalThis, { firearmMakeModel, firearmName, firearmSelectOptions, chargeText, loadCaption,
+  testLoadCaption, chargeAndPowder, loadOptionText, ballisticsLoadLabel, trajectoryCompareLoadLabel, loadSummaryText,
+  recipesByComponents, sameRecipeAtCharge, indexOfId, findRecordById, findFirearm, findLoad, findSession,
+  recordsById });
 })();

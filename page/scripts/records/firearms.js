@@ -75,7 +75,7 @@ var FIREARM_KIND = {
   },
   grid: 'firearmsGrid',
   empty: ['🎯', 'No Firearms Yet', 'Add your first firearm to get started.'],
-  cards: function () { return firearmCard; },
+  cards: function (firearms) { return firearms.map(firearmCard); },
 };
 
 function renderFirearms() { renderRecords(FIREARM_KIND); }

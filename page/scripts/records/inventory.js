@@ -79,7 +79,7 @@ function inventoryKind(type) {
     store: function (items, item, index) { readInventoryLedgerFields(type, item, index >= 0 ? items[index] : null); },
     grid: type + 'Grid',
     empty: [category.icon, 'No ' + category.name + ' Yet', 'Add your first item to start tracking.'],
-    cards: function () { return function (item) { return inventoryCard(type, item); }; },
+    cards: function (items) { return items.map(function (item) { return inventoryCard(type, item); }); },
   };
 }
 

@@ -2,17 +2,18 @@
 // caliber auto-fill, and the named functions the markup calls.
 /* exported renderLoads, updateLoadFilterDropdown, showAddLoadModal, editLoad, showLoadFromModal, autoFillLoadCaliber,
    followLoadVelocitySource, saveLoad, deleteLoad */
-/* global COMPONENT_ROLES, LOAD_DRAG_KEYS, batchListsOfLoads, dragModelCardText, fillLoadDragFields, fillLoadLinks, loadDragModel,
-   readLoadDragFields, loadCostDetail, readLoadLinks, showBatchModal, recordOptions, appData, buildImageGallery, deleteRecord, editRecord, fieldValue, setSelectOptions, findFirearm,
-   findLoad, firearmMakeModel, testLoadCaption, firearmName, firearmSelectOptions, photoList, printLoadLabelDirect, recordCard,
-   recordsById, recordText, renderLoadImagePreview, renderRecords, saveRecord, setFieldValue, showRecordDialog,
-   tempLoadImages: writable, textOrDash */
+/* global COMPONENT_ROLES, LOAD_DRAG_KEYS, batchListsOfLoads, dragModelCardText, fillLoadDragFields, fillLoadLinks,
+   loadDragModel, readLoadDragFields, loadCostDetail, readLoadLinks, showBatchModal, recordOptions, appData,
+   blankWhenZero, buildImageGallery, cardDetailValue, deleteRecord, editRecord, fieldValue, setSelectOptions,
+   findFirearm, findLoad, firearmMakeModel, testLoadCaption, firearmName, firearmSelectOptions, photoList,
+   printLoadLabelDirect, recordCard, recordsById, recordText, renderLoadImagePreview, renderRecords, saveRecord,
+   setFieldValue, showRecordDialog, tempLoadImages: writable, textOrDash */
 
 (function () {
 
 function loadBcText(load) {
-  var bc = recordText(load.bc);
-  if (bc === '' || Number(bc) === 0) return '-';
+  var bc = blankWhenZero(load.bc);
+  if (bc === '') return '-';
   // BCs by velocity or the bullet's own drag curve, as the cards of the Ballistics tab name them.
   var model = loadDragModel(load);
   if (model.kind !== 'bc') return dragModelCardText(model);
@@ -22,10 +23,8 @@ function loadBcText(load) {
 function loadCard(load, firearmsById, batchLists) {
   var id = load.id;
   var firearm = firearmsById.get(load.firearmId);
-  var weight = recordText(load.bulletWeight);
-  if (weight !== '' && Number(weight) === 0) weight = '';
   var subtitle = (firearm ? firearmMakeModel(firearm) : 'No firearm') +
-    ' • ' + weight + 'gr ' + recordText(load.bullet);
+    ' • ' + blankWhenZero(load.bulletWeight) + 'gr ' + recordText(load.bullet);
   var cost = loadCostDetail(load);
   var card = recordCard(
     recordText(load.caliber),
@@ -46,7 +45,7 @@ function loadCard(load, firearmsById, batchLists) {
       ['Delete', 'btn-danger', function () { deleteLoad(id); }],
     ],
     testLoadCaption(load));
-  var costValue = card.querySelectorAll('.detail-value')[4];
+  var costValue = cardDetailValue(card, cost.row[0]);
   costValue.title = cost.title;
   costValue.classList.add('ledger-cost');
   return card;
@@ -73,12 +72,6 @@ function loadFilter() {
   return select ? select.value : '';
 }
 
-// A stored 0 in a decimal field is shown as an empty field.
-function decimalFieldText(value) {
-  var text = recordText(value);
-  return text !== '' && Number(text) === 0 ? '' : text;
-}
-
 // A stored bcType other than G7 shows as G1, the selector's other choice.
 function bcTypeChoice(value) {
   return value === 'G7' ? 'G7' : 'G1';
@@ -90,10 +83,10 @@ var LOAD_FIELDS = [
   { key: 'firearmId', field: 'loadFirearm', kind: 'choice' },
   { key: 'caliber', field: 'loadCaliber' },
   { key: 'bullet', field: 'loadBullet' },
-  { key: 'bulletWeight', field: 'loadBulletWeight', kind: 'decimal', show: decimalFieldText },
-  { key: 'bulletLength', field: 'loadBulletLength', kind: 'decimal', show: decimalFieldText },
-  { key: 'bulletDiameter', field: 'loadBulletDiameter', kind: 'decimal', show: decimalFieldText },
-  { key: 'bc', field: 'loadBC', kind: 'decimal', show: decimalFieldText },
+  { key: 'bulletWeight', field: 'loadBulletWeight', kind: 'decimal', show: blankWhenZero },
+  { key: 'bulletLength', field: 'loadBulletLength', kind: 'decimal', show: blankWhenZero },
+  { key: 'bulletDiameter', field: 'loadBulletDiameter', kind: 'decimal', show: blankWhenZero },
+  { key: 'bc', field: 'loadBC', kind: 'decimal', show: blankWhenZero },
   { key: 'bcType', field: 'loadBCType', show: bcTypeChoice },
   { key: 'powder', field: 'loadPowder' },
   { key: 'charge', field: 'loadCharge' },
@@ -153,10 +146,10 @@ var LOAD_KIND = {
     return ['📊', 'No Load Recipes',
       loadFilter() ? 'No load recipes for this firearm.' : 'Add your first load recipe to start tracking.'];
   },
-  cards: function () {
+  cards: function (loads) {
     var firearmsById = recordsById(appData.firearms);
     var batchLists = batchListsOfLoads();
-    return function (load) { return loadCard(load, firearmsById, batchLists); };
+    return loads.map(function (load) { return loadCard(load, firearmsById, batchLists); });
   },
 };
 

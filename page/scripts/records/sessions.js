@@ -136,11 +136,11 @@ var SESSION_KIND = {
   },
   grid: 'sessionsGrid',
   empty: ['📈', 'No Range Sessions Yet', 'Log your first range session.'],
-  cards: function () {
+  cards: function (sessions) {
     var firearmsById = recordsById(appData.firearms);
     var loadsById = recordsById(appData.loads);
     var formatDay = memoized(formatCalendarDate);
-    return function (session) { return sessionCard(session, firearmsById, loadsById, formatDay); };
+    return sessions.map(function (session) { return sessionCard(session, firearmsById, loadsById, formatDay); });
   },
 };
 

@@ -4,7 +4,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { loadScripts, PAGE_LIBRARIES } = require('./load-scripts');
 
-const c = loadScripts(...PAGE_LIBRARIES, 'core/format.js', 'analysis/chronograph.js');
+const c = loadScripts(...PAGE_LIBRARIES, 'core/format.js', 'analysis/chronograph-files.js');
 const plain = (x) => JSON.parse(JSON.stringify(x));
 const read = (text) => plain(c.readChronographFile(text));
 
