@@ -38,7 +38,7 @@ struct Host {
           watch(store, [this] { bridge.tell_page_data_file_changed(); }),
           guard(native.close_question, native.events),
           zoom(PageZoom::for_current_user()) {
-        bridge.on_unsaved([this](const std::string& since, bool saving) { guard.page_said(since, saving); });
+        bridge.on_unsaved([this](const std::string& since, bool saving, bool dialog) { guard.page_said(since, saving, dialog); });
     }
 
     HostOptions options;

@@ -241,14 +241,18 @@ void Bridge::on_open_url(const Call& call) {
     r.ok ? call.reply->ok_null() : call.reply->fail(r.text);
 }
 
-// {since: text, saving: true/false}: the page's unsaved state, for the question before closing.
+// {since: text, saving: true/false, dialog: true/false (optional)}: the page's unsaved state, for
+// the question before closing.
 void Bridge::on_unsaved_state(const Call& call) {
     bool since_text = false;
     std::string since = property_text(call.args, "since", &since_text);
     ValuePtr saving = property(call.args, "saving");
-    if (!since_text || !jsc_value_is_boolean(saving.get()))
-        return call.reply->fail("unsavedState: since must be text and saving true or false");
-    if (unsaved_listener_) unsaved_listener_(since, jsc_value_to_boolean(saving.get()));
+    ValuePtr dialog = property(call.args, "dialog");
+    const bool dialog_given = !jsc_value_is_undefined(dialog.get());
+    if (!since_text || !jsc_value_is_boolean(saving.get()) || (dialog_given && !jsc_value_is_boolean(dialog.get())))
+        return call.reply->fail("unsavedState: since must be text, saving and dialog true or false");
+    if (unsaved_listener_)
+        unsaved_listener_(since, jsc_value_to_boolean(saving.get()), dialog_given && jsc_value_to_boolean(dialog.get()));
     call.reply->ok_null();
 }
 

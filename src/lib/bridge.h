@@ -36,7 +36,7 @@ public:
 
     // Hears what the page says of its unsaved state: `since`, the time of its first change that
     // is not on disk as the page shows it ("" when all is on disk), and whether a save is under way.
-    using UnsavedListener = std::function<void(const std::string& since, bool saving)>;
+    using UnsavedListener = std::function<void(const std::string& since, bool saving, bool dialog)>;
     void on_unsaved(UnsavedListener listener) { unsaved_listener_ = std::move(listener); }
 
 private:

@@ -41,11 +41,12 @@ void CloseGuard::attach(GtkApplication* app, GtkWindow* window, WebKitWebView* v
     gtk_application_set_accels_for_action(app, "win.close", accels);
 }
 
-void CloseGuard::page_said(const std::string& since, bool saving) {
+void CloseGuard::page_said(const std::string& since, bool saving, bool dialog) {
     since_ = since;
     saving_ = saving;
+    dialog_ = dialog;
     hold_session_end();
-    if (since_.empty() && !saving_ && question_.is_open()) {
+    if (since_.empty() && !saving_ && !dialog_ && question_.is_open()) {
         // Saved meanwhile: what the question was about is on disk, and the user wanted to close.
         question_.withdraw();
         close_now();
@@ -85,8 +86,10 @@ void CloseGuard::request_close() {
 }
 
 void CloseGuard::decide() {
-    if (since_.empty() && !saving_) return close_now();
-    question_.ask(window_, since_.empty() ? time_now() : since_, [this](CloseAnswer answer) { answered(answer); });
+    if (since_.empty() && !saving_ && !dialog_) return close_now();
+    // No time when only an open dialog holds changes: the question then names the dialog.
+    const std::string since = !since_.empty() ? since_ : saving_ ? time_now() : std::string();
+    question_.ask(window_, since, [this](CloseAnswer answer) { answered(answer); });
 }
 
 void CloseGuard::answered(CloseAnswer answer) {

@@ -29,10 +29,11 @@ public:
     void attach(GtkApplication* app, GtkWindow* window, WebKitWebView* view);
 
     // What the page says of its document: `since` the time of its first change that is not on
-    // disk ("" when all is), `saving` whether a save is under way.
-    void page_said(const std::string& since, bool saving);
+    // disk ("" when all is), `saving` whether a save is under way, `dialog` whether an open
+    // record dialog holds typed changes (not in the document until the user saves them).
+    void page_said(const std::string& since, bool saving, bool dialog);
     // The view shows a new document: the old one's changes went with it.
-    void page_replaced() { page_said("", false); }
+    void page_replaced() { page_said("", false, false); }
 
     // The window is to close: now, after a save under way, or after the question.
     void request_close();
@@ -59,6 +60,7 @@ private:
     WebKitWebView* view_ = nullptr;
     std::string since_;
     bool saving_ = false;
+    bool dialog_ = false;
     guint wait_timer_ = 0;  // waiting for a save under way to end
     bool copying_ = false;  // the page writes its copy
     bool closing_ = false;

@@ -35,6 +35,7 @@ CloseQuestion::~CloseQuestion() {
 }
 
 std::string CloseQuestion::detail(const std::string& since) {
+    if (since.empty()) return "The open dialog holds changes that are not saved.";
     return "Changes since " + since + " are not saved.";
 }
 
@@ -50,7 +51,8 @@ void CloseQuestion::ask(GtkWindow* parent, const std::string& since, std::functi
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog_), "%s", detail_.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog_), "Brassnote");
     GtkDialog* dialog = GTK_DIALOG(dialog_);
-    gtk_dialog_add_button(dialog, "_Save a Copy…", response_save_copy);
+    // A copy holds the document; what is typed in an open dialog is not in it yet.
+    if (!since.empty()) gtk_dialog_add_button(dialog, "_Save a Copy…", response_save_copy);
     gtk_dialog_add_button(dialog, "_Cancel", GTK_RESPONSE_CANCEL);
     GtkWidget* quit = gtk_dialog_add_button(dialog, "_Quit Anyway", response_quit);
     gtk_style_context_add_class(gtk_widget_get_style_context(quit), "destructive-action");

@@ -226,13 +226,15 @@
     },
     openUrl: function (url) { return call('openUrl', null, function () { return { url: plain(url, 'url') }; }); },
     // The page's unsaved state, which the host asks about before its window closes: `since`, the
-    // time of the first change not on disk ('' when all is), and `saving`, a save under way. It
-    // leaves at once, ahead of long texts still waiting to go: a save it announces comes after it.
+    // time of the first change not on disk ('' when all is), `saving`, a save under way, and
+    // `dialog`, an open record dialog holding typed changes. It leaves at once, ahead of long
+    // texts still waiting to go: a save it announces comes after it.
     tellUnsaved: function (state) {
       var args;
       try {
         var given = state !== null && typeof state === 'object' ? state : {};
-        args = { since: plain(given.since, 'since'), saving: plain(given.saving, 'saving') };
+        args = { since: plain(given.since, 'since'), saving: plain(given.saving, 'saving'),
+          dialog: plain(given.dialog === true, 'dialog') };
       } catch (e) {
         return Promise.reject(reason(e));
       }

@@ -203,3 +203,30 @@ test('"Quit Anyway" closes the window and leaves the data file as it was', async
     await desktop.stop();
   }
 });
+
+test('text typed into an open dialog is asked about on close, and Cancel keeps it there; a dialog opened and left as it was asks nothing', async () => {
+  const desktop = await start(['cancel']);
+  try {
+    await desktop.session.execute('showAddFirearmModal()');
+    await desktop.session.click('#firearmMake');
+    desktop.typeKeys('Sako');
+    await waitFor(() => desktop.session.execute("return document.getElementById('firearmMake').value === 'Sako'"), 5000, 'the typing');
+    // The page tells the host once the typing is over.
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const question = 'The open dialog holds changes that are not saved.';
+    assert.deepEqual(await closeWindow(desktop, 0), [['close-question', question, 'cancel']]);
+    assert.equal(await desktop.session.execute(
+      "return document.getElementById('addFirearmModal').classList.contains('active') && document.getElementById('firearmMake').value"), 'Sako');
+
+    // Put back as it was: nothing typed is left, so the window closes without a question.
+    await desktop.session.click('#firearmMake');
+    desktop.pressKeys('ctrl+a', 'BackSpace');
+    await waitFor(() => desktop.session.execute("return document.getElementById('firearmMake').value === ''"), 5000, 'the field emptied');
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    await tellHost(desktop, 'close-window');
+    await closed(desktop);
+    assert.deepEqual(closeEvents(desktop), [['close-question', question, 'cancel'], ['window-closed']]);
+  } finally {
+    await desktop.stop();
+  }
+});

@@ -4,7 +4,7 @@
 // host hears of each change of the state, so that closing the window can ask first; in a
 // browser, leaving the page asks.
 /* exported saveUnsavedCopy, saveCopyBeforeClosing */
-/* global appData, backupFileName, backupText, buildBackup, downloadBackupFallback, formatClockTime, saveFailure,
+/* global appData, backupFileName, dialogHasChanges, backupText, buildBackup, downloadBackupFallback, formatClockTime, saveFailure,
    savingCannotHelp, showToast, showUnsavedBanner, startProgress, unsavedState, watchUnsavedState, writeDocumentFile */
 
 (function () {
@@ -56,7 +56,7 @@ function onStateChange(state) {
 function tellHost(state) {
   var api = host();
   if (!api || typeof api.tellUnsaved !== 'function') return;
-  api.tellUnsaved({ since: sinceText(state), saving: state.saving }).catch(function (error) {
+  api.tellUnsaved({ since: sinceText(state), saving: state.saving, dialog: dialogTyped }).catch(function (error) {
     console.error('Telling the host of the unsaved state failed:', error);
   });
 }
@@ -114,6 +114,43 @@ function saveCopyBeforeClosing() {
 }
 
 watchUnsavedState(onStateChange);
+
+// What is typed into an open record dialog is not in the document until the user saves it. The
+// host hears of it as well, so that closing the window asks rather than dropping it.
+var dialogTyped = false;
+var dialogCheckQueued = false;
+
+function openDialogHasChanges() {
+  var open = document.querySelectorAll('.modal.active[data-ask-discard]');
+  for (var i = 0; i < open.length; i++) if (dialogHasChanges(open[i])) return true;
+  return false;
+}
+
+function checkDialogs() {
+  dialogCheckQueued = false;
+  var typed = openDialogHasChanges();
+  if (typed === dialogTyped) return;
+  dialogTyped = typed;
+  tellHost(unsavedState());
+}
+
+// Typing, a photo added or taken out, a dialog opened or closed: checked once the event is over.
+function queueDialogCheck() {
+  if (dialogCheckQueued) return;
+  dialogCheckQueued = true;
+  setTimeout(checkDialogs, 0);
+}
+
+if (host()) {
+  document.addEventListener('input', queueDialogCheck, true);
+  document.addEventListener('change', queueDialogCheck, true);
+  document.addEventListener('click', queueDialogCheck, true);
+  document.addEventListener('DOMContentLoaded', function () {
+    if (typeof MutationObserver !== 'function') return;
+    new MutationObserver(queueDialogCheck).observe(document.body,
+      { attributes: true, attributeFilter: ['class'], subtree: true });
+  });
+}
 
 // In a browser, leaving or reloading the page asks while a change is not stored. (In the program
 // the host asks when its window is closed.)
