@@ -11,7 +11,7 @@
 //     fields: [[label, text]] the texts it is found by, besides the caption
 //     haystack }              all of them, normalised, one per line
 /* exported SEARCH_GROUPS, searchText, searchWords, buildSearchIndex, findInIndex, markedParts, matchedField */
-/* global batchLotsText, COMPONENT_ROLES, DOCUMENT_LAYOUT, findRecordById, firearmName, formatCalendarDate, recordText,
+/* global batchLotsText, COMPONENT_ROLES, DOCUMENT_LAYOUT, firearmName, formatCalendarDate, recordText,
    testLoadCaption */
 
 (function () {
@@ -65,8 +65,17 @@ function dateForms(text) {
     .join(' ').toLowerCase();
 }
 
+// Calendar days formatted once each per index (formatting is the dearest part of reading a record).
+var daysShown = new Map();
+
 function dateText(date) {
-  return formatCalendarDate(recordText(date));
+  var key = recordText(date);
+  var shown = daysShown.get(key);
+  if (shown === undefined) {
+    shown = formatCalendarDate(key);
+    daysShown.set(key, shown);
+  }
+  return shown;
 }
 
 function joined(parts) {
@@ -77,21 +86,31 @@ function field(label, value) {
   return [label, recordText(value)];
 }
 
-function loadOf(doc, loadId) {
-  return findRecordById(doc.loads, loadId);
+// The records of `list` by id as text (the first of a repeated id, as findRecordById finds it).
+function byId(list) {
+  var map = new Map();
+  (Array.isArray(list) ? list : []).forEach(function (record) {
+    if (!record || typeof record !== 'object') return;
+    var key = recordText(record.id);
+    if (!map.has(key)) map.set(key, record);
+  });
+  return map;
+}
+
+function lookUp(map, id) {
+  return map.get(recordText(id)) || null;
 }
 
 // The inventory items a recipe names as its components, and the lots its batches used.
-function loadComponentFields(doc, load, batchesByLoad) {
+function loadComponentFields(load, context) {
   var fields = [];
   COMPONENT_ROLES.forEach(function (component) {
-    var items = doc.inventory && doc.inventory[component.category];
-    var item = Array.isArray(items) ? findRecordById(items, load[component.link]) : null;
+    var item = lookUp(context.items[component.category], load[component.link]);
     if (!item) return;
     fields.push(field(component.name, joined([recordText(item.name), recordText(item.brand)])));
     if (recordText(item.lotNumber) !== '') fields.push(field(component.name + ' lot', item.lotNumber));
   });
-  (batchesByLoad.get(recordText(load.id)) || []).forEach(function (batch) {
+  (context.batchesByLoad.get(recordText(load.id)) || []).forEach(function (batch) {
     var lots = batchLotsText(batch);
     if (lots !== '') fields.push(field('Batch ' + dateText(batch.date), lots));
   });
@@ -105,17 +124,17 @@ var READERS = {
       'Serial ' + recordText(firearm.serialNumber),
     fields: [field('Serial', firearm.serialNumber), field('Notes', firearm.notes)] };
   },
-  loads: function (load, doc, context) {
-    var firearm = findRecordById(doc.firearms, load.firearmId);
+  loads: function (load, context) {
+    var firearm = lookUp(context.firearms, load.firearmId);
     var fields = ['powder', 'primer', 'brass', 'velocity', 'oal', 'cbto', 'trimLength', 'shoulderBump', 'neckTension']
       .map(function (key) { return field(LOAD_LABELS[key], load[key]); });
     fields.push(field('Notes', load.notes));
     return { group: 'loads', caption: testLoadCaption(load), subtitle: firearm ? firearmName(firearm) : '',
-      fields: fields.concat(loadComponentFields(doc, load, context.batchesByLoad)) };
+      fields: fields.concat(loadComponentFields(load, context)) };
   },
-  sessions: function (session, doc) {
-    var load = loadOf(doc, session.loadId);
-    var firearm = findRecordById(doc.firearms, session.firearmId);
+  sessions: function (session, context) {
+    var load = lookUp(context.loads, session.loadId);
+    var firearm = lookUp(context.firearms, session.firearmId);
     return { group: 'sessions', caption: joined([dateText(session.date), recordText(session.location)]),
       subtitle: joined([load ? testLoadCaption(load) : '', firearm ? firearmName(firearm) : '']),
       dates: [session.date],
@@ -127,8 +146,8 @@ var READERS = {
         recordText(item.lotNumber) === '' ? '' : 'Lot ' + recordText(item.lotNumber)]),
       fields: [field('Lot', item.lotNumber), field('Notes', item.notes)] };
   },
-  batches: function (batch, doc) {
-    var load = loadOf(doc, batch.loadId);
+  batches: function (batch, context) {
+    var load = lookUp(context.loads, batch.loadId);
     var items = batch.items && typeof batch.items === 'object' ? batch.items : {};
     var names = COMPONENT_ROLES.map(function (component) {
       return items[component.role] ? recordText(items[component.role].name) : '';
@@ -137,8 +156,8 @@ var READERS = {
       subtitle: batchLotsText(batch), dates: [batch.date],
       fields: [field('Components', joined(names))] };
   },
-  analysis: function (test, doc, context) {
-    var load = loadOf(doc, test.loadId);
+  analysis: function (test, context) {
+    var load = lookUp(context.loads, test.loadId);
     return { group: 'analysis', caption: joined([TEST_NAMES[context.list] || 'Test', dateText(test.date)]),
       subtitle: load ? testLoadCaption(load) : 'Unknown Load', dates: [test.date],
       fields: [field('Notes', test.notes)] };
@@ -150,8 +169,8 @@ var LOAD_LABELS = {
   trimLength: 'Trim length', shoulderBump: 'Shoulder bump', neckTension: 'Neck tension',
 };
 
-function entryOf(read, record, doc, context) {
-  var entry = read(record, doc, context);
+function entryOf(read, record, context) {
+  var entry = read(record, context);
   var texts = [searchText(entry.caption), searchText(entry.subtitle)];
   entry.fields = entry.fields.filter(function (pair) { return pair[1].trim() !== ''; });
   entry.fields.forEach(function (pair) { texts.push(searchText(pair[1])); });
@@ -166,6 +185,7 @@ function entryOf(read, record, doc, context) {
 // The index of every searched record of `doc`: its collections as the document's layout lists
 // them, each read by the reader of its collection (brass lots and settings are not searched).
 function buildSearchIndex(doc) {
+  daysShown = new Map();
   var entries = [];
   var batchesByLoad = new Map();
   (Array.isArray(doc.batches) ? doc.batches : []).forEach(function (batch) {
@@ -174,11 +194,17 @@ function buildSearchIndex(doc) {
     if (!batchesByLoad.has(key)) batchesByLoad.set(key, []);
     batchesByLoad.get(key).push(batch);
   });
+  // The records each reader looks up, by id, made once.
+  var items = {};
+  COMPONENT_ROLES.forEach(function (component) {
+    items[component.category] = byId(doc.inventory && doc.inventory[component.category]);
+  });
+  var shared = { firearms: byId(doc.firearms), loads: byId(doc.loads), items: items, batchesByLoad: batchesByLoad };
   function add(read, records, list) {
     if (!Array.isArray(records)) return;
-    var context = { list: list, batchesByLoad: batchesByLoad };
+    var context = Object.assign({ list: list }, shared);
     for (var i = 0; i < records.length; i++) {
-      if (records[i] && typeof records[i] === 'object') entries.push(entryOf(read, records[i], doc, context));
+      if (records[i] && typeof records[i] === 'object') entries.push(entryOf(read, records[i], context));
     }
   }
   DOCUMENT_LAYOUT.forEach(function (collection) {
@@ -189,6 +215,7 @@ function buildSearchIndex(doc) {
       collection.lists.forEach(function (list) { add(read, doc[collection.name][list.name], list.collection); });
     }
   });
+  daysShown = new Map();
   return entries;
 }
 
