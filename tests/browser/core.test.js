@@ -125,7 +125,8 @@ test('toasts stack newest at the bottom, are spoken once each (errors assertivel
   const spoken = () => page.evaluate(() => ['livePolite', 'liveAssertive']
     .map((id) => Array.from(document.getElementById(id).children, (line) => line.textContent)));
   assert.deepEqual(await spoken(), [['one', 'three', 'four'], ['two <b>bold</b>', 'five']]);
-  assert.equal(await page.getAttribute('#toastContainer', 'aria-hidden'), 'true');
+  assert.deepEqual(await page.locator('#toastContainer .toast > span').evaluateAll((spans) =>
+    [...new Set(spans.map((span) => span.getAttribute('aria-hidden')))]), ['true']);
   await page.clock.runFor(2000);
   assert.deepEqual((await toasts()).map((t) => t[1]), ['✓four', '⚠five']);
   assert.deepEqual(await spoken(), [['four'], ['five']]);

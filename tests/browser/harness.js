@@ -62,7 +62,9 @@ function recordToasts() {
       if (record.target.id !== 'toastContainer') continue;
       for (const node of record.addedNodes) {
         if (node.classList && node.classList.contains('toast')) {
-          window.toastsShown.push({ className: node.className, text: node.textContent });
+          // Its words: the icon and the message, not the names of its buttons ("Undo").
+          const words = Array.from(node.querySelectorAll('.toast-icon, .toast-message'), (part) => part.textContent).join('');
+          window.toastsShown.push({ className: node.className, text: words });
         }
       }
     }

@@ -69,15 +69,16 @@ test('each row of tabs is one Tab stop; Left, Right, Home and End move along it 
   // Each move showed its tab at once; only the shown tab is a Tab stop.
   assert.deepEqual((await state()).rows.Views, { selected: ['Ballistics'], shown: ['Ballistics'], stops: ['Ballistics'] });
 
-  // From the Inventory tab, Tab leaves the row (to the manual's link) and reaches the categories'
-  // row at its selected tab; Shift+Tab goes back over each row in one step.
+  // From the Inventory tab, Tab leaves the row (to the search field, then the manual's link) and
+  // reaches the categories' row at its selected tab; Shift+Tab goes back over each row in one step.
   await press('Right');
-  assert.deepEqual(await press('Tab', 'Tab', 'Right', 'Right', 'Right'), ['Docs ↗', 'Powder', 'Primers', 'Bullets', 'Brass']);
+  assert.deepEqual(await press('Tab', 'Tab', 'Tab', 'Right', 'Right', 'Right'),
+    ['', 'Docs ↗', 'Powder', 'Primers', 'Bullets', 'Brass']);
   const inventory = (await state()).rows['Inventory categories'];
   assert.deepEqual(inventory, { selected: ['Brass'], shown: ['Brass'], stops: ['Brass'] });
-  // Brass to Load Data: two Shift+Tabs and four Lefts.
-  assert.deepEqual(await press('shift+Tab', 'shift+Tab', 'Left', 'Left', 'Left', 'Left'),
-    ['Docs ↗', 'Inventory', 'Ballistics', 'Analysis', 'Range Sessions', 'Load Data']);
+  // Brass to Load Data: three Shift+Tabs and four Lefts.
+  assert.deepEqual(await press('shift+Tab', 'shift+Tab', 'shift+Tab', 'Left', 'Left', 'Left', 'Left'),
+    ['Docs ↗', '', 'Inventory', 'Ballistics', 'Analysis', 'Range Sessions', 'Load Data']);
   assert.equal(await session.execute("return document.getElementById('loads').classList.contains('active')"), true);
 
   // The analysis kinds wrap round at both ends.

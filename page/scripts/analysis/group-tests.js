@@ -51,6 +51,7 @@ function groupLoadCard(tests, context) {
     var r = figures.rows[i];
     var id = test.id;
     return {
+      id: id,
       cells: [context.formatDay(test.date), r.distance, r.shots, r.size, { text: r.moa, best: r.best }],
       edit: function () { editGroupTest(id); },
       remove: function () { deleteGroupTest(id); },

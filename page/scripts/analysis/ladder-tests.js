@@ -44,7 +44,7 @@ function ladderCard(test, context) {
   var flat = ladderFlatSpotParts(test, chart);
   var recipe = newRecipePart(context.loadsById, test, flat.charge, 'ladder test');
   return testCard(loadTitle(context.loadsById, test.loadId), context.formatDay(test.date) + figures.subtitleTail,
-    { edit: function () { editLadderTest(id); }, remove: function () { deleteLadderTest(id); } },
+    { id: id, edit: function () { editLadderTest(id); }, remove: function () { deleteLadderTest(id); } },
     [chart].concat(flat.parts, [statTiles(figures.tiles)], recipe ? [recipe] : []));
 }
 

@@ -37,7 +37,7 @@ function ocwCard(test, context) {
   var figures = ocwCardFigures(test);
   var recipe = newRecipePart(context.loadsById, test, figures.bestCharge, 'OCW test');
   return testCard(loadTitle(context.loadsById, test.loadId), context.formatDay(test.date),
-    { edit: function () { editOCWTest(id); }, remove: function () { deleteOCWTest(id); } },
+    { id: id, edit: function () { editOCWTest(id); }, remove: function () { deleteOCWTest(id); } },
     [barChart(figures.bars, 'bar-best-plain'), statTiles(figures.tiles)].concat(recipe ? [recipe] : []));
 }
 

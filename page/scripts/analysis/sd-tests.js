@@ -112,6 +112,7 @@ function sdLoadCard(tests, context) {
     var r = figures.rows[i];
     var id = test.id;
     return {
+      id: id,
       cells: [context.formatDay(test.date), r.shots, r.avg, { text: sdWithReadings(r, r.sd), best: r.best }, r.es, r.temperature],
       edit: function () { editSDTest(id); },
       remove: function () { deleteSDTest(id); },

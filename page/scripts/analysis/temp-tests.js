@@ -45,6 +45,7 @@ function tempLoadCard(points, context) {
     var r = figures.rows[i];
     var id = point.id;
     return {
+      id: id,
       cells: [context.formatDay(point.date), r.temperature, r.velocity, r.sd, r.es],
       edit: function () { editTempTest(id); },
       remove: function () { deleteTempTest(id); },

@@ -22,11 +22,13 @@ function actionButton(label, style, action, name) {
     attrs: { 'aria-label': name } });
 }
 
-// A card: title and subtitle, optional header buttons ({ edit, remove } actions) and its parts
-// (charts, tables, tiles) in order. The buttons of its table rows name the card's load as well.
+// A card: title and subtitle, optional header buttons ({ edit, remove } actions, with the test's
+// `id`, which the card carries for search to find it) and its parts (charts, tables, tiles) in
+// order. The buttons of its table rows name the card's load as well.
 function testCard(title, subtitle, actions, parts) {
   var card = document.createElement('div');
   card.className = 'test-card';
+  if (actions && actions.id != null) card.dataset.recordId = actions.id;
   var header = document.createElement('div');
   header.className = 'test-card-header';
   var heading = document.createElement('div');
@@ -79,7 +81,8 @@ function barChart(bars, bestClass) {
   return chart;
 }
 
-// headings: column headings before "Actions"; rows: [{ cells: [text | { text, best }], edit, remove }].
+// headings: column headings before "Actions"; rows: [{ id, cells: [text | { text, best }], edit, remove }],
+// each row carrying its test's id.
 // A row's buttons are named by its first two cells ("Edit 3/1/2024, Distance 100 yds").
 function cellText(cell) {
   return typeof cell === 'string' ? cell : cell.text;
@@ -97,6 +100,7 @@ function dataTable(headings, rows) {
   var body = document.createElement('tbody');
   for (var r = 0; r < rows.length; r++) {
     var tr = document.createElement('tr');
+    if (rows[r].id != null) tr.dataset.recordId = rows[r].id;
     var cells = rows[r].cells;
     for (var c = 0; c < cells.length; c++) {
       var cell = cells[c];

@@ -6,18 +6,53 @@
 
 var TOAST_LIFETIME_MS = 3000;
 
-// A toast is seen in the corner and heard through the live regions (the toasts themselves are
-// hidden from screen readers, so that nothing is read twice). Errors interrupt; the rest waits.
-function showToast(message, type) {
+// A toast is seen in the corner and heard through the live regions (its words are hidden from
+// screen readers, so that nothing is read twice). Errors interrupt; the rest waits. An `action`
+// ({ label, run }: "Undo") is a button on the toast, reached by the keyboard like any other;
+// the toast stays while the button has the focus or the pointer, and goes once it is used.
+function showToast(message, type, action) {
   var kind = type || 'success';
   var toast = el('div', { className: 'toast ' + kind },
-    el('span', { className: 'toast-icon', text: kind === 'success' ? '✓' : '⚠' }),
-    el('span', { className: 'toast-message', text: message }));
+    el('span', { className: 'toast-icon', text: kind === 'success' ? '✓' : '⚠', attrs: { 'aria-hidden': 'true' } }),
+    el('span', { className: 'toast-message', text: message, attrs: { 'aria-hidden': 'true' } }));
+  if (action) toast.appendChild(toastButton(toast, action, message));
   var container = document.getElementById('toastContainer');
   placeToasts(container);
   container.appendChild(toast);
   announce(message, kind === 'error' ? 'assertive' : 'polite');
-  setTimeout(function () { toast.remove(); }, TOAST_LIFETIME_MS);
+  setTimeout(function () { removeToastWhenLeft(toast); }, TOAST_LIFETIME_MS);
+}
+
+function toastButton(toast, action, message) {
+  var cameFrom = null;
+  var button = el('button', { type: 'button', className: 'btn btn-secondary btn-sm toast-action', text: action.label,
+    attrs: { 'aria-label': action.label + ': ' + message } });
+  button.addEventListener('focus', function (event) {
+    if (event.relatedTarget instanceof Element && !toast.contains(event.relatedTarget)) cameFrom = event.relatedTarget;
+  });
+  button.addEventListener('click', function () {
+    toast.remove();
+    // The keyboard goes back where it came from rather than to the top of the page.
+    if (cameFrom && cameFrom.isConnected && !cameFrom.closest('[inert]')) cameFrom.focus({ preventScroll: true });
+    action.run();
+  });
+  return button;
+}
+
+// Removes a toast whose time is up, or, while it holds the focus or the pointer, once it no longer does.
+function removeToastWhenLeft(toast) {
+  if (!toast.isConnected) return;
+  if (!toast.contains(document.activeElement) && !toast.matches(':hover')) {
+    toast.remove();
+    return;
+  }
+  var later = function () {
+    setTimeout(function () {
+      if (toast.isConnected && !toast.contains(document.activeElement) && !toast.matches(':hover')) toast.remove();
+    }, 1000);
+  };
+  toast.addEventListener('focusout', later);
+  toast.addEventListener('mouseleave', later);
 }
 
 // Tells screen readers `text` once: 'assertive' for errors and what must be acted on, else

@@ -3,9 +3,9 @@
 // for the user's choice); and what is not on disk yet, which the bar of core/unsaved-state.js
 // and the host's close question follow. A save tells the views of the collections its caller
 // names (see core/changes.js).
-/* exported saveData, saveFailure, saveChange, showChangeToast, resumeSaving, pauseSaving, savingCannotHelp,
+/* exported saveData, saveFailure, saveChange, showChangeToast, undoOffer, saveFailureText, resumeSaving, pauseSaving, savingCannotHelp,
    unsavedState, watchUnsavedState, keepUnsavedState, putBackUnsavedState, clearUnsavedState */
-/* global announceChange, dataLocationText, errorText, isOutsideChange, loadFailure:writable, noticeOutsideChange,
+/* global announceChange, appData, changeHistory, dataLocationText, errorText, isOutsideChange, loadFailure:writable, noticeOutsideChange,
    OUTSIDE_CHANGE_TEXT, outsideChangePending, photoHandover, showLoadFailureBanner, showToast, withoutPrefix */
 
 (function () {
@@ -106,13 +106,18 @@ function keepUnsavedState() {
   return unsavedTrack.keep();
 }
 
+// The document was put back as it was before a change whose save failed: that change is no
+// longer one to undo.
 function putBackUnsavedState(kept) {
   unsavedTrack.putBack(kept);
+  changeHistory.takeBack(appData);
 }
 
-// What is in memory is what the data file holds (it was just loaded): no change is pending.
+// What is in memory is what the data file holds (it was just loaded): no change is pending, and
+// the changes made before it are no longer there to undo.
 function clearUnsavedState() {
   unsavedTrack.clear();
+  changeHistory.reset(appData);
 }
 
 // Whether trying the save again cannot help until the user acts otherwise (restores a backup,
@@ -125,6 +130,8 @@ function savingCannotHelp(reason) {
 // (the host's text, without the prefix that callers put before it); shows nothing but the
 // banner of a data file found changed outside.
 async function saveFailure() {
+  // Every change passes here on its way to the host: the history notes what it changed.
+  changeHistory.record(appData);
   var number = unsavedTrack.started();
   var failure = await sendOrWhyNot();
   // A refusal because of a change outside reads, from now on, as the wait for the user's choice.
@@ -183,15 +190,29 @@ async function saveChange(changed) {
 
 // The toast of an action after its save: `doneText` ("Firearm updated") only when the change
 // is on disk; otherwise "Firearm changed but not saved: " and why, `what` naming the kind.
+// Either toast offers to undo the change, named by `doneText`.
 function showChangeToast(failure, doneText, what) {
+  var undo = undoOffer(doneText);
   if (failure === null) {
-    showToast(doneText);
+    showToast(doneText, 'success', undo);
     return;
   }
-  var why = failure === OUTSIDE_CHANGE_TEXT ? WAITING_FOR_CHOICE : failure;
-  showToast(what + ' changed but not saved: ' + why, 'error');
+  showToast(what + ' changed but not saved: ' + saveFailureText(failure), 'error', undo);
 }
 
-Object.assign(globalThis, { saveData, saveFailure, saveChange, showChangeToast, resumeSaving, pauseSaving,
+// Why a save failed, for a toast: saveFailure's answer in the user's words.
+function saveFailureText(failure) {
+  return failure === OUTSIDE_CHANGE_TEXT ? WAITING_FOR_CHOICE : failure;
+}
+
+// Names the change just recorded `doneText` ("Load deleted") and returns the toast's offer to
+// undo it, { label, run }, or null when no change was recorded (nothing differed).
+function undoOffer(doneText) {
+  var change = changeHistory.name(doneText);
+  if (!change || typeof changeHistory.runUndo !== 'function') return null;
+  return { label: 'Undo', run: function () { changeHistory.runUndo(change); } };
+}
+
+Object.assign(globalThis, { saveData, saveFailure, saveChange, showChangeToast, undoOffer, saveFailureText, resumeSaving, pauseSaving,
   savingCannotHelp, unsavedState, watchUnsavedState, keepUnsavedState, putBackUnsavedState, clearUnsavedState });
 })();

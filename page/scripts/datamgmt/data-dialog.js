@@ -3,7 +3,7 @@
 /* exported showDataManagementModal, createBackup, downloadBackupFallback, restoreBackup, exportData,
    downloadBlob, importData, shareLoad, clearAllData */
 /* global recordOptions, appData:writable, loadFailure, EMPTY_DOCUMENT_TEXT, saveFailure, resumeSaving, pauseSaving,
-   keepUnsavedState, putBackUnsavedState,
+   keepUnsavedState, putBackUnsavedState, undoOffer,
    renderAll, openModal, closeModal, showToast, setSelectOptions, convertToCSV, buildBackup,
    backupFileName, backupText, readBackupText, restoredDocument, restoreQuestion, restoredDateText, importId, readImportText, mergeImport,
    importedMessage, IMPORT_NEEDS_JSON, buildLoadRecipe, recipeFileName, startProgress, writeDocumentFile,
@@ -171,7 +171,7 @@ var restoreBackup = dataManagement.oneAtATime(async function (event) {
     await progress.step('Showing your data…');
     renderAll();
     closeModal('dataManagementModal');
-    showToast('Backup restored (from ' + restoredDateText(parsed.created) + ')');
+    showToast('Backup restored (from ' + restoredDateText(parsed.created) + ')', 'success', undoOffer('Backup restored'));
     if (freshIds > 0) showToast(freshIds + ' restored records had a missing or repeated id and got a new one', 'info');
   } catch (error) {
     console.error('Failed to restore backup:', error);
@@ -225,7 +225,8 @@ var importData = dataManagement.oneAtATime(async function (event) {
     await progress.step('Showing your data…');
     renderAll();
     // A file of another kind of record added nothing: no success to report.
-    showToast(importedMessage(type, result), result.added === 0 && result.skipped > 0 ? 'info' : 'success');
+    var imported = importedMessage(type, result);
+    showToast(imported, result.added === 0 && result.skipped > 0 ? 'info' : 'success', undoOffer(imported));
   } catch (error) {
     console.error('Failed to import:', error);
     var message = errorText(error);
@@ -274,7 +275,7 @@ var clearAllData = dataManagement.oneAtATime(async function () {
   }
   renderAll();
   closeModal('dataManagementModal');
-  showToast('All data has been deleted');
+  showToast('All data has been deleted', 'success', undoOffer('All data deleted'));
 });
 
 Object.assign(globalThis, { showDataManagementModal, createBackup, downloadBackupFallback, restoreBackup, exportData,

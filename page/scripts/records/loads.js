@@ -48,6 +48,8 @@ function loadCard(load, firearmsById, batchLists) {
   var costValue = cardDetailValue(card, cost.row[0]);
   costValue.title = cost.title;
   costValue.classList.add('ledger-cost');
+  // Search finds a recipe's card by it (a batch is shown on its recipe's card).
+  card.dataset.recordId = recordText(id);
   return card;
 }
 
