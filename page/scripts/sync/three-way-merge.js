@@ -1,0 +1,231 @@
+// Three-way merge of two versions of the document that went apart from one version both had
+// (the base): this computer's document ("mine") and another computer's ("theirs"), as a
+// folder-sync tool brings it. Record by record, matched by id, in every collection of the
+// document's layout; settings and keys the page does not know, key by key. No DOM: Node tests
+// load it.
+//
+//   a record changed on one side only       takes that side
+//   added on either side                    is added (mine in place, theirs after mine)
+//   deleted on one side, unchanged on other is deleted
+//   deleted on one side, changed on other   is kept as changed, and named in `kept`
+//   changed on both sides                   merges field by field; a field changed differently
+//                                           on both is a conflict: mine stays, theirs is listed
+//   a counter (COUNTER_FIELDS)              base + both sides' changes
+/* exported mergeDocuments, COUNTER_FIELDS, mergeSummaryText, sameValue */
+/* global DOCUMENT_LAYOUT */
+
+(function () {
+
+// The fields that count things both computers may have added to or taken from: rounds fired
+// through a firearm, an inventory item's stock, a brass lot's firings.
+var COUNTER_FIELDS = {
+  firearms: ['roundCount'],
+  'inventory.*': ['quantity'],
+  brassLots: ['timesFired'],
+};
+
+function isCounter(listName, field) {
+  var group = listName.indexOf('.') > 0 ? listName.slice(0, listName.indexOf('.')) + '.*' : listName;
+  var fields = COUNTER_FIELDS[listName] || COUNTER_FIELDS[group] || [];
+  return fields.indexOf(field) >= 0;
+}
+
+function isPlainObject(value) {
+  return value !== null && typeof value === 'object' && !Array.isArray(value);
+}
+
+// Values as JSON tells them apart (key order counts: the document keeps its keys in order).
+function sameValue(a, b) {
+  if (a === b) return true;
+  if (a === undefined || b === undefined) return false;
+  return JSON.stringify(a) === JSON.stringify(b);
+}
+
+function isCountable(value) {
+  return typeof value === 'number' && isFinite(value);
+}
+
+// One value of three: `key` names it in a conflict. Returns { value, conflict }, value
+// undefined meaning "absent".
+function mergeValue(base, mine, theirs, counter) {
+  // Both computers may have made the same change to a counter (a 20-round session each):
+  // both count.
+  if (counter && isCountable(base) && isCountable(mine) && isCountable(theirs)) {
+    return { value: mine + (theirs - base) };
+  }
+  if (sameValue(mine, theirs)) return { value: mine };
+  if (sameValue(mine, base)) return { value: theirs };
+  if (sameValue(theirs, base)) return { value: mine };
+  return { value: mine, conflict: true };
+}
+
+// Keys of mine in their order, then those only theirs has.
+function keysOf(mine, theirs, base) {
+  var keys = Object.keys(mine);
+  Object.keys(theirs).concat(Object.keys(base)).forEach(function (key) {
+    if (keys.indexOf(key) < 0) keys.push(key);
+  });
+  return keys;
+}
+
+// Merges objects key by key into a new object; `onConflict(key, mine, theirs)` hears of each
+// conflict, `counter(key)` says which keys count.
+function mergeKeys(base, mine, theirs, counter, onConflict) {
+  var out = {};
+  keysOf(mine, theirs, base).forEach(function (key) {
+    var merged = mergeValue(own(base, key), own(mine, key), own(theirs, key), counter(key));
+    if (merged.conflict) onConflict(key, own(mine, key), own(theirs, key));
+    if (merged.value !== undefined) out[key] = merged.value;
+  });
+  return out;
+}
+
+function own(object, key) {
+  return Object.prototype.hasOwnProperty.call(object, key) ? object[key] : undefined;
+}
+
+function idOf(record) {
+  return isPlainObject(record) && (typeof record.id === 'string' || typeof record.id === 'number')
+    ? String(record.id) : null;
+}
+
+// Whether every element of each list is a record with an id of its own in that list.
+function byId(list) {
+  var map = new Map();
+  for (var i = 0; i < list.length; i++) {
+    var id = idOf(list[i]);
+    if (id === null || map.has(id)) return null;
+    map.set(id, list[i]);
+  }
+  return map;
+}
+
+function tally(result, listName, what) {
+  var key = listName + ':' + what;
+  result.counts[key] = (result.counts[key] || 0) + 1;
+}
+
+// Merges one list of records (`listName` as changes are announced: "loads", "inventory.powder").
+function mergeRecords(base, mine, theirs, listName, path, result) {
+  var b = byId(base);
+  var m = byId(mine);
+  var t = byId(theirs);
+  if (!b || !m || !t) return mergeWhole(base, mine, theirs, path, null, result);
+  var out = [];
+  function conflictOf(id) {
+    return function (field, mineValue, theirsValue) {
+      result.conflicts.push({ list: listName, path: path, id: id, field: field, mine: mineValue, theirs: theirsValue });
+    };
+  }
+  function counter(field) { return isCounter(listName, field); }
+  mine.forEach(function (record) {
+    var id = idOf(record);
+    var inBase = b.get(id);
+    var inTheirs = t.get(id);
+    if (inTheirs === undefined) {
+      if (inBase === undefined) { out.push(record); return; }   // added here
+      if (sameValue(record, inBase)) { tally(result, listName, 'deleted'); return; }  // deleted there
+      result.kept.push({ list: listName, path: path, id: id, record: record, deletedBy: 'theirs' });
+      out.push(record);
+      return;
+    }
+    if (sameValue(record, inTheirs) && (inBase === undefined || sameValue(record, inBase))) {
+      out.push(record);
+      return;
+    }
+    var merged = mergeKeys(isPlainObject(inBase) ? inBase : {}, record, inTheirs, counter, conflictOf(id));
+    if (!sameValue(merged, record)) tally(result, listName, 'changed');
+    out.push(merged);
+  });
+  theirs.forEach(function (record) {
+    var id = idOf(record);
+    if (m.has(id)) return;
+    var inBase = b.get(id);
+    if (inBase === undefined) { out.push(record); tally(result, listName, 'added'); return; }
+    if (sameValue(record, inBase)) return;  // deleted here, unchanged there
+    result.kept.push({ list: listName, path: path, id: id, record: record, deletedBy: 'mine' });
+    out.push(record);
+    tally(result, listName, 'added');
+  });
+  return out;
+}
+
+// A value merged as one (a list whose records lack ids, a key of settings): `listName` null
+// outside the record lists.
+function mergeWhole(base, mine, theirs, path, key, result) {
+  var merged = mergeValue(base, mine, theirs, false);
+  if (merged.conflict) {
+    result.conflicts.push({ list: null, path: path, id: null, field: key, mine: mine, theirs: theirs });
+  }
+  return merged.value;
+}
+
+function listOr(value) {
+  return Array.isArray(value) ? value : null;
+}
+
+// Merges a collection or key of the top level (`path`: the keys from the top to it).
+function mergeEntry(base, mine, theirs, path, listName, result) {
+  var lists = [listOr(base) || [], listOr(mine), listOr(theirs)];
+  if (listName && lists[1] && lists[2]) return mergeRecords(lists[0], lists[1], lists[2], listName, path, result);
+  return mergeWhole(base, mine, theirs, path.slice(0, -1), path[path.length - 1], result);
+}
+
+// mergeDocuments(base, mine, theirs): all three parsed documents (objects; a missing base is
+// the caller's to refuse). Returns { document, conflicts, kept, counts }:
+//   conflicts: [{ list ("loads", "inventory.powder", null for settings and other keys), path
+//     (keys from the top to the list or object), id (null outside lists), field, mine, theirs }]
+//   kept: [{ list, path, id, record, deletedBy: 'mine' | 'theirs' }], records deleted on one
+//     side and changed on the other
+//   counts: { "sessions:added": 2, "loads:changed": 1, ... }, what theirs brought in
+function mergeDocuments(base, mine, theirs) {
+  var result = { document: null, conflicts: [], kept: [], counts: {} };
+  var layout = new Map(DOCUMENT_LAYOUT.map(function (collection) { return [collection.name, collection]; }));
+  var doc = {};
+  keysOf(mine, theirs, base).forEach(function (key) {
+    var b = own(base, key);
+    var m = own(mine, key);
+    var t = own(theirs, key);
+    var collection = layout.get(key);
+    var value;
+    if (collection && collection.shape === 'list') {
+      value = mergeEntry(b, m, t, [key], key, result);
+    } else if (collection && isPlainObject(m) && isPlainObject(t)) {
+      // A group (inventory, analysis) list by list; settings key by key.
+      var group = {};
+      var bObject = isPlainObject(b) ? b : {};
+      keysOf(m, t, bObject).forEach(function (name) {
+        var listName = collection.shape === 'group' ? key + '.' + name : null;
+        var merged = mergeEntry(own(bObject, name), own(m, name), own(t, name), [key, name], listName, result);
+        if (merged !== undefined) group[name] = merged;
+      });
+      value = group;
+    } else {
+      value = mergeWhole(b, m, t, [], key, result);
+    }
+    if (value !== undefined) doc[key] = value;
+  });
+  result.document = doc;
+  return result;
+}
+
+// "2 sessions added, 1 load changed": what the other computer brought in, by the layout's
+// captions, in the layout's order; the empty text when nothing.
+function mergeSummaryText(counts) {
+  var parts = [];
+  ['added', 'changed', 'deleted'].forEach(function (what) {
+    DOCUMENT_LAYOUT.forEach(function (collection) {
+      var names = collection.shape === 'group'
+        ? collection.lists.map(function (list) { return collection.name + '.' + list.name; })
+        : [collection.name];
+      var count = names.reduce(function (sum, name) { return sum + (counts[name + ':' + what] || 0); }, 0);
+      if (count > 0 && collection.caption) {
+        parts.push(count + ' ' + collection.caption[count === 1 ? 0 : 1] + ' ' + what);
+      }
+    });
+  });
+  return parts.join(', ');
+}
+
+Object.assign(globalThis, { mergeDocuments, COUNTER_FIELDS, mergeSummaryText, sameValue });
+})();
