@@ -18,8 +18,8 @@ test('records merge by the rules of one side, both sides and neither', async (t)
     ['changed on one side takes that side',
       { firearms: [rifle] }, { firearms: [rifle] }, { firearms: [{ ...rifle, model: 'T3x CTR' }] },
       { firearms: [{ ...rifle, model: 'T3x CTR' }] }],
-    ['added on both sides is added, theirs after mine',
-      {}, { loads: [load] }, { loads: [{ ...load, id: 'l2' }] },
+    ['added on both sides is added, by id, whichever side added it',
+      {}, { loads: [{ ...load, id: 'l2' }] }, { loads: [load] },
       { loads: [load, { ...load, id: 'l2' }] }],
     ['deleted there and unchanged here is deleted',
       { loads: [load] }, { loads: [load] }, { loads: [] }, { loads: [] }],
@@ -96,4 +96,19 @@ test('the summary names what the other computer brought, by kind', () => {
   const result = ctx.mergeDocuments(base, base, theirs);
   assert.equal(ctx.mergeSummaryText(result.counts), '2 sessions added, 1 load changed, 1 load deleted');
   assert.equal(ctx.mergeSummaryText({}), '');
+});
+
+test('the base is the version received when the other computer did not have this one\'s saves', () => {
+  const received = doc({ sessions: [{ id: 's0' }] });
+  const saved = doc({ sessions: [{ id: 's0' }, { id: 's1' }] });                 // saved here since
+  const afterOurs = doc({ sessions: [{ id: 's0' }, { id: 's1' }, { id: 's2' }] });  // theirs on ours
+  const atOnce = doc({ sessions: [{ id: 's0' }, { id: 's3' }] });               // theirs at once
+  assert.equal(ctx.chooseMergeBase(saved, received, afterOurs), saved);
+  assert.equal(ctx.chooseMergeBase(saved, received, atOnce), received);
+  assert.equal(ctx.chooseMergeBase(received, received, atOnce), received, 'nothing saved since');
+  assert.equal(ctx.chooseMergeBase(saved, null, atOnce), saved);
+  assert.equal(ctx.chooseMergeBase(null, received, atOnce), received);
+  // Merged against the version received, the sessions of both arrive.
+  const merged = ctx.mergeDocuments(received, saved, atOnce).document;
+  assert.deepEqual(plain(merged.sessions.map((s) => s.id)), ['s0', 's1', 's3']);
 });

@@ -5,13 +5,13 @@
 // load it.
 //
 //   a record changed on one side only       takes that side
-//   added on either side                    is added (mine in place, theirs after mine)
+//   added on either side                    is added (after the records both had, by id)
 //   deleted on one side, unchanged on other is deleted
 //   deleted on one side, changed on other   is kept as changed, and named in `kept`
 //   changed on both sides                   merges field by field; a field changed differently
 //                                           on both is a conflict: mine stays, theirs is listed
 //   a counter (COUNTER_FIELDS)              base + both sides' changes
-/* exported mergeDocuments, COUNTER_FIELDS, mergeSummaryText, sameValue */
+/* exported mergeDocuments, chooseMergeBase, COUNTER_FIELDS, mergeSummaryText, sameValue */
 /* global DOCUMENT_LAYOUT */
 
 (function () {
@@ -111,7 +111,11 @@ function mergeRecords(base, mine, theirs, listName, path, result) {
   var m = byId(mine);
   var t = byId(theirs);
   if (!b || !m || !t) return mergeWhole(base, mine, theirs, path, null, result);
+  // Records both had first, in the order of mine (the page keeps a list's order and appends);
+  // then those new on either side, by id (a new record's id is its time), so that both
+  // computers merging each other's version write the same document.
   var out = [];
+  var fresh = [];
   function conflictOf(id) {
     return function (field, mineValue, theirsValue) {
       result.conflicts.push({ list: listName, path: path, id: id, field: field, mine: mineValue, theirs: theirsValue });
@@ -122,32 +126,96 @@ function mergeRecords(base, mine, theirs, listName, path, result) {
     var id = idOf(record);
     var inBase = b.get(id);
     var inTheirs = t.get(id);
+    var into = inBase === undefined ? fresh : out;
     if (inTheirs === undefined) {
-      if (inBase === undefined) { out.push(record); return; }   // added here
+      if (inBase === undefined) { fresh.push(record); return; }   // added here
       if (sameValue(record, inBase)) { tally(result, listName, 'deleted'); return; }  // deleted there
       result.kept.push({ list: listName, path: path, id: id, record: record, deletedBy: 'theirs' });
       out.push(record);
       return;
     }
     if (sameValue(record, inTheirs) && (inBase === undefined || sameValue(record, inBase))) {
-      out.push(record);
+      into.push(record);
       return;
     }
     var merged = mergeKeys(isPlainObject(inBase) ? inBase : {}, record, inTheirs, counter, conflictOf(id));
     if (!sameValue(merged, record)) tally(result, listName, 'changed');
-    out.push(merged);
+    into.push(merged);
   });
   theirs.forEach(function (record) {
     var id = idOf(record);
     if (m.has(id)) return;
     var inBase = b.get(id);
-    if (inBase === undefined) { out.push(record); tally(result, listName, 'added'); return; }
+    if (inBase === undefined) { fresh.push(record); tally(result, listName, 'added'); return; }
     if (sameValue(record, inBase)) return;  // deleted here, unchanged there
     result.kept.push({ list: listName, path: path, id: id, record: record, deletedBy: 'mine' });
     out.push(record);
     tally(result, listName, 'added');
   });
-  return out;
+  fresh.sort(function (x, y) {
+    var a = idOf(x);
+    var c = idOf(y);
+    return a < c ? -1 : a > c ? 1 : 0;
+  });
+  return out.concat(fresh);
+}
+
+// Which version to merge against: `base`, the version this computer last read or wrote, when
+// the other version holds a change this computer saved since it last received one (`received`):
+// the other computer had this computer's saves. Else both changed at once from the version
+// received, which is then what both had. Either may be null; the result too, when both are.
+function chooseMergeBase(base, received, theirs) {
+  if (!received) return base;
+  if (!base) return received;
+  var ours = changedRecords(received, base);
+  if (ours.length === 0) return base;
+  var theirsRecords = recordsById(theirs);
+  var holds = ours.some(function (entry) {
+    var there = theirsRecords.get(entry.key);
+    return there !== undefined && (entry.record === undefined ? false : sameValue(there, entry.record));
+  });
+  var removedHeld = ours.some(function (entry) {
+    return entry.record === undefined && !theirsRecords.has(entry.key);
+  });
+  return holds || removedHeld ? base : received;
+}
+
+// Every record of every list of `doc`, by list and id.
+function recordsById(doc) {
+  var all = new Map();
+  eachList(doc, function (listName, list) {
+    list.forEach(function (record) {
+      var id = idOf(record);
+      if (id !== null) all.set(listName + ' ' + id, record);
+    });
+  });
+  return all;
+}
+
+function eachList(doc, visit) {
+  DOCUMENT_LAYOUT.forEach(function (collection) {
+    var value = doc && doc[collection.name];
+    if (collection.shape === 'list' && Array.isArray(value)) visit(collection.name, value);
+    if (collection.shape === 'group' && isPlainObject(value)) {
+      Object.keys(value).forEach(function (name) {
+        if (Array.isArray(value[name])) visit(collection.name + '.' + name, value[name]);
+      });
+    }
+  });
+}
+
+// The records that differ from `before` to `after`: { key, record (undefined: removed) }.
+function changedRecords(before, after) {
+  var old = recordsById(before);
+  var now = recordsById(after);
+  var changed = [];
+  now.forEach(function (record, key) {
+    if (!old.has(key) || !sameValue(old.get(key), record)) changed.push({ key: key, record: record });
+  });
+  old.forEach(function (record, key) {
+    if (!now.has(key)) changed.push({ key: key, record: undefined });
+  });
+  return changed;
 }
 
 // A value merged as one (a list whose records lack ids, a key of settings): `listName` null
@@ -227,5 +295,5 @@ function mergeSummaryText(counts) {
   return parts.join(', ');
 }
 
-Object.assign(globalThis, { mergeDocuments, COUNTER_FIELDS, mergeSummaryText, sameValue });
+Object.assign(globalThis, { mergeDocuments, chooseMergeBase, COUNTER_FIELDS, mergeSummaryText, sameValue });
 })();
