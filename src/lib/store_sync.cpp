@@ -29,8 +29,10 @@ Error read_version(const std::string& path, std::string& text, struct stat& st) 
 void Store::keep_merge_base(std::string_view text, bool received) const {
     if (data_home_.empty()) return;
     const std::string computer = MergeBase::this_computer();
-    MergeBase(app_dir_path(), computer).keep(text);
+    MergeBase base(app_dir_path(), computer);
+    base.keep(text);
     if (received) MergeBase(app_dir_path(), computer, "received").keep(text);
+    else base.note_written(content_hash(text));
 }
 
 bool Store::has_conflict_copy() const {
@@ -54,7 +56,8 @@ Result Store::read_sync_version() {
         if (read_file(path, text, true, 0, &st) || !is_valid_utf8(text) || check_json(text, text.capacity()))
             return Result::success(sync_version_answer(true, base_name(path), std::nullopt, std::nullopt, "null"));
         offered_ = OfferedVersion{path, true, content_hash(text)};
-        return Result::success(sync_version_answer(true, base_name(path), base.read(), received.read(), text));
+        return Result::success(sync_version_answer(true, base_name(path), base.read(), received.read(), text,
+                                                   base.wrote(offered_->hash)));
     }
     for (const std::string& name : conflict_copies(dir)) {
         const std::string path = join(dir, name);
@@ -63,7 +66,8 @@ Result Store::read_sync_version() {
         // A copy that is not JSON is left where it is, for the user.
         if (read_version(path, text, st) || !is_valid_utf8(text) || check_json(text, text.capacity())) continue;
         offered_ = OfferedVersion{path, false, content_hash(text)};
-        return Result::success(sync_version_answer(false, name, base.read(), received.read(), text));
+        return Result::success(sync_version_answer(false, name, base.read(), received.read(), text,
+                                                   base.wrote(offered_->hash)));
     }
     return Result::success("null");
 }

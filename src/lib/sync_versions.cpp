@@ -122,6 +122,51 @@ std::string MergeBase::this_computer() {
     return g_get_host_name();
 }
 
+namespace {
+
+std::string written_path(const std::string& base_path) {
+    std::string name = base_name(base_path);
+    const std::size_t dash = name.find('-');
+    return join(dir_of(base_path), "written" + name.substr(dash, 17) + ".txt");
+}
+
+std::string hash_hex(std::uint64_t hash) {
+    char hex[17];
+    g_snprintf(hex, sizeof hex, "%016" G_GINT64_MODIFIER "x", static_cast<guint64>(hash));
+    return hex;
+}
+
+}  // namespace
+
+void MergeBase::note_written(std::uint64_t hash) const {
+    constexpr std::size_t kept = 64;
+    const std::string path = written_path(path_);
+    std::string text;
+    (void)read_file(path, text, true, O_NOFOLLOW);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (end - at == 16) lines.push_back(text.substr(at, 16));
+        at = end + 1;
+    }
+    lines.push_back(hash_hex(hash));
+    if (lines.size() > kept) lines.erase(lines.begin(), lines.end() - kept);
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    g_mkdir_with_parents(dir_of(path).c_str(), 0700);
+    (void)replace_file(path, out);
+}
+
+bool MergeBase::wrote(std::uint64_t hash) const {
+    std::string text;
+    if (read_file(written_path(path_), text, true, O_NOFOLLOW)) return false;
+    const std::string line = hash_hex(hash) + "\n";
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        if (at % 17 == 0) return true;
+    return false;
+}
+
 void MergeBase::keep(std::string_view text) const {
     g_mkdir_with_parents(dir_of(path_).c_str(), 0700);
     (void)replace_file(path_, text);
@@ -137,10 +182,12 @@ std::optional<std::string> MergeBase::read() const {
 namespace {
 
 bool is_merge_base_temp_name(std::string_view name) {
-    for (std::string_view kind : {std::string_view(".base-"), std::string_view(".received-")}) {
-        const std::size_t fixed = kind.size() + 16 + json_end.size() + 1;
-        if (name.size() == fixed + temp_suffix_size && starts(name, kind) &&
-            name.substr(kind.size() + 16, json_end.size() + 1) == ".json." && is_temp_suffix(name.substr(fixed)))
+    for (std::string_view kind : {std::string_view(".base-"), std::string_view(".received-"),
+                                  std::string_view(".written-")}) {
+        const std::string_view end = kind == ".written-" ? ".txt." : ".json.";
+        const std::size_t fixed = kind.size() + 16 + end.size();
+        if (name.size() == fixed + temp_suffix_size && starts(name, kind) && name.substr(kind.size() + 16, end.size()) == end &&
+            is_temp_suffix(name.substr(fixed)))
             return true;
     }
     return false;
@@ -178,7 +225,8 @@ std::string json_string(const std::string& text) {
 }  // namespace
 
 std::string sync_version_answer(bool is_data_file, const std::string& name, const std::optional<std::string>& base,
-                                const std::optional<std::string>& received, const std::string& other) {
+                                const std::optional<std::string>& received, const std::string& other,
+                                bool own) {
     std::string out = "{\"source\":";
     out += is_data_file ? "\"data file\"" : "\"conflict copy\"";
     out += ",\"name\":" + json_string(name);
@@ -188,7 +236,7 @@ std::string sync_version_answer(bool is_data_file, const std::string& name, cons
     out += received ? *received : "null";
     out += ",\"other\":";
     out += other;
-    out += "}";
+    out += own ? ",\"own\":true}" : ",\"own\":false}";
     return out;
 }
 

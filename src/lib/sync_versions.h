@@ -46,6 +46,11 @@ public:
     static std::string this_computer();
 
     std::string path() const { return path_; }
+    // The versions this computer wrote (the 64 newest, by content hash), kept beside the base
+    // as "written-<id>.txt": a conflict copy holding one of them is this computer's own
+    // earlier version, which its document already holds.
+    void note_written(std::uint64_t hash) const;
+    bool wrote(std::uint64_t hash) const;
     // Keeps `text` as the base; failures are ignored (without a base, a change outside goes to
     // the user's choice, as before).
     void keep(std::string_view text) const;
@@ -70,8 +75,10 @@ struct OfferedVersion {
 
 // The answer of read_sync_version: {"source":"data file"|"conflict copy","name":...,
 // "base":<the base's JSON or null>,"received":<the version received, or null>,"other":<the
-// version's JSON>}. Every text is checked JSON.
+// version's JSON>,"own":true|false}. Every text is checked JSON.
+// "own": the version is one this computer wrote.
 std::string sync_version_answer(bool is_data_file, const std::string& name, const std::optional<std::string>& base,
-                                const std::optional<std::string>& received, const std::string& other);
+                                const std::optional<std::string>& received, const std::string& other,
+                                bool own = false);
 
 }  // namespace brassnote

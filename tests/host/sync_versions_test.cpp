@@ -105,7 +105,7 @@ TEST_F(SyncVersionsTest, AChangedDataFileIsOfferedWithTheBaseAndKeptOnceMerged) 
     ASSERT_TRUE(store.changed_outside());
     auto offered = store.read_sync_version();
     ASSERT_TRUE(offered.ok);
-    EXPECT_EQ(offered.text, "{\"source\":\"data file\",\"name\":\"brassnote_data.json\",\"base\":{\"a\":1},\"received\":null,\"other\":{\"a\":2}}");
+    EXPECT_EQ(offered.text, "{\"source\":\"data file\",\"name\":\"brassnote_data.json\",\"base\":{\"a\":1},\"received\":null,\"other\":{\"a\":2},\"own\":false}");
     auto kept = store.keep_sync_version();
     ASSERT_TRUE(kept.ok) << kept.text;
     EXPECT_FALSE(store.changed_outside()) << "the merged save may replace it";
@@ -143,7 +143,7 @@ TEST_F(SyncVersionsTest, AConflictCopyIsOfferedAndMovedToTheBackups) {
     EXPECT_TRUE(store.has_conflict_copy());
     auto offered = store.read_sync_version();
     ASSERT_TRUE(offered.ok);
-    EXPECT_EQ(offered.text, "{\"source\":\"conflict copy\",\"name\":\"" + copy + "\",\"base\":{\"a\":1},\"received\":null,\"other\":{\"a\":5}}");
+    EXPECT_EQ(offered.text, "{\"source\":\"conflict copy\",\"name\":\"" + copy + "\",\"base\":{\"a\":1},\"received\":null,\"other\":{\"a\":5},\"own\":false}");
     ASSERT_TRUE(store.keep_sync_version().ok);
     EXPECT_FALSE(fs::exists(app_ / copy));
     auto backups = names(app_ / "backups");
@@ -151,6 +151,10 @@ TEST_F(SyncVersionsTest, AConflictCopyIsOfferedAndMovedToTheBackups) {
     EXPECT_EQ(backups[0].rfind("conflict_copy_", 0), 0u);
     EXPECT_EQ(read(app_ / "backups" / backups[0]), "{\"a\":5}");
     EXPECT_EQ(store.read_sync_version().text, "null") << "the broken copy and the link are not offered";
+    // A copy of a version this computer wrote is its own.
+    write(app_ / "brassnote_data_conflict-20261218-101503.json", "{\"a\":1}");
+    auto own = store.read_sync_version();
+    EXPECT_NE(own.text.find(",\"own\":true}"), std::string::npos) << own.text;
     EXPECT_TRUE(fs::exists(app_ / "brassnote_data_conflict-20261218-101501.json"));
 }
 

@@ -85,6 +85,11 @@ async function mergeOnce() {
     return;
   }
   if (!offer || typeof offer !== 'object') return;
+  // A version this computer wrote (a sync tool's copy of it): the document already holds it.
+  if (offer.own === true) {
+    await keepOwnVersion(offer);
+    return;
+  }
   var theirs = parsedDocument(offer.other);
   var base = chooseMergeBase(parsedDocument(offer.base), parsedDocument(offer.received), theirs);
   if (!base || !theirs || !baseBelongs(base, appData, theirs)) {
@@ -110,6 +115,20 @@ async function mergeOnce() {
   var saved = await saveData();
   if (!saved) return;
   tellResult(result);
+}
+
+async function keepOwnVersion(offer) {
+  try {
+    await invoke('keep_sync_version');
+  } catch (error) {
+    console.error('Keeping this computer\'s earlier version failed:', error);
+    decline(offer);
+    return;
+  }
+  if (offer.source === 'data file') {
+    clearOutsideChange();
+    await saveData();
+  }
 }
 
 function tellResult(result) {

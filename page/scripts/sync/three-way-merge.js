@@ -273,8 +273,25 @@ function mergeDocuments(base, mine, theirs) {
     }
     if (value !== undefined) doc[key] = value;
   });
-  result.document = doc;
+  // Holding what theirs holds, in another order, the merge takes theirs' order: the sync tool
+  // then finds both computers' files equal, instead of carrying each one's order to the other
+  // for ever.
+  result.document = sameValue(inIdOrder(doc), inIdOrder(theirs)) ? theirs : doc;
   return result;
+}
+
+// A copy of `doc` with every record list in id order, for comparing contents only.
+function inIdOrder(doc) {
+  var copy = JSON.parse(JSON.stringify(doc));
+  eachList(copy, function (listName, list) {
+    if (!byId(list)) return;
+    list.sort(function (x, y) {
+      var a = idOf(x);
+      var c = idOf(y);
+      return a < c ? -1 : a > c ? 1 : 0;
+    });
+  });
+  return copy;
 }
 
 // "2 sessions added, 1 load changed": what the other computer brought in, by the layout's
