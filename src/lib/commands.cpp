@@ -28,6 +28,10 @@ const Command command_table[] = {
     // loads it after keeping the page's document.
     {"keep_outside_copy", nullptr, false, [](Store& s, const std::string&) { return s.keep_outside_copy(); }},
     {"keep_unsaved_copy", "data", false, [](Store& s, const std::string& a) { return s.keep_unsaved_copy(a); }},
+    // Another computer's version, brought by a folder-sync tool, to merge; and keeping it
+    // once merged.
+    {"read_sync_version", nullptr, false, [](Store& s, const std::string&) { return s.read_sync_version(); }},
+    {"keep_sync_version", nullptr, false, [](Store& s, const std::string&) { return s.keep_sync_version(); }},
 };
 
 // A text from the request as it may be echoed in a message: valid UTF-8, at most

@@ -42,7 +42,12 @@ void DataFileWatch::start() {
 }
 
 void DataFileWatch::on_event(GFile* file, GFile* other) {
-    if (base_name(file) != data_name_ && base_name(other) != data_name_) return;
+    // The data file, or a conflict copy that a sync tool leaves beside it.
+    const std::string name = base_name(file);
+    const std::string other_name = base_name(other);
+    if (name != data_name_ && other_name != data_name_ && !is_conflict_copy_name(name) &&
+        !is_conflict_copy_name(other_name))
+        return;
     if (pending_) g_source_remove(pending_);
     pending_ = g_timeout_add(quiet_ms, &DataFileWatch::on_quiet, this);
 }
@@ -50,7 +55,7 @@ void DataFileWatch::on_event(GFile* file, GFile* other) {
 gboolean DataFileWatch::on_quiet(gpointer self) {
     auto* watch = static_cast<DataFileWatch*>(self);
     watch->pending_ = 0;
-    if (watch->store_.changed_outside()) watch->on_changed_();
+    if (watch->store_.changed_outside() || watch->store_.has_conflict_copy()) watch->on_changed_();
     return G_SOURCE_REMOVE;
 }
 

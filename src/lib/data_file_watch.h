@@ -15,7 +15,8 @@ namespace brassnote {
 
 class DataFileWatch {
 public:
-    // `on_changed` runs on the main loop when the store finds the data file changed outside.
+    // `on_changed` runs on the main loop when the store finds the data file changed outside,
+    // or a sync tool's conflict copy beside it.
     DataFileWatch(Store& store, std::function<void()> on_changed);
     DataFileWatch(const DataFileWatch&) = delete;
     DataFileWatch& operator=(const DataFileWatch&) = delete;

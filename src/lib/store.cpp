@@ -177,6 +177,7 @@ Result Store::load_app_data() {
     known_ = FileState::of(read_from, content_hash(text));
     if (!is_valid_utf8(text))
         return Result::failure("Failed to load data: stream did not contain valid UTF-8");
+    keep_merge_base(text, true);
     return Result::success(std::move(text));
 }
 
@@ -195,6 +196,7 @@ Result Store::save_app_data(const std::string& data) {
     if (r.changed_outside) return Result::failure(changed_outside_text);
     if (r.error) return Result::failure("Failed to save data: " + *r.error);
     known_ = r.written;
+    keep_merge_base(data);
     if (!copy_to.empty()) rotation_.start(dir_of(copy_to));
     return Result::success("Data saved successfully");
 }
@@ -232,6 +234,7 @@ void Store::remove_stale_temporaries() const {
     const std::string app_dir = app_dir_path();
     remove_temporaries(app_dir, is_data_temp_name);
     remove_temporaries(join(app_dir, backup_dir_name), is_copy_temp_name);
+    remove_merge_base_temporaries(app_dir);
 }
 
 Result Store::get_data_location() const {
@@ -305,6 +308,7 @@ Result Store::import_data(const std::string& path) {
     if (r.changed_outside) return Result::failure(changed_outside_text);
     if (r.error) return Result::failure("Failed to import: " + *r.error);
     known_ = r.written;
+    keep_merge_base(text, true);
     return Result::success("Data imported successfully");
 }
 

@@ -13,6 +13,7 @@
 #include "file_state.h"
 #include "result.h"
 #include "save_step.h"
+#include "sync_versions.h"
 
 namespace brassnote {
 
@@ -71,6 +72,19 @@ public:
     // folder first, as "unsaved_" + timestamp + ".json".
     Result keep_unsaved_copy(const std::string& data);
 
+    // Folder sync (store_sync.cpp). The version that another computer brought, for the page
+    // to merge: the data file when it changed outside, else the first conflict copy that a
+    // sync tool left in the data folder; with the merge base (the version this computer last
+    // read or wrote). Answers "null" when there is neither.
+    Result read_sync_version();
+    // The page merged the version read_sync_version offered and is about to save the result:
+    // a changed data file goes to the backup folder as "outside_change_" + timestamp + ".json"
+    // and may be replaced; a conflict copy is moved there as "conflict_copy_" + timestamp +
+    // ".json". Refused when the file is no longer what was offered.
+    Result keep_sync_version();
+    // Whether a conflict copy waits in the data folder.
+    bool has_conflict_copy() const;
+
     // Removes what a save cut short by a crash left behind: the store's own temporary files,
     // in its own folder and its backup folder, and nothing else. Run once at start-up.
     void remove_stale_temporaries() const;
@@ -95,6 +109,10 @@ private:
     Clock clock_;
     StepHook step_hook_;
     std::optional<FileState> known_;  // nothing until the data file is first read or written
+    // Kept beside known_: the content of the data file as last read or written.
+    // `received`: the text came from outside (a load), not from this computer's save.
+    void keep_merge_base(std::string_view text, bool received = false) const;
+    std::optional<OfferedVersion> offered_;  // by read_sync_version, until kept
     DataFolderLock lock_;
     // The rotation of the last save, which may still run; waited for before anything else
     // lists or changes the backup folder.

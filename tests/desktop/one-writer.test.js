@@ -11,8 +11,8 @@ const path = require('node:path');
 const { Desktop, waitForDataLoaded, testHost } = require('./harness.js');
 const { waitFor } = require('./webdriver.js');
 
-const documentText = (name) => JSON.stringify({
-  firearms: [{ id: '1', name }], loads: [], sessions: [],
+const documentText = (name, id = '1') => JSON.stringify({
+  firearms: [{ id, name }], loads: [], sessions: [],
   inventory: { powder: [], primers: [], bullets: [], brass: [], shellholders: [], dies: [], misc: [] },
   analysis: { ocwTests: [], ladderTests: [], groupTests: [], sdTests: [], tempTests: [] }, settings: {},
 });
@@ -63,9 +63,9 @@ function runtimeSockets() {
 
 test('a second start without a session bus raises the first window, or says it is open, and writes nothing', async () => {
   // The data folder holds only data: the socket is a runtime file, private to the user.
-  assert.deepEqual(desktop.listFiles(desktop.appDir).filter((n) => !n.startsWith('backups/')),
+  assert.deepEqual(desktop.listFiles(desktop.appDir).filter((n) => !n.startsWith('backups/') && !n.startsWith('merge-base/')),
     ['brassnote.lock', 'brassnote_data.json']);
-  assert.equal(fs.readdirSync(desktop.appDir).filter((n) => n !== 'backups').length, 2);
+  assert.equal(fs.readdirSync(desktop.appDir).filter((n) => n !== 'backups' && n !== 'merge-base').length, 2);
   const sockets = runtimeSockets();
   assert.equal(sockets.length, 1);
   assert.equal(fs.statSync(path.dirname(sockets[0])).mode & 0o777, 0o700);
@@ -96,8 +96,8 @@ async function clickBannerButton(label) {
 }
 
 test('a data file replaced outside brings the banner; edits stay in memory until the user chooses', async () => {
-  // A sync tool puts another version in place by a rename.
-  const theirs = documentText('Theirs');
+  // Another data file (records of its own: nothing to merge with) put in place by a rename.
+  const theirs = documentText('Theirs', 'x1');
   fs.writeFileSync(dataFile() + '.part', theirs);
   fs.renameSync(dataFile() + '.part', dataFile());
   await waitFor(bannerShown, 10000, 'the banner');
@@ -116,7 +116,7 @@ test('a data file replaced outside brings the banner; edits stay in memory until
   assert.equal(fs.readFileSync(path.join(backupFolder(), backupsNamed('outside_change_')[0]), 'utf8'), theirs);
 
   // Changed in place this time. Load it: my version goes to the backups first.
-  const second = documentText('Theirs again');
+  const second = documentText('Theirs again', 'x2');
   fs.writeFileSync(dataFile(), second);
   await waitFor(bannerShown, 10000, 'the banner');
   await clickBannerButton('Load it');

@@ -118,7 +118,7 @@ TEST_F(SaveCrashTest, ACrashAtAnyStepLeavesOnlyWholeFiles) {
         // The next start: nothing but the data file and the backup folder, no hidden files
         // among the copies; and saving works as before.
         store(t0 + 30).remove_stale_temporaries();
-        EXPECT_EQ(names_in(app_), (std::vector<std::string>{"backups", "brassnote_data.json"}));
+        EXPECT_EQ(names_in(app_), (std::vector<std::string>{"backups", "brassnote_data.json", "merge-base"}));
         for (const std::string& name : names_in(backups_)) EXPECT_FALSE(name.starts_with(".")) << name;
         EXPECT_TRUE(store(t0 + 30).save_app_data(new_doc).ok);
         EXPECT_EQ(read(data_), new_doc);

@@ -178,7 +178,7 @@ TEST_F(StoreTest, ATextRefusedAfterItWasWrittenLeavesNoTraceAndTheRotationStillE
     std::vector<std::string> in_app;
     for (const auto& e : fs::directory_iterator(app_)) in_app.push_back(e.path().filename());
     std::sort(in_app.begin(), in_app.end());
-    EXPECT_EQ(in_app, (std::vector<std::string>{"backups", "brassnote_data.json"}));
+    EXPECT_EQ(in_app, (std::vector<std::string>{"backups", "brassnote_data.json", "merge-base"}));
     EXPECT_EQ(read(data_), "[\"good\"]");
     std::vector<std::string> expected;
     for (int k = 1; k < 10; ++k) expected.push_back("backup_2019010" + std::to_string(k) + "_000000.json");
@@ -576,7 +576,7 @@ TEST_F(StoreTest, FailedSaveLeavesTheBackupsAsTheyWere) {
         std::vector<std::string> in_app;
         for (const auto& e : fs::directory_iterator(app_)) in_app.push_back(e.path().filename());
         std::sort(in_app.begin(), in_app.end());
-        EXPECT_EQ(in_app, (std::vector<std::string>{"backups", "brassnote_data.json"}));
+        EXPECT_EQ(in_app, (std::vector<std::string>{"backups", "brassnote_data.json", "merge-base"}));
 
         // With room again, the next save goes through as any other.
         if (c.data_file_has_another_link) fs::remove(other_link);
