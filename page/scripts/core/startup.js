@@ -1,7 +1,7 @@
 // Start-up: the photo drop areas once the markup is parsed; data once the window has loaded, then
 // what a sync tool left meanwhile; the other computer's version merged whenever the host's file
 // monitor notices the data file changed outside or a conflict copy beside it.
-/* global loadData, requestDataLocation, setupDragDrop, syncWithOtherComputer */
+/* global loadData, otherVersionNoticed, requestDataLocation, setupDragDrop, syncWithOtherComputer */
 
 document.addEventListener('DOMContentLoaded', setupDragDrop);
 
@@ -11,4 +11,4 @@ window.addEventListener('load', function () {
   loadData().then(syncWithOtherComputer);
 });
 
-window.addEventListener('brassnote-data-file-changed', syncWithOtherComputer);
+window.addEventListener('brassnote-data-file-changed', otherVersionNoticed);

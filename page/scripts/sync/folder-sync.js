@@ -4,7 +4,7 @@
 // the backup folder first, and the result saved. Without a base that belongs to this data the
 // user chooses in the bar of core/outside-change.js, as before. Fields changed differently on
 // both computers keep this computer's value and wait in a bar of their own for a review.
-/* exported syncWithOtherComputer */
+/* exported syncWithOtherComputer, otherVersionNoticed */
 /* global appData:writable, brassLotName, chooseMergeBase, clearOutsideChange, collectionsOf, completeDocument, documentProblem, el,
    errorText, formatCalendarDate, invoke, loadCaption, loadFailure, mergeDocuments, mergeSummaryText,
    noticeOutsideChange, parseJSONText, renderAll, replaceContent, saveChange, saveData,
@@ -68,6 +68,16 @@ async function syncWithOtherComputer() {
   } finally {
     merging = false;
   }
+}
+
+// The host's file monitor saw the data file, or a conflict copy beside it, change. After a failed
+// load there is no document to merge into: the bar offers to load the file as it now is.
+function otherVersionNoticed() {
+  if (loadFailure !== null) {
+    noticeOutsideChange();
+    return;
+  }
+  syncWithOtherComputer();
 }
 
 function decline(offer) {
@@ -239,5 +249,5 @@ watchOutsideChange(function (pending) {
   if (!declined) syncWithOtherComputer();
 });
 
-Object.assign(globalThis, { syncWithOtherComputer });
+Object.assign(globalThis, { syncWithOtherComputer, otherVersionNoticed });
 })();
