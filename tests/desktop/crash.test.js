@@ -89,8 +89,9 @@ test('killed at random moments while saving, the program leaves only whole files
       }
       // The lock file stays by design; a killed run's socket is in the runtime folder, not here.
       const litter = files.slice(1).filter((name) => name !== 'brassnote_data.json' && name !== 'backups' &&
-        name !== 'brassnote.lock' && !/^backups\/backup_\d{8}_\d{6}\.json$/.test(name));
-      assert.deepEqual(litter, [], `after start ${kill}, only the data file, its lock and the backup copies`);
+        name !== 'brassnote.lock' && !/^backups\/backup_\d{8}_\d{6}\.json$/.test(name) && name !== 'merge-base' &&
+        !/^merge-base\/((base|received)-[0-9a-f]{16}\.json|written-[0-9a-f]{16}\.txt)$/.test(name));
+      assert.deepEqual(litter, [], `after start ${kill}, only the data file, its lock, the backup copies and the merge bases`);
       if (kill === KILLS) break;
 
       // Into the loop of saves: after the first one (which hands every photo over), a random

@@ -15,7 +15,8 @@
 //                            webkit.messageHandlers.brassnoteProbe is written, timestamped,
 //                            to --probe-file, as are the host commands and their durations.
 //                            The messages "mem-reset", "mem-peak", "files" (the names in the
-//                            data folder and its backup folder) and "quit" are also acted on,
+//                            data folder, its backup folder and its merge bases) and "quit"
+//                            are also acted on,
 //                            and "close-window" (the main window gets the window manager's
 //                            close: a delete event) and "file-size-limit=BYTES" or
 //                            "file-size-limit=none" (files this process writes from then on
@@ -147,10 +148,10 @@ int main(int argc, char** argv) {
                 // Read here, in the order of the page's requests: before any later save starts.
                 std::string line = "files";
                 std::string dir = std::string(g_get_user_data_dir()) + "/com.brassnote.Brassnote";
-                for (const char* sub : {"", "/backups"}) {
+                for (const char* sub : {"", "/backups", "/merge-base"}) {
                     if (GDir* d = g_dir_open((dir + sub).c_str(), 0, nullptr)) {
                         while (const gchar* name = g_dir_read_name(d))
-                            line += std::string(" ") + (*sub ? "backups/" : "") + name;
+                            line += std::string(" ") + (*sub ? sub + 1 + std::string("/") : "") + name;
                         g_dir_close(d);
                     }
                 }

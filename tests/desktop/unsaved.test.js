@@ -21,8 +21,8 @@ const DOCUMENT = {
 };
 
 // Starts the program on DOCUMENT, with the test host's probe channel and its answers to the
-// close question and the save dialog (file names in the test's folder); every toast shown is
-// kept in window.toastsShown.
+// close question and the save dialog (file names in the test's folder); the words of every toast
+// shown (its icon and message, not its buttons) are kept in window.toastsShown.
 async function start(closeAnswers, saveAnswers = []) {
   const desktop = await Desktop.start({
     files: { 'data/com.brassnote.Brassnote/brassnote_data.json': JSON.stringify(DOCUMENT) },
@@ -34,7 +34,7 @@ async function start(closeAnswers, saveAnswers = []) {
     window.toastsShown = [];
     new MutationObserver(() => {
       document.querySelectorAll('#toastContainer .toast').forEach((t) => {
-        if (!t.dataset.seen) { t.dataset.seen = '1'; toastsShown.push(t.textContent); }
+        if (!t.dataset.seen) { t.dataset.seen = '1'; toastsShown.push(Array.from(t.querySelectorAll('.toast-icon, .toast-message'), (part) => part.textContent).join('')); }
       });
     }).observe(document.getElementById('toastContainer'), { childList: true });`);
   return desktop;
