@@ -4,7 +4,8 @@
 // beside their floors: the same number of integration steps, in the same step structure, with a
 // constant drag coefficient in place of the drag-table lookup. The trajectory with spin drift has
 // the same floor as the one without; a truing solve is timed against one trajectory calculation
-// of the same range.
+// of the same range; a long-range trajectory (Coriolis, aerodynamic jump, BCs by velocity or a
+// drag curve) against the trajectory with spin drift.
 //
 // Self-contained: it uses only the page's own globals and nothing from Node.
 
@@ -19,11 +20,12 @@ function ballisticsWorkload(reps) {
 
   // Best time of one call in ms for each of the given functions, over reps rounds in which each
   // runs once in turn (so that a busy machine slows all of them alike). Short calculations are
-  // repeated `inner` times inside a sample so that the timer's coarse resolution does not dominate.
-  function bestOf(fns, inner) {
+  // repeated `inner` times inside a sample so that the timer's coarse resolution does not dominate;
+  // `rounds` (default reps) more rounds steady a figure of calculations this short.
+  function bestOf(fns, inner, rounds) {
     inner = inner || 1;
     var fastest = fns.map(function () { return Infinity; });
-    for (var i = 0; i < reps; i++) {
+    for (var i = 0; i < (rounds || reps); i++) {
       for (var f = 0; f < fns.length; f++) {
         var t0 = performance.now();
         for (var j = 0; j < inner; j++) fns[f]();
@@ -176,6 +178,27 @@ function ballisticsWorkload(reps) {
     function () { trajectoryFloor(spinTrajectory.steps - spinTrajectory.flightSteps, spinTrajectory.flightSteps); },
   ], 20);
   results.trajectoryWithSpinDrift = { steps: spinTrajectory.steps, solveMs: spinTimes[0], floorMs: spinTimes[1] };
+
+  // Long range: the same shot with the earth's rotation (45 N, firing east) and the aerodynamic
+  // jump, flown with five BCs by velocity, and again with the bullet's own drag curve (the G1
+  // table times a form factor, sectional density over the BC), each against the trajectory with
+  // spin drift alone, in the same rounds.
+  var longSettings = Object.assign({}, trajectoryInputs, { latitude: 45, fireAzimuth: 90, aerodynamicJump: true });
+  var bandLoad = Object.assign({}, spinLoad, { bcBands: [{ velocity: 2600, bc: 0.52 }, { velocity: 2300, bc: 0.51 },
+    { velocity: 2000, bc: 0.5 }, { velocity: 1700, bc: 0.49 }, { velocity: 1400, bc: 0.48 }] });
+  var sd = 168 / 7000 / (0.308 * 0.308);
+  var curveLoad = Object.assign({}, spinLoad, { bc: sd, dragCurve: { name: 'G1 x i',
+    points: G1_DRAG_TABLE.map(function (entry) { return [entry.mach, entry.cd * sd / 0.5]; }) } });
+  var banded = solveTrajectory(bandLoad, longSettings);
+  var curved = solveTrajectory(curveLoad, longSettings);
+  if (!banded.coriolis || !banded.jump || banded.jump.moa === null || !curved.coriolis) throw new Error('expected Coriolis and the jump');
+  var longTimes = bestOf([
+    function () { solveTrajectory(spinLoad, trajectoryInputs); },
+    function () { solveTrajectory(bandLoad, longSettings); },
+    function () { solveTrajectory(curveLoad, longSettings); },
+  ], 20, 5 * reps);
+  results.longRange = { spinMs: longTimes[0], bandsMs: longTimes[1], curveMs: longTimes[2], bandSteps: banded.steps,
+    curveSteps: curved.steps, spinSteps: spinTrajectory.steps };
 
   // Truing at 1000 yd a drop that a 2750 fps muzzle velocity gives, starting from the recipe's
   // 2800 fps, against one trajectory calculation to 1000 yd under the same settings.

@@ -1,7 +1,9 @@
 // The three ballistics calculations against their floors: the same number of integration steps,
 // in the same step structure, with a constant drag coefficient (bench/ballistics-workload.js);
 // the trajectory with spin drift against the same floor; and one truing solve against one
-// trajectory calculation of the same range. Each figure is the best of a few runs, measured in one
+// trajectory calculation of the same range; and the trajectory with everything for long range on
+// (the earth's rotation, the aerodynamic jump, and five BCs by velocity or the bullet's own drag
+// curve) against the one with spin drift. Each figure is the best of a few runs, measured in one
 // page of one run.
 //   node bench/ballistics.bench.js        (BRASSNOTE_PAGE: the assembled page, build/page/index.html)
 const path = require('node:path');
@@ -12,6 +14,7 @@ const REPS = 9;
 const TARGET = 1.5;
 // A truing solve flies about 17 trajectories of the truing distance (a bisection of the velocity).
 const TRUING_TARGET = 25;
+const LONG_RANGE_TARGET = 1.5;
 
 // The ratio compares the calculation with its floor; the whole entry point (with the table,
 // toast or chart it draws) is printed beside it.
@@ -31,6 +34,17 @@ function truingLine(figures) {
     `ratio ${ratio.toFixed(2)} (target <= ${TRUING_TARGET})${ratio <= TRUING_TARGET ? '' : '  ABOVE TARGET'}`;
 }
 
+function longRangeLine(figures) {
+  const line = (what, ms, steps) => {
+    const ratio = ms / figures.spinMs;
+    return `trajectory with Coriolis, jump and ${what}: ${ms.toFixed(2)} ms, ${steps.toLocaleString('en-US')} steps; ` +
+      `with spin drift alone ${figures.spinMs.toFixed(2)} ms, ${figures.spinSteps.toLocaleString('en-US')} steps; ` +
+      `ratio ${ratio.toFixed(2)} (target <= ${LONG_RANGE_TARGET})${ratio <= LONG_RANGE_TARGET ? '' : '  ABOVE TARGET'}`;
+  };
+  return line('5 BCs by velocity', figures.bandsMs, figures.bandSteps) + '\n' +
+    line('a drag curve', figures.curveMs, figures.curveSteps);
+}
+
 async function main() {
   const env = await setup();
   try {
@@ -41,6 +55,7 @@ async function main() {
       console.log(line(name, results[name]));
     }
     console.log(truingLine(results.truing));
+    console.log(longRangeLine(results.longRange));
   } finally {
     await env.close();
   }

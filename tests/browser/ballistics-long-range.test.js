@@ -330,3 +330,127 @@ test('on US Letter the DOPE card takes one page', async () => {
   assert.equal(pages, 1);
   assert.deepEqual(errors, []);
 });
+
+// The text the load dialog's field refuses with, or '' when it passes.
+function refusal(page, id) {
+  return page.evaluate((id) => document.getElementById(id).validationMessage, id);
+}
+
+test('the load dialog keeps BCs by velocity and an imported drag curve, refusing what cannot be flown with the reason', async () => {
+  const { page, errors } = await openBallistics();
+  await page.click('.nav-tab:has-text("Load Data")');
+  await page.evaluate(() => editLoad('right'));
+  assert.ok(await page.locator('#loadDragArea').isHidden());
+  await page.click('#loadDragToggle');
+  await page.fill('#loadBC', '0.485');
+  await page.fill('#loadBand1Velocity', '1600');
+  await page.fill('#loadBand1BC', '0.496');
+  await page.fill('#loadBand2Velocity', '2000');
+  await page.fill('#loadBand2BC', '0.505');
+  await page.fill('#loadBand3Velocity', '2000');
+  // A band without its BC, and one from a velocity already taken, keep the dialog open.
+  await page.click('text=Save Load');
+  assert.equal(await refusal(page, 'loadBand3Velocity'), 'Another band starts at this velocity');
+  assert.equal(await refusal(page, 'loadBand3BC'), 'Enter the BC that holds from this velocity');
+  await page.fill('#loadBand3Velocity', '');
+  // A pasted curve of nine points is refused on its box, with the reason also under it.
+  const pairs = (n) => Array.from({ length: n }, (_, i) => `${0.5 + 0.25 * i},${(0.3 - 0.01 * i).toFixed(3)}`);
+  await page.fill('#loadDragCurveName', 'Short');
+  await page.fill('#loadDragCurve', pairs(9).join('\n'));
+  await page.click('text=Save Load');
+  assert.equal(await refusal(page, 'loadDragCurve'), 'Drag curve refused: too few points (9; at least 10)');
+  assert.equal(await page.textContent('#loadDragCurveStatus'), 'Refused: too few points (9; at least 10)');
+  assert.ok(await page.locator('#addLoadModal').isVisible());
+  await page.fill('#loadDragCurveName', '');
+  await page.fill('#loadDragCurve', '');
+  await page.click('text=Save Load');
+  await toast(page, 'Load updated');
+  let stored = (await storedDocument(page)).loads.find((l) => l.id === 'right');
+  assert.deepEqual(stored.bcBands, [{ velocity: 2000, bc: 0.505 }, { velocity: 1600, bc: 0.496 }]);
+  assert.equal(stored.dragCurve, undefined);
+  assert.ok((await page.textContent('#loadsGrid')).includes('0.505 above 2000 fps, 0.496 above 1600 fps, 0.485 below 1600 fps (G1)'));
+
+  // A CSV file: its pairs fill the box, its name the curve's; without a diameter it is refused.
+  await page.evaluate(() => editLoad('right'));
+  assert.ok(await page.locator('#loadDragArea').isVisible());
+  assert.equal(await page.inputValue('#loadBand1Velocity'), '2000');
+  await page.setInputFiles('#loadDragCurveFile',
+    { name: 'Radar 175.csv', mimeType: 'text/csv', buffer: Buffer.from('Mach,Cd\n' + pairs(10).join('\n') + '\n') });
+  await page.waitForFunction(() => document.getElementById('loadDragCurveName').value === 'Radar 175');
+  assert.equal((await page.inputValue('#loadDragCurve')).split('\n').length, 10);
+  assert.equal(await page.textContent('#loadDragCurveStatus'), '10 points, Mach 0.5 to 2.75; flown in place of the BC');
+  await page.fill('#loadBulletDiameter', '');
+  await page.click('text=Save Load');
+  assert.equal(await refusal(page, 'loadDragCurve'), 'A drag curve needs the bullet diameter (0.1 to 1 in)');
+  await page.fill('#loadBulletDiameter', '0.308');
+  await page.click('text=Save Load');
+  await toast(page, 'Load updated');
+  stored = (await storedDocument(page)).loads.find((l) => l.id === 'right');
+  assert.equal(stored.dragCurve.name, 'Radar 175');
+  assert.deepEqual(stored.dragCurve.points[9], [2.75, 0.21]);
+  assert.equal(stored.bcBands.length, 2);
+
+  // The tab flies the curve and says so.
+  await page.click('.nav-tab:has-text("Ballistics")');
+  await page.selectOption('#ballisticsLoad', 'right');
+  assert.equal(await page.textContent('#sumBCLabel'), 'Drag:');
+  assert.equal(await page.textContent('#sumBC'), 'drag curve "Radar 175" (10 points, Mach 0.5 to 2.75)');
+  await page.click('text=Calculate Trajectory');
+  await toast(page, 'Trajectory calculated using drag curve "Radar 175"');
+  assert.equal((await line(page, 'trajectoryDragModel')).text,
+    'Drag model: the bullet\'s own drag curve "Radar 175" (10 points, Mach 0.5 to 2.75), form factor 1, sectional density 0.264');
+
+  // Emptied in the dialog, the bands and the curve are gone from the record, not kept from before.
+  await page.evaluate(() => editLoad('right'));
+  for (const id of ['#loadBand1Velocity', '#loadBand1BC', '#loadBand2Velocity', '#loadBand2BC', '#loadDragCurveName', '#loadDragCurve']) {
+    await page.fill(id, '');
+  }
+  await page.click('text=Save Load');
+  await toast(page, 'Load updated');
+  stored = (await storedDocument(page)).loads.find((l) => l.id === 'right');
+  assert.ok(!('bcBands' in stored) && !('dragCurve' in stored), JSON.stringify(stored));
+  assert.equal((await line(page, 'trajectoryDragModel')).text.slice(0, 11), 'Drag model:', 'the table shown stays, dimmed');
+  assert.match(await staleMark(page), /^Shown for the load and firearm as they were/);
+  assert.deepEqual(errors, []);
+});
+
+test('latitude, direction of fire and the jump: in the table, named over it, on the range card and in the comparison; half a place is refused', async () => {
+  const { page, errors } = await openBallistics(STUB_PRINT);
+  await calculate(page, 'left');
+  const plain = (await table(page, 1000)).row;
+  assert.equal(await line(page, 'trajectoryCoriolis'), null);
+  await page.fill('#latitude', '45');
+  await page.fill('#fireAzimuth', '90');
+  await page.check('#aeroJump');
+  assert.equal(await staleMark(page), 'Shown for the conditions named above, not the ones entered; press Calculate Trajectory to update');
+  await calculate(page, 'left');
+  assert.deepEqual(await line(page, 'trajectoryCoriolis'), { text: 'Coriolis at 45° N, firing 90°: included', warning: false });
+  assert.deepEqual(await line(page, 'trajectoryJump'), { text: 'Aerodynamic jump: 0.46 MOA up', warning: false });
+  // Firing east lifts the bullet (Eötvös) and the left twist's jump in a wind from the right too;
+  // north of the equator it goes right, against the wind's drift to the left.
+  const long = (await table(page, 1000)).row;
+  assert.ok(Number(long[1]) - Number(plain[1]) > 0.46 * 1.047 * 10, `drop ${long[1]} against ${plain[1]}`);
+  assert.ok(Number(long[4]) < Number(plain[4]), `windage ${long[4]} against ${plain[4]}`);
+
+  await page.click('#printRangeCardBtn');
+  const card = await printedCard(page);
+  assert.equal(card.info['Coriolis:'], '45° N, firing 90°');
+  assert.equal(card.info['Aero Jump:'], '0.46 MOA up');
+  await page.emulateMedia({ media: 'print' });
+  const pdf = await page.pdf({ format: 'Letter', preferCSSPageSize: true });
+  assert.equal(pdf.toString('latin1').match(/\/Type\s*\/Page[^s]/g).length, 1);
+  await page.emulateMedia({ media: 'screen' });
+
+  // The comparison flies the same place and names it; another place marks its chart.
+  await page.selectOption('#trajCompare1', 'left');
+  await page.click('text=Compare Trajectories');
+  assert.match(await page.textContent('#trajectoryChartFor'), /, no wind; Coriolis at 45° N, firing 90°; to 1000 yds, /);
+  assert.ok(await page.locator('#trajectoryChartStale').isHidden());
+  await page.fill('#latitude', '-45');
+  assert.ok(await page.locator('#trajectoryChartStale').isVisible());
+
+  await page.fill('#fireAzimuth', '');
+  await page.click('text=Calculate Trajectory');
+  await toast(page, 'Coriolis needs both the latitude and the direction of fire');
+  assert.deepEqual(errors, []);
+});

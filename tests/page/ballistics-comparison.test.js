@@ -4,7 +4,7 @@ const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
 const ctx = loadScripts('core/format.js', 'core/printout-name.js', 'ballistics/drag-tables.js', 'ballistics/drag-model.js',
-  'ballistics/inputs.js', 'ballistics/flight.js', 'ballistics/comparison.js', 'ballistics/chart-paint.js', 'ballistics/print-chart.js');
+  'ballistics/inputs.js', 'ballistics/flight.js', 'ballistics/load-drag.js', 'ballistics/comparison.js', 'ballistics/chart-paint.js', 'ballistics/print-chart.js');
 
 const LOAD = { id: 'a', caliber: '.308 Win', bullet: 'SMK', bulletWeight: 168, bc: 0.5, bcType: 'G1', velocity: '2800' };
 const SLOW = { id: 's', caliber: '.45-70', bullet: 'Lead', bulletWeight: 405, bc: 0.05, bcType: 'G1', velocity: '600' };

@@ -6,7 +6,7 @@ const { loadScripts } = require('./load-scripts');
 
 const ctx = loadScripts('core/format.js', 'analysis/values.js', 'analysis/temperature-figures.js',
   'ballistics/drag-tables.js', 'ballistics/drag-model.js', 'ballistics/inputs.js', 'ballistics/flight.js',
-  'ballistics/stability.js', 'ballistics/trajectory.js', 'ballistics/muzzle-velocity.js', 'ballistics/result-inputs.js', 'ballistics/trajectory-plan.js',
+  'ballistics/stability.js', 'ballistics/load-drag.js', 'ballistics/trajectory.js', 'ballistics/muzzle-velocity.js', 'ballistics/result-inputs.js', 'ballistics/trajectory-plan.js',
   'ballistics/dope-card.js');
 
 test('rounding to clicks: whole clicks, an exact half away from zero, no binary leftovers', () => {

@@ -6,7 +6,7 @@ const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
 const ctx = loadScripts('core/format.js', 'ballistics/drag-tables.js', 'ballistics/drag-model.js',
-  'ballistics/inputs.js', 'ballistics/flight.js', 'ballistics/trajectory.js', 'ballistics/mpbr.js', 'ballistics/comparison.js');
+  'ballistics/inputs.js', 'ballistics/flight.js', 'ballistics/trajectory.js', 'ballistics/mpbr.js', 'ballistics/load-drag.js', 'ballistics/comparison.js');
 
 const SETTINGS = {
   zeroRange: 200, sightHeight: 1.5, altitude: 0, temperature: 20, pressure: 29.92, humidity: 50,

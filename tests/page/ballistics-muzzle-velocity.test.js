@@ -5,7 +5,7 @@ const assert = require('node:assert/strict');
 const { loadScripts } = require('./load-scripts');
 
 const ctx = loadScripts('core/format.js', 'analysis/values.js', 'analysis/temperature-figures.js',
-  'ballistics/muzzle-velocity.js');
+  'ballistics/load-drag.js', 'ballistics/muzzle-velocity.js');
 
 const point = (loadId, temperature, velocity) => ({ id: `${loadId}-${temperature}`, loadId, temperature, velocity, sd: null, es: null });
 // 40 F 2680, 70 F 2710, 100 F 2745: (2745 - 2680) / 60 = 1.0833 fps/F. Another load's points around them.

@@ -3,8 +3,9 @@
 /* exported currentBallisticsLoad, currentTrajectoryData, fieldTexts, loadBallisticsData, refreshBallisticsViews,
    calculateBallistics, calculateMPBR, renderTrajectoryTable, ballisticsValuesOrComplain, markBallisticsResults,
    markStale, trajectoryPlanOrComplain, upToDateTrajectory, updateBallisticsLoadDropdown, whenBallisticsLoadChosen */
-/* global appData, ballisticsFieldsProblem, ballisticsLoadLabel, el, findFirearm, findLoad, formatFixed, formatShortest,
-   inputsChange, loadCaption, loadHasBallistics, MPBR_FIELDS, mpbrOutcome, parseDecimalField, planTrajectory,
+/* global appData, ballisticsFieldsProblem, ballisticsLoadLabel, coriolisPlaceText, dragModelCardText, dragModelLabel,
+   dragModelLine, el, findFirearm, findLoad, formatFixed, formatShortest, inputsChange, loadCaption, loadDragModel,
+   loadHasBallistics, MPBR_FIELDS, mpbrOutcome, parseDecimalField, planTrajectory,
    readBallisticsFields, recordFields, recordOptions, replaceContent, resultInputs, revealIfOutOfSight, searchMPBR,
    setSelectOptions, showToast, solveTrajectory, spinDriftLine, storedTruedVelocity, trajectoryInputs,
    TRAJECTORY_PLAN_FIELDS, WHOLE_DOCUMENT */
@@ -69,7 +70,11 @@ function loadBallisticsData() {
   currentBallisticsLoad = load;
   document.getElementById('sumBullet').textContent = storedText(load.bullet);
   document.getElementById('sumWeight').textContent = storedText(load.bulletWeight) + 'gr';
-  document.getElementById('sumBC').textContent = storedText(load.bc) + ' (' + (load.bcType || 'G1') + ')';
+  var model = loadDragModel(load);
+  // A drag curve is no BC: named "Drag:", as on the cards.
+  document.getElementById('sumBCLabel').textContent = model.kind === 'curve' && !model.problem ? 'Drag:' : 'BC:';
+  document.getElementById('sumBC').textContent = model.kind === 'bc' || model.problem
+    ? storedText(load.bc) + ' (' + (load.bcType || 'G1') + ')' : dragModelCardText(model);
   document.getElementById('sumVelocity').textContent = storedText(load.velocity) + ' fps';
   summary.hidden = false;
   tellLoadChosen(load);
@@ -95,6 +100,11 @@ function usesTruedVelocity() {
   return document.getElementById('useTruedVelocity').checked;
 }
 
+// The choices beside the fields: the trued velocity (useTrued, as given) and the aerodynamic jump.
+function planOptions(useTrued) {
+  return { useTrued: useTrued, aerodynamicJump: document.getElementById('aeroJump').checked };
+}
+
 function temperatureRecords() {
   return appData.analysis && Array.isArray(appData.analysis.tempTests) ? appData.analysis.tempTests : [];
 }
@@ -110,7 +120,7 @@ function trajectoryValues() {
 // What a trajectory calculated now would be computed from (trajectoryInputs).
 function trajectoryInputsNow() {
   var load = currentBallisticsLoad;
-  return trajectoryInputs(load, firearmOf(load), temperatureRecords(), trajectoryValues(), { useTrued: usesTruedVelocity() });
+  return trajectoryInputs(load, firearmOf(load), temperatureRecords(), trajectoryValues(), planOptions(usesTruedVelocity()));
 }
 
 // What a trajectory of the selected load under the typed fields is computed from (planTrajectory),
@@ -118,7 +128,7 @@ function trajectoryInputsNow() {
 function trajectoryPlanOrComplain(useTrued) {
   var load = ballisticsLoadOrComplain();
   if (!load) return null;
-  var plan = planTrajectory(load, firearmOf(load), temperatureRecords(), trajectoryValues(), { useTrued: useTrued });
+  var plan = planTrajectory(load, firearmOf(load), temperatureRecords(), trajectoryValues(), planOptions(useTrued));
   if (plan.problem) {
     showToast(plan.problem, 'error');
     return null;
@@ -126,12 +136,15 @@ function trajectoryPlanOrComplain(useTrued) {
   return plan;
 }
 
-function solverLoad(load) {
+// The load as the point-blank range flies it, with its drag model.
+function solverLoad(load, model) {
   return {
     velocity: parseDecimalField(load.velocity),
-    bc: Number(load.bc),
+    bc: model.bc,
     bcType: load.bcType || 'G1',
     bulletWeight: Number(load.bulletWeight) || 0,
+    bcBands: model.bands,
+    dragCurve: model.curve,
   };
 }
 
@@ -139,7 +152,7 @@ function solverLoad(load) {
 var mpbrShownFor = null;
 
 // The fields of the load the point-blank range reads or names.
-var MPBR_LOAD_KEYS = ['id', 'caliber', 'bullet', 'bulletWeight', 'velocity', 'bc', 'bcType'];
+var MPBR_LOAD_KEYS = ['id', 'caliber', 'bullet', 'bulletWeight', 'bulletDiameter', 'velocity', 'bc', 'bcType', 'bcBands', 'dragCurve'];
 
 // What a point-blank range of `load` (or none) under the values is computed from.
 function mpbrInputs(load, values) {
@@ -199,20 +212,31 @@ function calculateBallistics() {
     plan: plan,
     stability: result.stability,
     spinDriftNote: result.spinDriftNote,
+    coriolis: result.coriolis,
+    jump: result.jump,
     inputs: plan.inputs,
   };
+  // The place and the jump, when flown, are kept with the other values.
+  if (result.coriolis) Object.assign(currentTrajectoryData.settings, { latitude: inputs.latitude, fireAzimuth: inputs.fireAzimuth });
+  if (inputs.aerodynamicJump === true) currentTrajectoryData.settings.aerodynamicJump = true;
+  var modelName = plan.model.kind === 'bc' ? result.bcType : dragModelLabel(plan.model);
   renderTrajectoryTable(result.rows, inputs.zeroRange);
-  showResultLine('trajectoryFor', loadCaption(load) + ' (' + result.bcType + '): ' + trajectoryConditionsText(inputs));
+  showResultLine('trajectoryFor', loadCaption(load) + ' (' + modelName + '): ' + trajectoryConditionsText(inputs));
   var setAside = plan.velocity.note || (!useTrued && storedTruedVelocity(load) ? 'Trued velocity not used' : null);
   showResultLine('trajectoryVelocity', 'Velocity: ' + plan.velocity.text + (setAside ? '. ' + setAside : ''));
   showResultLine('trajectoryStability', spinDriftLine(plan.solverLoad.spin, result.stability, result.spinDriftNote),
     result.stability && result.stability.warning);
+  showResultLine('trajectoryDragModel', dragModelLine(plan.model));
+  showResultLine('trajectoryCoriolis', result.coriolis ? 'Coriolis at ' + coriolisPlaceText(result.coriolis) + ': included' : null);
+  showResultLine('trajectoryJump', result.jump ? result.jump.text : null);
   markBallisticsResults();
   document.getElementById('printRangeCardBtn').disabled = false;
   document.getElementById('printLoadLabelBtn').disabled = false;
   document.getElementById('printDopeCardBtn').disabled = false;
   revealIfOutOfSight(document.querySelector('.ballistics-results'));
-  showToast('Trajectory calculated using ' + result.bcType + ' drag model');
+  // "using G1 drag model", "using G7 drag model, BCs by velocity", 'using drag curve "X"'
+  showToast('Trajectory calculated using ' + (plan.model.kind === 'curve' ? modelName
+    : result.bcType + ' drag model' + (plan.model.kind === 'bands' ? ', BCs by velocity' : '')));
   return true;
 }
 
@@ -287,7 +311,8 @@ function clearTrajectoryResults() {
   renderTrajectoryHead(TRAJECTORY_COLUMNS);
   replaceContent(document.getElementById('trajectoryBody'),
     el('tr', null, el('td', { className: 'table-placeholder', text: 'Select a load and calculate trajectory', attrs: { colspan: '10' } })));
-  ['trajectoryFor', 'trajectoryVelocity', 'trajectoryStability'].forEach(function (id) { showResultLine(id, null); });
+  ['trajectoryFor', 'trajectoryVelocity', 'trajectoryStability', 'trajectoryDragModel', 'trajectoryCoriolis', 'trajectoryJump']
+    .forEach(function (id) { showResultLine(id, null); });
   document.getElementById('printRangeCardBtn').disabled = true;
   document.getElementById('printLoadLabelBtn').disabled = true;
   document.getElementById('printDopeCardBtn').disabled = true;
@@ -365,8 +390,13 @@ function calculateMPBR() {
   if (!load) return;
   var inputs = ballisticsValuesOrComplain(MPBR_FIELDS);
   if (!inputs) return;
+  var model = loadDragModel(load);
+  if (model.problem) {
+    showToast(model.problem, 'error');
+    return;
+  }
   // The recipe's velocity: the point-blank range is a property of the recipe, named with it.
-  var flight = solverLoad(load);
+  var flight = solverLoad(load, model);
   var result = searchMPBR({
     velocity: flight.velocity,
     bc: flight.bc,
@@ -374,12 +404,14 @@ function calculateMPBR() {
     sightHeight: inputs.sightHeight,
     temperature: inputs.temperature,
     vitalZone: inputs.vitalZone,
+    bcBands: flight.bcBands,
+    dragCurve: flight.dragCurve,
   });
   var outcome = mpbrOutcome(result.best, inputs.vitalZone);
   showMPBRValues(outcome.value, outcome.zero, outcome.near, outcome.far, outcome.description);
   mpbrShownFor = { load: load, inputs: mpbrInputs(load, inputs) };
   document.getElementById('mpbrFor').textContent = 'For ' + loadCaption(load) + ' at ' + formatShortest(flight.velocity) +
-    " fps (the recipe's velocity), " + formatShortest(inputs.vitalZone) + ' in vital zone, sight height ' +
+    " fps (the recipe's velocity), " + (model.kind === 'bc' ? '' : dragModelLabel(model) + ', ') + formatShortest(inputs.vitalZone) + ' in vital zone, sight height ' +
     formatShortest(inputs.sightHeight) + ' in, ' + formatShortest(inputs.temperature) + ' °F';
   markBallisticsResults();
   revealIfOutOfSight(document.getElementById('mpbrResults'));

@@ -2,7 +2,7 @@
 /* exported lastTrajectoryData, updateTrajectoryCompareDropdowns, calculateTrajectoryComparison,
    drawTrajectoryChart, markComparisonChart, refreshComparisonChart */
 /* global recordOptions, appData, ballisticsValuesOrComplain, calculateTrajectoryForLoad, COMPARISON_FIELDS, comparisonConditionsText,
-   comparisonLoads, el, fieldTexts, findLoad, markStale,
+   comparisonLoads, coriolisOf, CORIOLIS_FIELDS, el, fieldTexts, findLoad, loadDragModel, markStale,
    setSelectOptions, paintTrajectoryChart, replaceContent, revealIfOutOfSight, SCREEN_CHART_LOOK, showToast, trajectoryColors,
    trajectoryCompareLoadLabel, trajectoryLegendText */
 
@@ -15,7 +15,9 @@ var lastTrajectoryData = null;
 var TRAJECTORY_COMPARE_SELECTORS = ['trajCompare1', 'trajCompare2', 'trajCompare3', 'trajCompare4', 'trajCompare5'];
 var CHART_HEIGHT = 400;
 var CHART_MAX_WIDTH = 900;
-var COMPARISON_INPUTS = TRAJECTORY_COMPARE_SELECTORS.concat(['trajCompareZero', 'trajCompareMax', 'trajCompareUnit']);
+// The place of the shot is read from the trajectory's fields: the earth turns under every load alike.
+var COMPARISON_INPUTS = TRAJECTORY_COMPARE_SELECTORS.concat(['trajCompareZero', 'trajCompareMax', 'trajCompareUnit', 'latitude',
+  'fireAzimuth']);
 
 // The comparison's inputs as they were when the chart shown was drawn, or null.
 var chartShownFor = null;
@@ -75,24 +77,39 @@ function calculateTrajectoryComparison() {
     showToast('Select at least one load with velocity and BC data', 'error');
     return;
   }
+  // A load whose BCs by velocity or drag curve are refused is named, not left out unseen.
+  for (var i = 0; i < loads.length; i++) {
+    var model = loadDragModel(loads[i]);
+    if (model.problem) {
+      showToast(model.problem, 'error');
+      return;
+    }
+  }
   var settings = ballisticsValuesOrComplain(COMPARISON_FIELDS);
   if (!settings) return;
+  var place = ballisticsValuesOrComplain(CORIOLIS_FIELDS);
+  if (!place) return;
+  if ((place.latitude == null) !== (place.fireAzimuth == null)) {
+    showToast('Coriolis needs both the latitude and the direction of fire', 'error');
+    return;
+  }
+  var coriolis = coriolisOf(place);
   var displayUnit = document.getElementById('trajCompareUnit').value;
   var shownFor = inputsNow();
   var trajectories = loads.map(function (load, i) {
-    var curve = calculateTrajectoryForLoad(load, settings.zeroRange, settings.maxRange);
+    var curve = calculateTrajectoryForLoad(load, settings.zeroRange, settings.maxRange, coriolis);
     curve.color = trajectoryColors[i];
     return curve;
   });
-  drawTrajectoryChart(trajectories, settings.zeroRange, displayUnit, settings.maxRange);
+  drawTrajectoryChart(trajectories, settings.zeroRange, displayUnit, settings.maxRange, coriolis);
   chartShownFor = shownFor;
   markComparisonChart();
   revealIfOutOfSight(document.querySelector('.trajectory-chart-box'));
 }
 
 // The on-screen chart, sharp at the display's pixel ratio, the conditions it was flown under and
-// its legend.
-function drawTrajectoryChart(trajectories, zeroRange, displayUnit, maxRange) {
+// its legend; coriolis: the place flown with, or null.
+function drawTrajectoryChart(trajectories, zeroRange, displayUnit, maxRange, coriolis) {
   var canvas = document.getElementById('trajectoryChart');
   var width = Math.min(CHART_MAX_WIDTH, canvas.parentElement.clientWidth - 32);
   if (!(width > 0)) width = CHART_MAX_WIDTH; // the tab is hidden: draw at full size
@@ -105,7 +122,7 @@ function drawTrajectoryChart(trajectories, zeroRange, displayUnit, maxRange) {
   ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
   paintTrajectoryChart(ctx, width, CHART_HEIGHT, trajectories, displayUnit, SCREEN_CHART_LOOK);
 
-  var conditions = comparisonConditionsText(zeroRange, maxRange, displayUnit);
+  var conditions = comparisonConditionsText(zeroRange, maxRange, displayUnit, coriolis);
   lastTrajectoryData = { trajectories: trajectories, zeroRange: zeroRange, maxRange: maxRange, displayUnit: displayUnit,
     conditions: conditions };
   var named = document.getElementById('trajectoryChartFor');
@@ -115,7 +132,7 @@ function drawTrajectoryChart(trajectories, zeroRange, displayUnit, maxRange) {
   replaceContent(document.getElementById('trajectoryLegend'), trajectories.map(function (trajectory) {
     return el('div', { className: 'legend-item' },
       el('span', { className: 'legend-color', style: { background: trajectory.color, boxShadow: '0 0 6px ' + trajectory.color } }),
-      el('span', { className: 'legend-text', text: trajectoryLegendText(trajectory.load) }));
+      el('span', { className: 'legend-text', text: trajectoryLegendText(trajectory.load, trajectory.model) }));
   }));
 }
 

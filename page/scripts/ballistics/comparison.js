@@ -1,10 +1,11 @@
 // Drop curves for the trajectory comparison chart: every load flown under the same fixed standard
-// conditions (1.5 in sight height, 59 F, standard density, no wind), so that only the loads
-// differ. No DOM: Node tests load it. Needs drag-model.js, flight.js and inputs.js.
+// conditions (1.5 in sight height, 59 F, standard density, no wind, and the earth's rotation when
+// the place of the shot is given), so that only the loads differ. No DOM: Node tests load it.
+// Needs drag-model.js, flight.js and inputs.js (and trajectory.js to name a place).
 /* exported trajectoryColors, calculateTrajectoryForLoad, comparisonLoads, trajectoryLegendText,
    chartBounds, chartValueLabel, chartUnitTitle, comparisonConditionsText */
-/* global FLIGHT_EULER, flyFlight, formatFixed, getSpeedOfSound, launchFlight, loadHasBallistics, markFilter,
-   newFlight, parseDecimalField, STANDARD_PRESSURE_INHG, STANDARD_TEMPERATURE_F, zeroAngle */
+/* global coriolisPlaceText, customDragCurve, dragModelLabel, FLIGHT_EULER, flyFlight, formatFixed, getSpeedOfSound, launchFlight, loadDragModel,
+   loadHasBallistics, markFilter, newFlight, parseDecimalField, STANDARD_PRESSURE_INHG, STANDARD_TEMPERATURE_F, zeroAngle */
 
 (function () {
 
@@ -44,25 +45,33 @@ function comparisonPoint(range, y) {
   };
 }
 
-// The curve of one load every 25 yd from the muzzle to maxRange: { load, points, steps }, or
-// undefined when the load has no usable velocity or ballistic coefficient.
-function calculateTrajectoryForLoad(load, zeroRange, maxRange) {
+// The curve of one load every 25 yd from the muzzle to maxRange, flown with the load's own drag
+// model (its BC, its BCs by velocity or its drag curve) and, given coriolis ({ latitude, azimuth }
+// in degrees), the earth's rotation; the zero is taken without it, as the trajectory's is:
+// { load, points, steps, model }, or undefined when the load has no usable velocity or ballistic
+// coefficient or its drag model is refused (loadDragModel says why).
+function calculateTrajectoryForLoad(load, zeroRange, maxRange, coriolis) {
   if (!load || !loadHasBallistics(load)) return undefined;
+  var model = loadDragModel(load);
+  if (model.problem) return undefined;
   var settings = {
     scheme: FLIGHT_EULER,
     timeStep: COMPARISON_TIME_STEP,
     maxTime: COMPARISON_MAX_TIME,
     velocity: parseDecimalField(load.velocity),
-    bc: Number(load.bc),
+    bc: model.bc,
     bcType: load.bcType || 'G1',
     sightHeight: COMPARISON_SIGHT_HEIGHT,
     speedOfSound: getSpeedOfSound(STANDARD_TEMPERATURE_F),
+    curve: model.curve ? customDragCurve(model.curve.points) : undefined,
+    bcBands: model.bands || undefined,
   };
   var counter = { steps: 0 };
   var theta = zeroAngle(newFlight(settings), 3 * zeroRange, COMPARISON_MAX_ANGLE, COMPARISON_ZERO_HALVINGS, counter);
-  var full = newFlight(Object.assign({}, settings, { maxX: (maxRange + COMPARISON_RANGE_STEP) * 3, minVx: 100 }));
+  var full = newFlight(Object.assign({}, settings, { maxX: (maxRange + COMPARISON_RANGE_STEP) * 3, minVx: 100,
+    coriolis: coriolis || null }));
   var points = comparisonFlight(full, theta, maxRange);
-  return { load: load, points: points, steps: counter.steps + full.steps };
+  return { load: load, points: points, steps: counter.steps + full.steps, model: model };
 }
 
 // The loads picked in the selectors, in selector order: a load picked twice is drawn twice;
@@ -82,10 +91,12 @@ function comparisonLoads(selectedIds, loads) {
   return taken;
 }
 
-// The text naming a load in the legends: caliber, weight, bullet and, when known, "@ velocity fps".
-function trajectoryLegendText(load) {
+// The text naming a load in the legends: caliber, weight, bullet and, when known, "@ velocity fps";
+// a load flown with BCs by velocity or its own drag curve names it after, in parentheses.
+function trajectoryLegendText(load, model) {
   var text = load.caliber + ' ' + load.bulletWeight + 'gr ' + load.bullet;
   if (load.velocity) text += ' @ ' + load.velocity + 'fps';
+  if (model && model.kind !== 'bc') text += ' (' + dragModelLabel(model) + ')';
   return text;
 }
 
@@ -127,10 +138,12 @@ function chartValueLabel(value, displayUnit) {
 
 // What every curve of the chart was flown with: "Zero 100 yds, sight height 1.5 in, standard
 // atmosphere (59 °F, 29.92 inHg), no wind; to 1000 yds, drop in MOA".
-function comparisonConditionsText(zeroRange, maxRange, displayUnit) {
+// The conditions of the chart; coriolis (or none) as calculateTrajectoryForLoad's.
+function comparisonConditionsText(zeroRange, maxRange, displayUnit, coriolis) {
   var unit = displayUnit === 'moa' ? 'MOA' : displayUnit === 'mil' ? 'MIL' : 'inches';
   return 'Zero ' + zeroRange + ' yds, sight height ' + COMPARISON_SIGHT_HEIGHT + ' in, standard atmosphere (' +
-    STANDARD_TEMPERATURE_F + ' °F, ' + STANDARD_PRESSURE_INHG + ' inHg), no wind; to ' + maxRange + ' yds, drop in ' + unit;
+    STANDARD_TEMPERATURE_F + ' °F, ' + STANDARD_PRESSURE_INHG + ' inHg), no wind' +
+    (coriolis ? '; Coriolis at ' + coriolisPlaceText(coriolis) : '') + '; to ' + maxRange + ' yds, drop in ' + unit;
 }
 
 function chartUnitTitle(displayUnit) {

@@ -3,8 +3,8 @@
 // for a 1 and a 10 mph full-value wind, and the spin drift correction; with the conditions the
 // card was computed for.
 // No DOM here: Node tests load this file as it is.
-/* exported CLICK_VALUES, DOPE_RANGES, clickValue, roundToClick, dopeCard */
-/* global formatFixed, formatShortest, solveTrajectory, spinDriftCondition */
+/* exported CLICK_VALUES, DOPE_RANGES, clickValue, roundToClick, dopeCard, longRangeConditions */
+/* global coriolisPlaceText, formatFixed, formatShortest, solveTrajectory, spinDriftCondition */
 
 (function () {
 
@@ -33,6 +33,15 @@ function roundToClick(value, click) {
   return (value < 0 ? -1 : 1) * Number((clicks * click).toFixed(9));
 }
 
+// The conditions a card adds for a trajectory flown with the earth's rotation or the aerodynamic
+// jump: [label, value] pairs, none without. result: solveTrajectory's.
+function longRangeConditions(result) {
+  var rows = [];
+  if (result.coriolis) rows.push(['Coriolis:', coriolisPlaceText(result.coriolis)]);
+  if (result.jump) rows.push(['Aero Jump:', result.jump.text.replace(/^Aerodynamic jump:? /, '')]);
+  return rows;
+}
+
 // The card for a plan (planTrajectory) in the chosen clicks (a CLICK_VALUES value).
 // Three flights: the plan's own conditions (drop, come-up, the wind of the plan, spin drift,
 // velocity, energy) and the same with a 1 mph and a 10 mph wind at 90 degrees (the holds).
@@ -46,9 +55,11 @@ function dopeCard(plan, clickChoice) {
   var unit = click.unit === 'mil' ? 'MIL' : 'MOA';
   var settings = Object.assign({}, plan.settings, { maxRange: DOPE_RANGES.last, increment: DOPE_RANGES.step });
   var shot = solveTrajectory(plan.solverLoad, settings);
+  // The holds are the wind's alone: no spin drift, no earth's rotation, no jump.
   var plainLoad = Object.assign({}, plan.solverLoad, { spin: null });
-  var oneMph = solveTrajectory(plainLoad, Object.assign({}, settings, { windSpeed: 1, windAngle: 90 })).rows;
-  var tenMph = solveTrajectory(plainLoad, Object.assign({}, settings, { windSpeed: 10, windAngle: 90 })).rows;
+  var holdSettings = Object.assign({}, settings, { windAngle: 90, latitude: null, fireAzimuth: null, aerodynamicJump: false });
+  var oneMph = solveTrajectory(plainLoad, Object.assign({}, holdSettings, { windSpeed: 1 })).rows;
+  var tenMph = solveTrajectory(plainLoad, Object.assign({}, holdSettings, { windSpeed: 10 })).rows;
   var spinKnown = shot.stability !== null;
 
   function holdAt(rows, range) {
@@ -101,7 +112,7 @@ function dopeCard(plan, clickChoice) {
     ['Wind:', n(s.windSpeed) + ' mph @ ' + n(s.windAngle) + '°'],
     ['Clicks:', click.label],
     ['Spin Drift:', spinDriftCondition(plan.solverLoad.spin, shot.stability, shot.spinDriftNote)],
-  ];
+  ].concat(longRangeConditions(shot));
   return {
     click: click,
     columns: columns,
@@ -113,5 +124,5 @@ function dopeCard(plan, clickChoice) {
   };
 }
 
-Object.assign(globalThis, { CLICK_VALUES, DOPE_RANGES, clickValue, roundToClick, dopeCard });
+Object.assign(globalThis, { CLICK_VALUES, DOPE_RANGES, clickValue, roundToClick, dopeCard, longRangeConditions });
 })();

@@ -3,7 +3,7 @@
 // Needs drag-tables.js.
 /* exported RETARDATION_CONSTANT, GRAVITY_FPS2, STANDARD_TEMPERATURE_F, STANDARD_PRESSURE_INHG, G1_DRAG_CURVE, G7_DRAG_CURVE,
    dragCurveFor, dragCoefficientSearch, getDragCoefficient, getSpeedOfSound, getAirDensityRatio,
-   getRetardation, markFilter, dragCoefficientOf */
+   getRetardation, markFilter, dragCoefficientOf, customDragCurve */
 /* global G1_DRAG_TABLE, G7_DRAG_TABLE */
 
 (function () {
@@ -56,6 +56,13 @@ function makeDragCurve(table) {
 
 var G1_DRAG_CURVE = makeDragCurve(G1_DRAG_TABLE);
 var G7_DRAG_CURVE = makeDragCurve(G7_DRAG_TABLE);
+
+// A bullet's own drag curve, [[mach, cd], ...] in rising Mach (checked by the caller), made the
+// same way: a flight looks its drag up in it exactly as in the standard tables. Each call makes a
+// curve of its own, with its own remembered interval.
+function customDragCurve(points) {
+  return makeDragCurve(points.map(function (point) { return { mach: point[0], cd: point[1] }; }));
+}
 
 // Exactly "G7" selects the G7 function; anything else, lower-case "g7" and empty included, G1.
 function dragCurveFor(bcType) {
@@ -142,5 +149,5 @@ function markFilter(yards) {
 
 Object.assign(globalThis, { RETARDATION_CONSTANT, GRAVITY_FPS2, STANDARD_TEMPERATURE_F, STANDARD_PRESSURE_INHG, G1_DRAG_CURVE,
   G7_DRAG_CURVE, dragCurveFor, dragCoefficientSearch, getDragCoefficient, getSpeedOfSound,
-  getAirDensityRatio, getRetardation, markFilter, dragCoefficientOf });
+  getAirDensityRatio, getRetardation, markFilter, dragCoefficientOf, customDragCurve });
 })();

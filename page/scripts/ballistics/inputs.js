@@ -1,6 +1,6 @@
 // How the ballistics tab reads its number fields, and which values it refuses. No DOM: Node
 // tests load it.
-/* exported TRAJECTORY_FIELDS, POWDER_TEMPERATURE_FIELD, MPBR_FIELDS, COMPARISON_FIELDS, readBallisticsField, readBallisticsFields,
+/* exported TRAJECTORY_FIELDS, POWDER_TEMPERATURE_FIELD, CORIOLIS_FIELDS, MPBR_FIELDS, COMPARISON_FIELDS, readBallisticsField, readBallisticsFields,
    ballisticsFieldsProblem, loadHasBallistics */
 /* global parseDecimalField */
 
@@ -30,6 +30,13 @@ var TRAJECTORY_FIELDS = [
 // The powder's temperature, when the shooter gives it, moves the muzzle velocity by the load's
 // measured fps per degree.
 var POWDER_TEMPERATURE_FIELD = { id: 'powderTemperature', key: 'powderTemperature', label: 'Powder temperature', unit: '°F', fallback: null, optional: true, min: -130, max: 160 };
+
+// The place of the shot, for the earth's rotation: latitude (north positive) and the direction of
+// fire clockwise from north. Both or neither.
+var CORIOLIS_FIELDS = [
+  { id: 'latitude', key: 'latitude', label: 'Latitude', unit: '°', fallback: null, optional: true, min: -90, max: 90 },
+  { id: 'fireAzimuth', key: 'fireAzimuth', label: 'Direction of fire', unit: '°', fallback: null, optional: true, min: 0, max: 360 },
+];
 
 // The point-blank range reads the vital zone and two of the trajectory's fields.
 var MPBR_FIELDS = [
@@ -82,6 +89,6 @@ function loadHasBallistics(load) {
   return velocityText !== '' && isFinite(velocity) && velocity > 0 && isFinite(bc) && bc > 0;
 }
 
-Object.assign(globalThis, { TRAJECTORY_FIELDS, POWDER_TEMPERATURE_FIELD, MPBR_FIELDS, COMPARISON_FIELDS, readBallisticsField,
+Object.assign(globalThis, { TRAJECTORY_FIELDS, POWDER_TEMPERATURE_FIELD, CORIOLIS_FIELDS, MPBR_FIELDS, COMPARISON_FIELDS, readBallisticsField,
   readBallisticsFields, ballisticsFieldsProblem, loadHasBallistics });
 })();

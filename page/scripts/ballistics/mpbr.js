@@ -2,7 +2,7 @@
 // the line of sight for the longest distance. Standard density, no wind; the temperature enters
 // through the speed of sound only. No DOM: Node tests load it. Needs drag-model.js, flight.js.
 /* exported searchMPBR, mpbrOutcome */
-/* global endFlight, FLIGHT_SEMI_IMPLICIT, flyFlight, formatShortest, getSpeedOfSound, launchFlight, newFlight,
+/* global customDragCurve, endFlight, FLIGHT_SEMI_IMPLICIT, flyFlight, formatShortest, getSpeedOfSound, launchFlight, newFlight,
    zeroAngle */
 
 (function () {
@@ -29,7 +29,8 @@ function evaluateMPBRZero(zeroing, f, zeroRange, counter) {
 // the best zero to 5 yd above the best zero, the upper end following each improvement. A
 // candidate counts when it never rises above half the zone and beats the best MPBR so far; ties
 // keep the shorter zero.
-// input: { velocity, bc, bcType, sightHeight, temperature, vitalZone }.
+// input: { velocity, bc, bcType, sightHeight, temperature, vitalZone, and as solveTrajectory's load
+// may have them, bcBands and dragCurve }.
 // Returns { best: candidate or null, steps }.
 function searchMPBR(input) {
   // Standard density and no wind.
@@ -42,6 +43,8 @@ function searchMPBR(input) {
     bcType: input.bcType || 'G1',
     sightHeight: input.sightHeight,
     speedOfSound: getSpeedOfSound(input.temperature),
+    curve: input.dragCurve ? customDragCurve(input.dragCurve.points) : undefined,
+    bcBands: input.bcBands || undefined,
   };
   var halfVital = input.vitalZone / 2;
   var zeroing = newFlight(settings);

@@ -5,7 +5,8 @@
 // No DOM here: Node tests load this file as it is.
 /* exported storedTruedVelocity, dragModelName, truedVelocityMismatch, sensitivityText, recipeReferencePoint, muzzleVelocityFor,
    velocityWithSource */
-/* global finiteNumbers, formatFixed, formatShortest, parseDecimalField, sortByTemperature, temperatureSensitivity */
+/* global dragCurveChecksum, dragModelCardText, finiteNumbers, formatFixed, formatShortest, loadDragModel, parseDecimalField,
+   sortByTemperature, temperatureSensitivity */
 
 (function () {
 
@@ -25,13 +26,29 @@ function dragModelName(bcType) {
 }
 
 // Why a trued velocity no longer fits its load, or null: a velocity trued with one ballistic
-// coefficient is wrong with another, since the truing made up for the difference.
+// coefficient (or set of BCs by velocity, or drag curve) is wrong with another, since the truing
+// made up for the difference. A load whose drag model cannot be flown is refused elsewhere.
 function truedVelocityMismatch(trued, load) {
   if (trued.bc === undefined) return null;
-  var then = formatShortest(trued.bc) + ' (' + dragModelName(trued.bcType) + ')';
-  var now = formatShortest(Number(load.bc)) + ' (' + dragModelName(load.bcType) + ')';
-  return then === now ? null
-    : 'Trued velocity of ' + String(trued.date == null ? '' : trued.date) + ' set aside: trued for BC ' + then + ', the load has ' + now;
+  var model = loadDragModel(load);
+  if (model.problem) return null;
+  var date = String(trued.date == null ? '' : trued.date);
+  var singleThen = trued.dragModel === undefined;
+  if (singleThen && model.kind === 'bc') {
+    var then = formatShortest(trued.bc) + ' (' + dragModelName(trued.bcType) + ')';
+    var now = formatShortest(Number(load.bc)) + ' (' + dragModelName(load.bcType) + ')';
+    return then === now ? null : 'Trued velocity of ' + date + ' set aside: trued for BC ' + then + ', the load has ' + now;
+  }
+  var thenText = singleThen ? formatShortest(trued.bc) + ' (' + dragModelName(trued.bcType) + ')' : String(trued.dragModel);
+  var nowText = dragModelCardText(model);
+  var sameCurve = model.kind !== 'curve' || trued.dragCurveSum === dragCurveChecksum(model.curve.points);
+  if (thenText === nowText) return sameCurve ? null : 'Trued velocity of ' + date + ' set aside: the points of the ' + nowText + ' changed since';
+  return 'Trued velocity of ' + date + ' set aside: trued for ' + modelPhrase(thenText) + ', the load has ' + modelPhrase(nowText);
+}
+
+// A drag model as a card names it, with "BC" before BCs.
+function modelPhrase(text) {
+  return /^drag curve /.test(text) ? text : 'BC ' + text;
 }
 
 // "1.1 fps/°F", "−1.3 fps/°F" (with a true minus sign; a figure that shows as 0.0 has none).

@@ -33,7 +33,7 @@ function trajectoryPrintDocument(chartDataUrl, chart, now) {
   var legend = chart.trajectories.map(function (trajectory) {
     var color = escapeHtml(trajectory.color);
     return '<div class="legend-item"><span class="legend-color" style="background: ' + color +
-      '; box-shadow: 0 0 8px ' + color + ';"></span><span>' + escapeHtml(trajectoryLegendText(trajectory.load)) +
+      '; box-shadow: 0 0 8px ' + color + ';"></span><span>' + escapeHtml(trajectoryLegendText(trajectory.load, trajectory.model)) +
       '</span></div>';
   }).join('');
   var settings = 'Zero Range: ' + chart.zeroRange + ' yds | Display Unit: ' + chart.displayUnit;

@@ -4,7 +4,8 @@
 // and diameter, are read.
 // No DOM here: Node tests load this file as it is.
 /* exported SPIN_DRIFT_LEFT_OUT, TWIST_LIMITS, BULLET_LENGTH_LIMITS, BULLET_DIAMETER_LIMITS, parseTwistRate, twistDirectionOf,
-   millerStability, stabilityWarning, stabilityText, litzSpinDrift, spinDriftSetup, twistText, spinDriftLine, spinDriftCondition */
+   millerStability, stabilityWarning, stabilityText, litzSpinDrift, spinDriftSetup, twistText, spinDriftLine, spinDriftCondition,
+   aerodynamicJump, aerodynamicJumpText */
 /* global formatFixed, formatShortest */
 
 (function () {
@@ -83,6 +84,26 @@ function litzSpinDrift(sg, time) {
   return time > 0 ? 1.25 * (sg + 1.2) * Math.pow(time, 1.83) : 0;
 }
 
+// Litz's rule for the vertical kick a crosswind gives a spinning bullet as it leaves the muzzle:
+// (0.01 Sg - 0.0024 L + 0.032) MOA per mph of crosswind, L the bullet's length in calibers.
+// spin: { diameter, length, direction }; crossWindMph is positive from the right. A right twist
+// moves the impact down in a wind from the right, up in one from the left; a left twist the other
+// way. Returns MOA, up positive.
+function aerodynamicJump(sg, spin, crossWindMph) {
+  var calibers = spin.length / spin.diameter;
+  var jump = (0.01 * sg - 0.0024 * calibers + 0.032) * crossWindMph;
+  return spin.direction === 'left' ? jump : -jump;
+}
+
+// "Aerodynamic jump: 0.46 MOA down", "... up", or "Aerodynamic jump: none, no crosswind" (a wind
+// along the line of fire, or none).
+function aerodynamicJumpText(moa, crossWindMph) {
+  if (!(Math.abs(crossWindMph) > 1e-9)) return 'Aerodynamic jump: none, no crosswind';
+  var shown = formatFixed(Math.abs(moa), 2);
+  var side = Number(shown) === 0 ? '' : moa > 0 ? ' up' : ' down';
+  return 'Aerodynamic jump: ' + shown + ' MOA' + side;
+}
+
 // What spin drift needs from a load and its firearm: { spin: { weight, diameter, length, twist,
 // direction } }, or { leftOut: the text that says why it is left out }, for instance
 // "Spin drift left out: no bullet length and no twist rate".
@@ -144,5 +165,5 @@ function spinDriftCondition(spin, stability, note) {
 
 Object.assign(globalThis, { SPIN_DRIFT_LEFT_OUT, TWIST_LIMITS, BULLET_LENGTH_LIMITS, BULLET_DIAMETER_LIMITS,
   parseTwistRate, twistDirectionOf, millerStability, stabilityWarning, stabilityText, litzSpinDrift,
-  spinDriftSetup, twistText, spinDriftLine, spinDriftCondition });
+  spinDriftSetup, twistText, spinDriftLine, spinDriftCondition, aerodynamicJump, aerodynamicJumpText });
 })();

@@ -4,7 +4,7 @@
 // No DOM here: Node tests load this file as it is.
 /* exported TRUING_DROP_UNITS, TRUING_TOLERANCE_IN, TRUING_VELOCITY_RESOLUTION, TRUING_BRACKET, truingDropUnit, truingFields, observedDropInches, trueMuzzleVelocity,
    truedVelocityRecord, truingSummary */
-/* global formatShortest, parseDecimalField, trajectoryHeightAt */
+/* global dragCurveChecksum, dragModelCardText, formatShortest, parseDecimalField, trajectoryHeightAt */
 
 (function () {
 
@@ -101,15 +101,18 @@ function trueMuzzleVelocity(load, settings, observation) {
 // { velocity (fps, to 0.1), date, distance (yd), drop, dropUnit ("in", "moa" or "mil"), bc, bcType,
 //   recipeVelocity (fps, the recipe's then), conditions: { zeroRange, sightHeight, altitude,
 //   temperature, pressure, humidity, windSpeed, windAngle, powderTemperature (°F or null) } }.
+// A load flown with BCs by velocity or its own drag curve also keeps dragModel (the model as a
+// card names it) and, for a curve, dragCurveSum (its points' checksum); the conditions also keep
+// latitude and fireAzimuth when the earth's rotation was flown, and aerodynamicJump when asked.
 function truedVelocityRecord(truing, observation, plan, date) {
   var settings = plan.settings;
-  return {
+  var record = {
     velocity: Math.round(truing.velocity * 10) / 10,
     date: date,
     distance: observation.distance,
     drop: observation.drop,
     dropUnit: truingDropUnit(observation.unit).value,
-    bc: plan.solverLoad.bc,
+    bc: Number(plan.load.bc),
     bcType: plan.solverLoad.bcType,
     recipeVelocity: parseDecimalField(plan.load.velocity),
     conditions: {
@@ -124,6 +127,15 @@ function truedVelocityRecord(truing, observation, plan, date) {
       powderTemperature: settings.powderTemperature == null ? null : settings.powderTemperature,
     },
   };
+  var model = plan.model;
+  if (model && model.kind !== 'bc') record.dragModel = dragModelCardText(model);
+  if (model && model.kind === 'curve') record.dragCurveSum = dragCurveChecksum(model.curve.points);
+  if (settings.latitude != null && settings.fireAzimuth != null) {
+    record.conditions.latitude = settings.latitude;
+    record.conditions.fireAzimuth = settings.fireAzimuth;
+  }
+  if (settings.aerodynamicJump === true) record.conditions.aerodynamicJump = true;
+  return record;
 }
 
 // "Trued to 2743 fps from a drop of 31.5 MOA at 1000 yds; the recipe's velocity is 2800 fps".

@@ -19,7 +19,8 @@ function dopeCardContent(trajectory, clickChoice, today) {
     el('h1', { text: 'DOPE CARD' }),
     el('div', { className: 'subtitle', text: loadCaption(trajectory.load) }),
     el('div', { className: 'info-grid' },
-      printCardPanel('LOAD DATA', printCardLoadRows(trajectory.load, trajectory.firearm, velocityWithSource(trajectory.plan.velocity))),
+      printCardPanel('LOAD DATA', printCardLoadRows(trajectory.load, trajectory.firearm, velocityWithSource(trajectory.plan.velocity),
+        trajectory.plan.model)),
       printCardPanel('CONDITIONS', card.conditions)),
     printCardTable(card.columns, card.rows, trajectory.settings.zeroRange),
     el('div', { className: 'footer', text: 'Come-ups dial up; wind holds are into a full-value wind; spin drift is dialled ' +

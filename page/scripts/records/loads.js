@@ -2,7 +2,8 @@
 // caliber auto-fill, and the named functions the markup calls.
 /* exported renderLoads, updateLoadFilterDropdown, showAddLoadModal, editLoad, showLoadFromModal, autoFillLoadCaliber,
    followLoadVelocitySource, saveLoad, deleteLoad */
-/* global COMPONENT_ROLES, batchListsOfLoads, fillLoadLinks, loadCostDetail, readLoadLinks, showBatchModal, recordOptions, appData, buildImageGallery, deleteRecord, editRecord, fieldValue, setSelectOptions, findFirearm,
+/* global COMPONENT_ROLES, LOAD_DRAG_KEYS, batchListsOfLoads, dragModelCardText, fillLoadDragFields, fillLoadLinks, loadDragModel,
+   readLoadDragFields, loadCostDetail, readLoadLinks, showBatchModal, recordOptions, appData, buildImageGallery, deleteRecord, editRecord, fieldValue, setSelectOptions, findFirearm,
    findLoad, firearmMakeModel, testLoadCaption, firearmName, firearmSelectOptions, photoList, printLoadLabelDirect, recordCard,
    recordsById, recordText, renderLoadImagePreview, renderRecords, saveRecord, setFieldValue, showRecordDialog,
    tempLoadImages: writable, textOrDash */
@@ -12,6 +13,9 @@
 function loadBcText(load) {
   var bc = recordText(load.bc);
   if (bc === '' || Number(bc) === 0) return '-';
+  // BCs by velocity or the bullet's own drag curve, as the cards of the Ballistics tab name them.
+  var model = loadDragModel(load);
+  if (model.kind !== 'bc') return dragModelCardText(model);
   return bc + ' ' + (recordText(load.bcType) || 'G1');
 }
 
@@ -123,6 +127,7 @@ var LOAD_KIND = {
     if (!load) setFieldValue('loadBCType', 'G1');
     showLoadVelocitySource(null, '');
     fillLoadLinks(load || {});
+    fillLoadDragFields(load);
     tempLoadImages = photoList(load && load.images);
     renderLoadImagePreview();
   },
@@ -132,8 +137,9 @@ var LOAD_KIND = {
   // took away stays away.
   store: function (loads, load, index) {
     readLoadLinks(load);
+    readLoadDragFields(load);
     if (index < 0) return;
-    var links = COMPONENT_ROLES.map(function (role) { return role.link; });
+    var links = COMPONENT_ROLES.map(function (role) { return role.link; }).concat(LOAD_DRAG_KEYS);
     Object.keys(loads[index]).forEach(function (key) {
       if (!(key in load) && links.indexOf(key) < 0) load[key] = loads[index][key];
     });
