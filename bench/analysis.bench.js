@@ -5,7 +5,7 @@ const { inChromium } = require('./page-timing');
 const { Environment } = require('./desktop-workload.js');
 const { analysisWorkloadSource } = require('./analysis-workload');
 
-const TARGET = 1.5;
+const TARGET = 1.3;
 
 function report(engine, result) {
   console.log(`${engine}: renderAllAnalysis ${result.renderMs.toFixed(1)} ms, floor ${result.floorMs.toFixed(1)} ms, ` +

@@ -10,7 +10,7 @@ const { Environment, generateScript, median, big } = require('./desktop-workload
 
 const ROUNDS = big ? 2 : 3;
 const TARGET_BACKUP = 2;
-const TARGET_RESTORE = 3;
+const TARGET_RESTORE = 2;
 const build = process.env.BRASSNOTE_BUILD || path.join(__dirname, '..', 'build');
 const testHost = process.env.BRASSNOTE_TEST_HOST || path.join(build, 'brassnote-test-host');
 

@@ -17,7 +17,7 @@ const WHOLES = big ? 2 : 3;
 const TARGET_TIME = 1.5;
 const TARGET_MAIN_THREAD_MS = 30;
 const TARGET_FIRST = 1;
-const TARGET_FIRST_STORE = 1.5;
+const TARGET_FIRST_STORE = 1.3;
 const TARGET_MEMORY = 1;
 
 async function main() {

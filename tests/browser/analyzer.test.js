@@ -245,6 +245,39 @@ test('the view zooms by buttons and wheel about the pointer, resets, fits, and r
     analyzerPanBtn.classList.contains('active')]), [false, 'analyzer-canvas', 'crosshair', false]);
 });
 
+test('holes tapped one by one draw what a whole redraw draws; zooming keeps the drawing, a hole taken back leaves the photo', async () => {
+  const { page } = await env.openApp({ data: documentWith({ sessions: [session('S1', [{ image: PHOTO, analysis: null }])] }) });
+  await openAnalyzer(page, 'S1');
+  const frames = (n) => page.evaluate(async (count) => {
+    for (let i = 0; i < count; i++) await new Promise((resolve) => requestAnimationFrame(resolve));
+  }, n);
+  await page.evaluate(() => { addAnalyzerPoint(50, 50); addAnalyzerPoint(150, 50); confirmCalibration(1); });
+  // Overlapping holes, each drawn in a frame of its own: the later one's fill lies over the earlier one's.
+  for (const [x, y] of [[200, 150], [220, 160], [240, 150], [400, 300]]) {
+    await page.evaluate(([px, py]) => addAnalyzerPoint(px, py), [x, y]);
+    await frames(2);
+  }
+  const surface = () => page.evaluate(() => {
+    const canvas = document.getElementById('analyzerCanvas');
+    return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
+  });
+  const stepByStep = await surface();
+  await page.click('button:has-text("+ Zoom")');
+  await page.mouse.move(300, 300);
+  await page.mouse.wheel(0, 100);
+  await frames(2);
+  assert.deepEqual(await surface(), stepByStep, 'a zoom changes the drawing');
+  // The same holes listed anew: the surface is drawn whole.
+  await page.evaluate(() => { analyzerState.holes = analyzerState.holes.slice(); renderAnalyzerCanvas(); });
+  await frames(2);
+  assert.deepEqual(await surface(), stepByStep, 'the holes drawn one by one differ from the whole drawing');
+
+  assert.notDeepEqual(await drawnPixel(page, 418, 300), await drawnPixel(page, 450, 200));
+  await page.evaluate(() => removeLastHole());
+  await frames(2);
+  assert.deepEqual(await drawnPixel(page, 418, 300), await drawnPixel(page, 450, 200));
+});
+
 test('a saved analysis reopens at its results without calibration points; edits then Cancel leave it unchanged', async () => {
   const data = documentWith({ sessions: [session('S1', [{ image: PHOTO, analysis: structuredClone(SAVED) }])] });
   const { page } = await env.openApp({ data });

@@ -10,18 +10,21 @@
 // The decoded photo, the drawing of the surface, its pointer handlers and pan mode.
 // The photo is decoded once per opening and kept, and redraws are gathered into the next
 // animation frame, where the state of that moment is drawn: rapid taps and wheel turns end with
-// one drawing of the latest state.
+// one drawing of the latest state. A tap that only adds holes draws just those over what is
+// shown, so that the engine repaints a hole's square and not the whole photo.
 var analyzerView = (function () {
   var state = analyzerState;
   var photo = null;          // the decoded photo, or null while decoding
   var opening = 0;           // counts openings, so a late decode of an earlier photo is dropped
   var frameRequested = false;
+  var shown = null;          // what the surface shows: the state drawn last, its holes as listed then
 
   function canvas() { return document.getElementById('analyzerCanvas'); }
 
   function begin() {
     opening++;
     photo = null;
+    shown = null;
     return opening;
   }
 
@@ -45,6 +48,7 @@ var analyzerView = (function () {
   function end() {
     opening++;
     photo = null;
+    shown = null;
     var surface = canvas();
     if (surface) {
       // A zero-size surface lets go of the old drawing's memory.
@@ -91,13 +95,15 @@ var analyzerView = (function () {
     }
   }
 
-  function drawHoles(ctx, holes) {
+  // Draws the holes from number `from` + 1 on; each later one over the earlier ones.
+  function drawHoles(ctx, holes, from) {
     ctx.lineWidth = 3;
     ctx.strokeStyle = '#ff3333';
     ctx.font = 'bold 16px sans-serif';
     ctx.textAlign = 'center';
     ctx.textBaseline = 'middle';
     holes.forEach(function (h, i) {
+      if (i < from) return;
       circle(ctx, h.x, h.y, 18);
       ctx.fillStyle = 'rgba(255, 51, 51, 0.3)';
       ctx.fill();
@@ -121,18 +127,40 @@ var analyzerView = (function () {
     ctx.fill();
   }
 
+  function shownState(surface) {
+    return { photo: photo, width: surface.width, height: surface.height, mode: state.mode,
+      groupSize: state.groupSize, calibrationPoints: state.calibrationPoints.slice(), holes: state.holes.slice() };
+  }
+
+  // Whether the state differs from what `surface` shows only by holes added after the shown ones
+  // (the points are replaced, never changed in place, so the same objects are the same points).
+  function onlyHolesAdded(surface) {
+    var now = shownState(surface);
+    var same = function (a, b) { return a.length === b.length && a.every(function (p, i) { return p === b[i]; }); };
+    return shown !== null && ['photo', 'width', 'height', 'mode', 'groupSize'].every(function (key) {
+      return shown[key] === now[key];
+    }) && same(shown.calibrationPoints, now.calibrationPoints) && now.holes.length > shown.holes.length &&
+      same(shown.holes, now.holes.slice(0, shown.holes.length));
+  }
+
   // Draws the current state in photo pixels on a surface of the photo's size.
   function draw() {
     var surface = canvas();
     if (!photo || !surface) return;
     var ctx = surface.getContext('2d');
+    if (onlyHolesAdded(surface)) {
+      drawHoles(ctx, state.holes, shown.holes.length);
+      shown = shownState(surface);
+      return;
+    }
     ctx.clearRect(0, 0, surface.width, surface.height);
     ctx.drawImage(photo, 0, 0, surface.width, surface.height);
     if (state.calibrationPoints.length > 0) drawCalibrationPoints(ctx, state.calibrationPoints);
-    drawHoles(ctx, state.holes);
+    drawHoles(ctx, state.holes, 0);
     if (state.mode === 'results' && state.holes.length >= 2 && state.groupSize) {
       drawGroup(ctx, state.holes, state.groupSize);
     }
+    shown = shownState(surface);
   }
 
   var handlersAttached = false;
@@ -176,14 +204,14 @@ var analyzerView = (function () {
     surface.addEventListener('wheel', handleAnalyzerWheel, { passive: false });
   }
 
-  // Takes the zoom and pan of `next` ({ zoom, panX, panY }) and shows them.
+  // Takes the zoom and pan of `next` ({ zoom, panX, panY }) and shows them. The surface is
+  // drawn in photo pixels and only moved and scaled here: its drawing stays as it is.
   function zoomTo(next) {
     state.zoom = next.zoom;
     state.panX = next.panX;
     state.panY = next.panY;
     applyAnalyzerTransform();
     updateAnalyzerZoomDisplay();
-    renderAnalyzerCanvas();
   }
 
   function zoomAboutCentre(zoom) {
