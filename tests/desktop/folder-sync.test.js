@@ -83,7 +83,8 @@ test('another computer\'s version merges with this computer\'s saved edits, by f
   const copyName = 'brassnote_data.sync-conflict-20261218-101500-ABCDEFG.json';
   fs.writeFileSync(path.join(d.appDir, copyName), JSON.stringify(copy));
   await waitFor(() => readDoc(d).firearms.length === 2, 15000, 'the copy merged');
-  assert.equal(await toastShown(d, 'Merged changes from the other computer: 1 firearm added'), true);
+  // The toast follows the save that wrote the file.
+  await waitFor(() => toastShown(d, 'Merged changes from the other computer: 1 firearm added'), 10000, 'the merge toast');
   await waitFor(() => !fs.existsSync(path.join(d.appDir, copyName)), 5000, 'the copy moved');
   assert.equal(backups(d, 'conflict_copy_').length, 1);
   assert.deepEqual(JSON.parse(fs.readFileSync(path.join(d.appDir, 'backups', backups(d, 'conflict_copy_')[0]), 'utf8')), copy);

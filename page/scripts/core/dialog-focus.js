@@ -223,10 +223,17 @@ function keepFocusedFieldInSight(control) {
   else if (box.bottom > bottom) body.scrollTop += Math.min(box.bottom - bottom, box.top - top);
 }
 
+// A press of the pointer focuses what it presses, which is in sight already; scrolling it away
+// between the press and the release would lose the click.
+var pointerPressed = false;
+document.addEventListener('pointerdown', function () { pointerPressed = true; }, true);
+document.addEventListener('pointerup', function () { pointerPressed = false; }, true);
+document.addEventListener('pointercancel', function () { pointerPressed = false; }, true);
+
 // After the engine's own scrolling for the new focus.
 document.addEventListener('focusin', function (event) {
   var control = event.target;
-  if (!(control instanceof Element) || !control.closest('.modal-body')) return;
+  if (pointerPressed || !(control instanceof Element) || !control.closest('.modal-body')) return;
   requestAnimationFrame(function () {
     if (document.activeElement === control) keepFocusedFieldInSight(control);
   });
