@@ -223,7 +223,8 @@ test('text typed into an open dialog is asked about on close, and Cancel keeps i
     desktop.pressKeys('ctrl+a', 'BackSpace');
     await waitFor(() => desktop.session.execute("return document.getElementById('firearmMake').value === ''"), 5000, 'the field emptied');
     await new Promise((resolve) => setTimeout(resolve, 300));
-    await tellHost(desktop, 'close-window');
+    // The window may close before the script that asked for it returns.
+    await tellHost(desktop, 'close-window').catch(() => {});
     await closed(desktop);
     assert.deepEqual(closeEvents(desktop), [['close-question', question, 'cancel'], ['window-closed']]);
   } finally {
