@@ -54,7 +54,8 @@ test('rounds typed and Return load a batch: the stock falls and the card lists i
   const doc = stored();
   assert.deepEqual([doc.inventory.powder[0].quantity, doc.inventory.primers[0].quantity], [7.4, 50]);
   assert.deepEqual([doc.batches[0].count, doc.batches[0].items.powder.lotNumber], [100, '2231']);
-  assert.equal(await dialogOpen(), false);
+  // The dialog closes once the page hears the save is done, a moment after the file is written.
+  await waitFor(async () => !(await dialogOpen()), 5000, 'the dialog closed');
   assert.match(await session.execute("return document.querySelector('#loadsGrid .load-batch').textContent"),
     / · 100 of 100 left · Powder lot 2231, Primer lot A44/);
 });

@@ -179,8 +179,8 @@ test('"Try again" once there is room: the state goes, and closing waits for a sa
     await waitFor(() => fs.readFileSync(path.join(desktop.root, 'probe.log'), 'utf8').includes('close-window'), 5000, 'the close');
     assert.equal(await session.execute('return 1 + 1'), 2, 'the window waits');
     assert.deepEqual(closeEvents(desktop), []);
-    // Not awaited: the window closes on this message.
-    await session.execute("hostApi.tellUnsaved({ since: '', saving: false });");
+    // Not awaited: the window closes on this message, maybe before the script returns.
+    await session.execute("hostApi.tellUnsaved({ since: '', saving: false });").catch(() => {});
     await closed(desktop);
     assert.deepEqual(closeEvents(desktop), [['window-closed']]);
   } finally {
